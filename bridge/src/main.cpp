@@ -1,0 +1,38 @@
+// orlumi-bridge: the program's command surface without a window, for tests
+// and scripts. `--stdio` reads one JSON request per line and writes one JSON
+// line per answer, channel message and event. Arguments after `--` are the
+// launch arguments the program would have been started with.
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stdio_mode.hpp"
+
+static int usage() {
+  std::cerr << "usage: orlumi-bridge --stdio [-- launch arguments...]\n";
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> launch_arguments{argc > 0 ? argv[0] : "orlumi-bridge"};
+  bool stdio = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view option = argv[index];
+    if (option == "--") {
+      launch_arguments.insert(launch_arguments.end(), argv + index + 1, argv + argc);
+      break;
+    }
+    if (option == "--stdio") {
+      stdio = true;
+    } else {
+      return usage();
+    }
+  }
+  if (!stdio) {
+    return usage();
+  }
+  std::ios::sync_with_stdio(false);
+  return orlumi::bridge::run_stdio(std::cin, std::cout, launch_arguments);
+}

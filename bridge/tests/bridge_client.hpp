@@ -1,0 +1,65 @@
+#pragma once
+// Test support: runs `orlumi-bridge --stdio` as a child process and talks to it
+// line by line, so tests reach the real dispatcher the way a shell does.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orlumi/core/json.hpp"
+
+namespace orlumi::testing_support {
+
+/// One answer of the bridge: `ok` with `value`, or failure with `error` (a string).
+struct BridgeAnswer {
+  bool ok = false;
+  json::Json value;
+  std::string error;
+};
+
+class BridgeClient {
+ public:
+  /// Starts the bridge; `launch_arguments` follow "--" on its command line.
+  explicit BridgeClient(std::vector<std::string> launch_arguments = {}, std::vector<std::string> options = {});
+  BridgeClient(const BridgeClient&) = delete;
+  BridgeClient& operator=(const BridgeClient&) = delete;
+  /// Closes the bridge's input and waits for it to exit.
+  ~BridgeClient();
+
+  /// Sends a command and waits for its answer.
+  BridgeAnswer call(const std::string& command, const json::Json& args = json::Json::object());
+  /// Sends a raw request object (an id is added) and returns that id.
+  long send(json::Json request);
+  /// Waits for the answer with this id.
+  BridgeAnswer wait_answer(long id);
+  /// Every line received so far (answers, channel messages, events), in order.
+  std::vector<json::Json> lines();
+  /// Closes the input and waits for the exit status.
+  int finish();
+
+ private:
+  void read_loop();
+
+  pid_t m_pid = -1;
+  int m_to_child = -1;
+  int m_from_child = -1;
+  long m_next_id = 1;
+  std::thread m_reader;
+  std::mutex m_mutex;
+  std::condition_variable m_arrived;
+  std::vector<json::Json> m_lines;
+  bool m_closed = false;
+  std::optional<int> m_status;
+};
+
+/// The bridge executable built beside the tests.
+std::string bridge_path();
+
+}  // namespace orlumi::testing_support

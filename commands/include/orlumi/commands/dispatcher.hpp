@@ -1,0 +1,89 @@
+#pragma once
+// The one entry through which every command of the program's own reaches the
+// back end. Shells only move JSON: they hand a call over and deliver its
+// answer and its channel messages to the page.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orlumi/commands/args.hpp"
+#include "orlumi/commands/channel.hpp"
+#include "orlumi/commands/states.hpp"
+#include "orlumi/commands/task_pool.hpp"
+#include "orlumi/core/expected.hpp"
+#include "orlumi/core/json.hpp"
+
+namespace orlumi::commands {
+
+/// Delivers a call's one answer: success with a JSON value, or failure with a
+/// JSON string. Called exactly once, from any thread.
+using Answer = std::function<void(bool ok, json::Json value)>;
+
+/// One call as a shell hands it over.
+struct Call {
+  std::string name;
+  /// The argument object; absent when the call carried a raw byte body.
+  std::optional<json::Json> args;
+  Answer answer;
+};
+
+/// The threads the task commands run on, and how their channels reach the page.
+struct Runtime {
+  explicit Runtime(ChannelSink sink) : channels(std::make_shared<const ChannelSink>(std::move(sink))) {}
+
+  std::shared_ptr<const ChannelSink> channels;
+  /// Blocking work handed off by a task (the separation); outlives `tasks`.
+  TaskPool blocking;
+  /// The four task commands.
+  TaskPool tasks;
+};
+
+/// Whether a command runs inside the dispatcher or as a task.
+enum class Runs { sync, task };
+
+/// What a command's entry sees: its decoder, the managed states and the runtime.
+struct Invocation {
+  const Args& args;
+  AppStates& states;
+  Runtime& runtime;
+};
+
+/// A command's entry: decodes its arguments, takes its state, runs the command.
+using EntryFn = Expected<json::Json> (*)(const Invocation&);
+
+/// One catalogue row: the exact name, where it runs, and its entry (null while
+/// the subsystem that implements it is not built).
+struct CatalogueEntry {
+  std::string_view name;
+  Runs runs;
+  EntryFn run;
+};
+
+inline constexpr std::size_t kCommandCount = 55;
+
+/// The 55 commands, in catalogue order.
+const std::array<CatalogueEntry, kCommandCount>& catalogue();
+
+/// The row of a command, matched byte for byte; null for any other name.
+const CatalogueEntry* find_command(std::string_view name);
+
+/// Handles one call: false for a name that is not one of the 55 (the shell
+/// then answers "Command NAME not found"); true otherwise, the call being
+/// answered now (sync) or by its task.
+bool invoke_handler(AppStates& states, Runtime& runtime, Call call);
+
+/// The shell's answer for a name that is not a command.
+std::string not_found_text(std::string_view name);
+
+/// Runs one row for a call (decode, state, command, answer), on the calling
+/// thread. Exceptions become the call's error text; the call is answered once.
+void run_entry(const CatalogueEntry& entry, AppStates& states, Runtime& runtime, Call& call);
+
+/// Runs a row where it belongs: a sync row now, a task row on the task pool.
+void dispatch(const CatalogueEntry& entry, AppStates& states, Runtime& runtime, Call call);
+
+}  // namespace orlumi::commands

@@ -1,0 +1,151 @@
+#include "orlumi/commands/request.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace orlumi::commands {
+
+using json::Json;
+
+namespace {
+
+// Builds the document like the library's own DOM parser, except that an
+// array directly under the "args" object collects its elements as bytes for
+// as long as every element is an integer 0..255.
+class RequestBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  Json root;
+  std::string error;
+
+  bool null() override { return add(Json(nullptr)); }
+  bool boolean(bool value) override { return add(Json(value)); }
+  bool number_integer(number_integer_t value) override { return add(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) override {
+    if (m_collecting && value <= 255) {
+      m_bytes.push_back(static_cast<std::uint8_t>(value));
+      return true;
+    }
+    return add(Json(value));
+  }
+  bool number_float(number_float_t value, const string_t& /*text*/) override { return add(Json(value)); }
+  bool string(string_t& value) override { return add(Json(std::move(value))); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+
+  bool start_object(std::size_t /*elements*/) override {
+    const bool is_args = m_pending_args;
+    stop_collecting();
+    Json* created = add_container(Json::object());
+    if (is_args && m_stack.size() == 2) {
+      m_args = created;
+    }
+    return true;
+  }
+  bool key(string_t& name) override {
+    Json& object = *m_stack.back();
+    m_member = &object[name];
+    m_pending_args = m_stack.size() == 1 && name == "args";
+    return true;
+  }
+  bool end_object() override {
+    if (m_stack.back() == m_args) {
+      m_args = nullptr;  // later members of the request may move it
+    }
+    m_stack.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t /*elements*/) override {
+    const bool argument = m_args != nullptr && !m_stack.empty() && m_stack.back() == m_args;
+    stop_collecting();
+    add_container(Json::array());
+    m_pending_args = false;
+    if (argument) {
+      m_collecting = true;
+      m_bytes.clear();
+    }
+    return true;
+  }
+  bool end_array() override {
+    if (m_collecting && !m_bytes.empty()) {
+      *m_stack.back() = Json::binary(std::move(m_bytes));
+    }
+    m_collecting = false;
+    m_bytes = {};
+    m_stack.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t /*position*/, const std::string& /*last_token*/,
+                   const nlohmann::detail::exception& failure) override {
+    error = failure.what();
+    return false;
+  }
+
+ private:
+  // An element that is not a byte ends collecting: what was collected so far
+  // becomes ordinary elements again.
+  void stop_collecting() {
+    if (!m_collecting) {
+      return;
+    }
+    m_collecting = false;
+    Json& array = *m_stack.back();
+    for (const std::uint8_t byte : m_bytes) {
+      array.push_back(Json(static_cast<std::uint64_t>(byte)));
+    }
+    m_bytes = {};
+  }
+
+  Json* place(Json value) {
+    m_pending_args = false;
+    if (m_stack.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Json& parent = *m_stack.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    *m_member = std::move(value);
+    return m_member;
+  }
+  bool add(Json value) {
+    stop_collecting();
+    place(std::move(value));
+    return true;
+  }
+  Json* add_container(Json value) {
+    Json* placed = place(std::move(value));
+    m_stack.push_back(placed);
+    return placed;
+  }
+
+  std::vector<Json*> m_stack;
+  Json* m_member = nullptr;
+  Json* m_args = nullptr;
+  bool m_pending_args = false;
+  bool m_collecting = false;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+}  // namespace
+
+Expected<Json> parse_request(std::string_view text) {
+  RequestBuilder builder;
+  bool parsed = false;
+  try {
+    parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+  } catch (const Json::exception& failure) {
+    builder.error = failure.what();
+  }
+  if (!parsed) {
+    std::string message = builder.error;
+    if (!message.empty() && message.front() == '[') {
+      const auto close = message.find("] ");
+      message.erase(0, close == std::string::npos ? 0 : close + 2);
+    }
+    return unexpected(message.empty() ? std::string("invalid JSON") : message);
+  }
+  return std::move(builder.root);
+}
+
+}  // namespace orlumi::commands

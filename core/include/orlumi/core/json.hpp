@@ -1,0 +1,37 @@
+#pragma once
+// JSON reading shared by the libraries: nlohmann-json wrapped so that no
+// exception leaves a library, plus the strict reading that settings and
+// manifests need (one value, nothing but whitespace after it, no repeated key).
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "orlumi/core/expected.hpp"
+
+namespace orlumi::json {
+
+/// Objects keep their keys in insertion order: records cross the interface
+/// with their keys in a fixed order.
+using Json = nlohmann::ordered_json;
+
+/// Parses one JSON value; a repeated key in an object keeps the last value.
+Expected<Json> parse(std::string_view text);
+
+/// Parses one JSON value, refusing any object that repeats a key
+/// ("duplicate field `name`"). Only whitespace may follow the value.
+Expected<Json> parse_strict(std::string_view text);
+
+/// Compact JSON text, UTF-8 as is; an invalid UTF-8 sequence inside a string
+/// becomes U+FFFD instead of failing.
+std::string to_text(const Json& value);
+
+/// How error texts name a value that was found: "null", "integer `256`",
+/// "floating point `1.5`", "string \"x\"", "sequence", "map".
+std::string type_name(const Json& value);
+
+/// "invalid type: <found>, expected <expected>", the reader's type message.
+std::string invalid_type(const Json& found, std::string_view expected);
+
+}  // namespace orlumi::json

@@ -1,0 +1,39 @@
+#pragma once
+// The Unicode rules every library shares: White_Space tests and trims, full
+// lower-casing, and UTF-8 validation. Texts are UTF-8 bytes in std::string.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orlumi::unicode {
+
+/// True when the code point has the Unicode White_Space property.
+bool is_white_space(char32_t code_point);
+
+/// The text without leading and trailing White_Space code points.
+std::string_view trim(std::string_view text);
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+
+/// Full (context-free, locale-independent) Unicode lower-casing; "İ" becomes "i̇".
+/// Invalid UTF-8 sequences are kept as U+FFFD.
+std::string to_lower(std::string_view text);
+
+/// True when the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+/// The bytes decoded as UTF-8, every invalid sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
+/// Decodes one code point starting at `offset`; returns U+FFFD and a length of 1
+/// for an invalid sequence. `length` receives the number of bytes consumed.
+char32_t decode_at(std::string_view text, std::size_t offset, std::size_t& length);
+
+/// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, char32_t code_point);
+
+/// True when `offset` is 0, the text's length, or the start of a UTF-8 sequence.
+bool is_char_boundary(std::string_view text, std::size_t offset);
+
+}  // namespace orlumi::unicode

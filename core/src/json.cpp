@@ -1,0 +1,100 @@
+#include "orlumi/core/json.hpp"
+
+#include <set>
+#include <vector>
+
+namespace orlumi::json {
+
+// nlohmann-json reports "[json.exception.parse_error.101] parse error at line 1, ...";
+// the bracketed tag means nothing to a user.
+static std::string reader_message(const std::exception& error) {
+  std::string message = error.what();
+  if (!message.empty() && message.front() == '[') {
+    const auto close = message.find("] ");
+    if (close != std::string::npos) {
+      message.erase(0, close + 2);
+    }
+  }
+  return message;
+}
+
+Expected<Json> parse(std::string_view text) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& error) {
+    return unexpected(reader_message(error));
+  }
+}
+
+Expected<Json> parse_strict(std::string_view text) {
+  std::vector<std::set<std::string>> keys_by_depth;
+  std::string duplicate;
+  bool failed = false;
+  const auto callback = [&](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        keys_by_depth.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        if (!keys_by_depth.empty()) {
+          keys_by_depth.pop_back();
+        }
+        break;
+      case Json::parse_event_t::key:
+        if (!keys_by_depth.empty() && !keys_by_depth.back().insert(parsed.get<std::string>()).second && !failed) {
+          failed = true;
+          duplicate = parsed.get<std::string>();
+        }
+        break;
+      case Json::parse_event_t::array_start:
+      case Json::parse_event_t::array_end:
+      case Json::parse_event_t::value:
+        break;
+    }
+    return true;
+  };
+  Json value;
+  try {
+    value = Json::parse(text.begin(), text.end(), callback);
+  } catch (const Json::exception& error) {
+    return unexpected(reader_message(error));
+  }
+  if (failed) {
+    return unexpected("duplicate field `" + duplicate + "`");
+  }
+  return value;
+}
+
+std::string to_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string type_name(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_integer:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + value.dump() + "`";
+    case Json::value_t::string:
+      return "string " + value.dump();
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    case Json::value_t::binary:
+      return "bytes";
+    case Json::value_t::discarded:
+      return "discarded value";
+  }
+  return "value";
+}
+
+std::string invalid_type(const Json& found, std::string_view expected) {
+  return "invalid type: " + type_name(found) + ", expected " + std::string(expected);
+}
+
+}  // namespace orlumi::json

@@ -1,0 +1,208 @@
+#include "orlumi/core/unicode.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <vector>
+
+namespace orlumi::unicode {
+
+bool is_white_space(char32_t code_point) {
+  if (code_point < 0x80) {
+    return code_point == ' ' || (code_point >= 0x09 && code_point <= 0x0D);
+  }
+  return u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE) != 0;
+}
+
+char32_t decode_at(std::string_view text, std::size_t offset, std::size_t& length) {
+  // Well-formed UTF-8 only (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+  length = 1;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+  const std::size_t available = text.size() - offset;
+  const unsigned lead = byte(0);
+  if (lead < 0x80) {
+    return lead;
+  }
+  std::size_t needed = 0;
+  char32_t code_point = 0;
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2;
+    code_point = lead & 0x0F;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3;
+    code_point = lead & 0x07;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0xFFFD;
+  }
+  for (std::size_t i = 1; i <= needed; ++i) {
+    if (i >= available) {
+      return 0xFFFD;
+    }
+    const unsigned next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) {
+      return 0xFFFD;
+    }
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  length = needed + 1;
+  return code_point;
+}
+
+std::string_view trim_start(std::string_view text) {
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    std::size_t length = 0;
+    const char32_t code_point = decode_at(text, offset, length);
+    if (!is_white_space(code_point) || code_point == 0xFFFD) {
+      break;
+    }
+    offset += length;
+  }
+  return text.substr(offset);
+}
+
+std::string_view trim_end(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    // Step back to the start of the previous code point.
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) {
+      --start;
+    }
+    std::size_t length = 0;
+    const char32_t code_point = decode_at(text, start, length);
+    if (start + length != end || code_point == 0xFFFD || !is_white_space(code_point)) {
+      break;
+    }
+    end = start;
+  }
+  return text.substr(0, end);
+}
+
+std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
+
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    code_point = 0xFFFD;
+  }
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[offset]);
+    if (byte < 0x80) {
+      ++offset;
+      continue;
+    }
+    std::size_t length = 0;
+    const char32_t code_point = decode_at(bytes, offset, length);
+    if (code_point == 0xFFFD && !(length == 3 && bytes.substr(offset, 3) == "\xEF\xBF\xBD")) {
+      return false;
+    }
+    offset += length;
+  }
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) {
+    return std::string(bytes);
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    std::size_t length = 0;
+    const char32_t code_point = decode_at(bytes, offset, length);
+    append_utf8(out, code_point);
+    offset += length;
+  }
+  return out;
+}
+
+bool is_char_boundary(std::string_view text, std::size_t offset) {
+  if (offset == 0 || offset == text.size()) {
+    return true;
+  }
+  if (offset > text.size()) {
+    return false;
+  }
+  return (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+}
+
+static bool is_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string to_lower(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    return out;
+  }
+  const std::string valid = to_valid_utf8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t utf16_length = 0;
+  u_strFromUTF8(nullptr, 0, &utf16_length, valid.data(), static_cast<int32_t>(valid.size()), &status);
+  status = U_ZERO_ERROR;
+  std::vector<UChar> utf16(static_cast<std::size_t>(utf16_length) + 1);
+  u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16_length, valid.data(),
+                static_cast<int32_t>(valid.size()), &status);
+  if (U_FAILURE(status)) {
+    return valid;
+  }
+  status = U_ZERO_ERROR;
+  const int32_t lower_length = u_strToLower(nullptr, 0, utf16.data(), utf16_length, "", &status);
+  status = U_ZERO_ERROR;
+  std::vector<UChar> lower(static_cast<std::size_t>(lower_length) + 1);
+  u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), utf16.data(), utf16_length, "", &status);
+  if (U_FAILURE(status)) {
+    return valid;
+  }
+  status = U_ZERO_ERROR;
+  int32_t utf8_length = 0;
+  u_strToUTF8(nullptr, 0, &utf8_length, lower.data(), lower_length, &status);
+  status = U_ZERO_ERROR;
+  std::string out(static_cast<std::size_t>(utf8_length), '\0');
+  u_strToUTF8(out.data(), utf8_length + 1 > 0 ? utf8_length : 0, &utf8_length, lower.data(), lower_length, &status);
+  if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+    return valid;
+  }
+  return out;
+}
+
+}  // namespace orlumi::unicode

@@ -1,0 +1,54 @@
+#include "orlumi/core/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orlumi::unicode {
+
+struct TrimCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+class TrimTest : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimTest, TrimsWhiteSpaceCodePoints) { EXPECT_EQ(trim(GetParam().input), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimTest,
+    testing::Values(TrimCase{"ascii", " \t a b \r\n", "a b"},
+                    TrimCase{"no_break_space_and_ideographic", "\u00A0\u3000x\u2028", "x"},
+                    TrimCase{"zero_width_space_is_not_white_space", "\u200Bx\u200B", "\u200Bx\u200B"},
+                    TrimCase{"all_space", " \u00A0 ", ""},
+                    TrimCase{"invalid_bytes_stay", "\xFF x \xFE", "\xFF x \xFE"},
+                    TrimCase{"empty", "", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Unicode, LowerCasingIsFullAndLocaleIndependent) {
+  EXPECT_EQ(to_lower("Notes.MD"), "notes.md");
+  EXPECT_EQ(to_lower("ÄÖÜ"), "äöü");
+  EXPECT_EQ(to_lower("\u0130"), "i\u0307");  // dotted capital I lower-cases to two code points
+  EXPECT_EQ(to_lower("ΟΔΟΣ"), "οδος");      // final sigma
+  EXPECT_EQ(to_lower("a\xFF"), "a\uFFFD");
+}
+
+TEST(Unicode, Utf8Validation) {
+  EXPECT_TRUE(is_valid_utf8("plain"));
+  EXPECT_TRUE(is_valid_utf8("\uFFFD and \U0001F600"));
+  EXPECT_FALSE(is_valid_utf8("\xC3"));
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));      // an overlong form
+  EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFD" "b");
+}
+
+TEST(Unicode, CharBoundaries) {
+  const std::string text = "a\u00E9b";  // a, two-byte é, b
+  EXPECT_TRUE(is_char_boundary(text, 0));
+  EXPECT_TRUE(is_char_boundary(text, 1));
+  EXPECT_FALSE(is_char_boundary(text, 2));
+  EXPECT_TRUE(is_char_boundary(text, 3));
+  EXPECT_TRUE(is_char_boundary(text, 4));
+  EXPECT_FALSE(is_char_boundary(text, 5));
+}
+
+}  // namespace orlumi::unicode
