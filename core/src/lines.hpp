@@ -1,0 +1,71 @@
+#pragma once
+// Line walking shared by the engine's scanners: every scanner cuts the text at
+// line feeds (a carriage return before one stays part of the line) and tests
+// lines by the Unicode White_Space rules.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "orlumi/core/unicode.hpp"
+
+namespace orlumi::core::detail {
+
+/// One line: its text without the line feed, and its byte range including the line feed.
+struct LineSpan {
+  std::string_view text;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+/// Walks the lines of a text: no empty line after a final line feed, none for an empty text.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : m_text(text) {}
+
+  /// The next line, or false at the end of the text.
+  bool next(LineSpan& line) {
+    if (m_position >= m_text.size()) {
+      return false;
+    }
+    const char* begin = m_text.data() + m_position;
+    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', m_text.size() - m_position));
+    const std::size_t text_end = feed == nullptr ? m_text.size() : static_cast<std::size_t>(feed - m_text.data());
+    line.text = m_text.substr(m_position, text_end - m_position);
+    line.start = m_position;
+    line.end = feed == nullptr ? m_text.size() : text_end + 1;
+    m_position = line.end;
+    return true;
+  }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_position = 0;
+};
+
+/// The text without leading White_Space, with an ASCII fast path.
+inline std::string_view skip_space(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) {
+      ++i;
+    } else if (c < 0x80) {
+      return text.substr(i);
+    } else {
+      return unicode::trim_start(text.substr(i));
+    }
+  }
+  return {};
+}
+
+/// True when the text is empty or White_Space only.
+inline bool is_blank(std::string_view text) { return skip_space(text).empty(); }
+
+/// True when the text begins with a fence mark: three backticks or three tildes.
+inline bool starts_with_fence(std::string_view t) { return t.starts_with("```") || t.starts_with("~~~"); }
+
+/// True for an ASCII digit.
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace orlumi::core::detail

@@ -1,0 +1,289 @@
+#include "orlumi/core/meta.hpp"
+
+#include <array>
+
+#include "orlumi/core/unicode.hpp"
+
+namespace orlumi::core::meta {
+
+using unicode::trim;
+using unicode::trim_end;
+using unicode::trim_start;
+
+namespace {
+
+// Calls `visit` with each line from `from` on, without its line feed (a carriage
+// return before it stays), and the offset after the line; stops when it returns false.
+template <typename Visit>
+void for_each_line(std::string_view text, std::size_t from, Visit visit) {
+  while (from < text.size()) {
+    const std::size_t feed = text.find('\n', from);
+    const std::size_t text_end = feed == std::string_view::npos ? text.size() : feed;
+    const std::size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
+    if (!visit(text.substr(from, text_end - from), end)) {
+      return;
+    }
+    from = end;
+  }
+}
+
+bool is_closing_line(std::string_view line) {
+  const std::string_view trimmed = trim_end(line);
+  return trimmed == "---" || trimmed == "...";
+}
+
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && ((value.front() == '\'' && value.back() == '\'') ||
+                            (value.front() == '"' && value.back() == '"'))) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+std::string_view clean_item(std::string_view item) { return trim(unquote(trim(item))); }
+
+constexpr std::array<std::string_view, 7> kManagedKeys = {"tags",   "keywords", "status",   "pin",
+                                                          "pinned", "favorite", "favourite"};
+
+// The key of a "key: value" line, trimmed and lower-cased; nothing without ":".
+std::optional<std::string> line_key(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return unicode::to_lower(trim(line.substr(0, colon)));
+}
+
+bool is_managed_key(std::string_view key) {
+  for (const std::string_view managed : kManagedKeys) {
+    if (key == managed) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_pinned_value(std::string_view value) {
+  const std::string lower = unicode::to_lower(unquote(value));
+  return lower == "1" || lower == "on" || lower == "yes" || lower == "true";
+}
+
+// The lines `parse_meta` reads: those after the first line up to the first
+// closing line. This covers a closed block and, as a fallback, an unclosed block
+// or one opened by an indented or longer dash line.
+std::vector<std::string_view> meta_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  const std::size_t first_feed = text.find('\n');
+  if (!trim_start(text).starts_with("---") || first_feed == std::string_view::npos) {
+    return lines;
+  }
+  for_each_line(text, first_feed + 1, [&](std::string_view line, std::size_t) {
+    if (is_closing_line(line)) {
+      return false;
+    }
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+}  // namespace
+
+std::optional<FrontMatter> split_front_matter(std::string_view text) {
+  const std::size_t first_feed = text.find('\n');
+  if (first_feed == std::string_view::npos || trim_end(text.substr(0, first_feed)) != "---") {
+    return std::nullopt;
+  }
+  FrontMatter front;
+  bool closed = false;
+  for_each_line(text, first_feed + 1, [&](std::string_view line, std::size_t end) {
+    if (is_closing_line(line)) {
+      front.body = end;
+      closed = true;
+      return false;
+    }
+    front.lines.emplace_back(line);
+    return true;
+  });
+  if (!closed) {
+    return std::nullopt;
+  }
+  return front;
+}
+
+std::vector<std::string> parse_inline_list(std::string_view value) {
+  value = trim(value);
+  if (value.size() > 1 && value.front() == '[' && value.back() == ']') {
+    value = value.substr(1, value.size() - 2);
+  }
+  std::vector<std::string> items;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', from);
+    const std::string_view item = clean_item(value.substr(from, comma == std::string_view::npos ? value.npos : comma - from));
+    if (!item.empty()) {
+      items.emplace_back(item);
+    }
+    if (comma == std::string_view::npos) {
+      break;
+    }
+    from = comma + 1;
+  }
+  return items;
+}
+
+NoteMeta parse_meta(std::string_view text) {
+  NoteMeta meta;
+  const std::vector<std::string_view> lines = meta_lines(text);
+  std::size_t index = 0;
+  while (index < lines.size()) {
+    const std::string_view line = lines[index++];
+    const std::string_view t = trim_start(line);
+    if (t.empty() || t.front() == '#') {
+      continue;
+    }
+    const std::optional<std::string> key = line_key(line);
+    if (!key) {
+      continue;
+    }
+    const std::string_view value = trim(line.substr(line.find(':') + 1));
+    if (*key == "tags" || *key == "keywords") {
+      if (!value.empty()) {
+        meta.tags = parse_inline_list(value);
+        continue;
+      }
+      // A block list: "- item" lines; any other line ends it and is read normally.
+      while (index < lines.size()) {
+        const std::string_view item_line = trim_start(lines[index]);
+        std::string_view item;
+        if (item_line.starts_with("- ")) {
+          item = item_line.substr(2);
+        } else if (item_line != "-") {
+          break;
+        }
+        ++index;
+        item = clean_item(item);
+        if (!item.empty()) {
+          meta.tags.emplace_back(item);
+        }
+      }
+    } else if (*key == "status") {
+      const std::string_view status = trim(unquote(value));
+      if (!status.empty()) {
+        meta.status = std::string(status);
+      }
+    } else if (*key == "pin" || *key == "pinned" || *key == "favorite" || *key == "favourite") {
+      meta.pinned = is_pinned_value(value);
+    }
+  }
+  return meta;
+}
+
+namespace {
+
+bool has_line_break(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string quoted_text(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+// The form in which a value is written so that the reader gives it back unchanged:
+// as it is, or in apostrophes when the reader would otherwise strip quotes or
+// brackets from it.
+Expected<std::string> written_form(std::string_view what, std::string_view value, bool is_list_item) {
+  if (has_line_break(value)) {
+    return unexpected("a " + std::string(what) + " cannot contain a line break");
+  }
+  if (value.empty()) {
+    return unexpected("an empty " + std::string(what) + " cannot be stored");
+  }
+  if (trim(value) != value) {
+    return unexpected(std::string(what) + " " + quoted_text(value) +
+                      " cannot be stored: it begins or ends with whitespace");
+  }
+  if (is_list_item && value.find(',') != std::string_view::npos) {
+    return unexpected(std::string(what) + " " + quoted_text(value) + " cannot be stored: it contains a comma");
+  }
+  const bool brackets = is_list_item && value.find_first_of("[]") != std::string_view::npos;
+  const bool quotes = value.front() == '\'' || value.front() == '"' || value.back() == '\'' || value.back() == '"';
+  if (brackets || quotes) {
+    return "'" + std::string(value) + "'";
+  }
+  return std::string(value);
+}
+
+}  // namespace
+
+Expected<std::string> upsert_front_matter(std::string_view text, const std::vector<std::string>& tags,
+                                          const std::optional<std::string>& status, Pinned pinned) {
+  std::vector<std::string> new_lines;
+  if (!tags.empty()) {
+    std::string line = "tags: [";
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      Expected<std::string> form = written_form("tag", tags[i], true);
+      if (!form) {
+        return unexpected(std::move(form).error());
+      }
+      line += i == 0 ? "" : ", ";
+      line += *form;
+    }
+    new_lines.push_back(line + "]");
+  }
+  const bool has_status = status.has_value() && !status->empty();
+  if (has_status) {
+    Expected<std::string> form = written_form("status", *status, false);
+    if (!form) {
+      return unexpected(std::move(form).error());
+    }
+    new_lines.push_back("status: " + *form);
+  }
+  if (pinned == Pinned::yes) {
+    new_lines.emplace_back("pinned: true");
+  }
+
+  std::string out;
+  const std::optional<FrontMatter> front = split_front_matter(text);
+  if (!front) {
+    if (new_lines.empty()) {
+      return std::string(text);
+    }
+    out = "---\n";
+    for (const std::string& line : new_lines) {
+      out += line + "\n";
+    }
+    out += "---\n\n";
+    out += text;
+  } else {
+    out = "---\n";
+    bool dropping_list = false;
+    for (const std::string& line : front->lines) {
+      if (dropping_list) {
+        const std::string_view t = trim_start(line);
+        if (!t.empty() && t.front() == '-') {
+          continue;
+        }
+        dropping_list = false;
+      }
+      const std::optional<std::string> key = line_key(line);
+      if (key && is_managed_key(*key)) {
+        dropping_list = true;
+        continue;
+      }
+      out += line + "\n";
+    }
+    for (const std::string& line : new_lines) {
+      out += line + "\n";
+    }
+    out += "---\n";
+    out += text.substr(front->body);
+  }
+
+  // The quoting above is meant to make every accepted value read back as itself;
+  // refuse rather than write a note whose metadata would change on the next read.
+  const NoteMeta written = parse_meta(out);
+  if (written.tags != tags || written.status != (has_status ? status : std::nullopt) ||
+      written.pinned != (pinned == Pinned::yes)) {
+    return unexpected("the metadata cannot be written so that it reads back unchanged");
+  }
+  return out;
+}
+
+}  // namespace orlumi::core::meta

@@ -1,0 +1,154 @@
+#include "orlumi/core/meta.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orlumi::core::meta {
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  NoteMeta expected;
+};
+
+class ParseMetaTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ParseMetaTest, ReadsTagsStatusAndPin) { EXPECT_EQ(parse_meta(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseMetaTest,
+    testing::Values(
+        ReadCase{"inline_list_status_pin",
+                 "---\ntags: [a, 'b c',  d ]\nstatus: draft\npinned: yes\n---\n# T\n",
+                 {{"a", "b c", "d"}, "draft", true}},
+        ReadCase{"double_quotes_unquoted", "---\ntags: [\"x y\", z]\n---\n", {{"x y", "z"}, std::nullopt, false}},
+        ReadCase{"block_list", "---\ntags:\n  - a\n  - 'b'\n-\ntitle: x\n---\n", {{"a", "b"}, std::nullopt, false}},
+        ReadCase{"block_list_appends", "---\ntags: [x]\nkeywords:\n- y\n---\n", {{"x", "y"}, std::nullopt, false}},
+        ReadCase{"inline_list_replaces", "---\ntags:\n- y\nkeywords: [x]\n---\n", {{"x"}, std::nullopt, false}},
+        ReadCase{"keys_in_any_case", "---\n TAGS : [a]\nStatus: Done\nFAVOURITE: on\n---\n", {{"a"}, "Done", true}},
+        ReadCase{"last_pin_line_decides", "---\nPinned: TRUE\nfavorite: no\n---\n", {{}, std::nullopt, false}},
+        ReadCase{"quoted_pin_value", "---\npin: 'On'\n---\n", {{}, std::nullopt, true}},
+        ReadCase{"quoted_pin_value_is_not_trimmed", "---\npin: ' yes'\n---\n", {{}, std::nullopt, false}},
+        ReadCase{"pin_values", "---\npin: 1\n---\n", {{}, std::nullopt, true}},
+        ReadCase{"empty_status_is_absent", "---\nstatus: ''\n---\n", {{}, std::nullopt, false}},
+        ReadCase{"empty_status_keeps_earlier", "---\nstatus: a\nstatus:\n---\n", {{}, "a", false}},
+        ReadCase{"quoted_status", "---\nstatus: 'in review'\n---\n", {{}, "in review", false}},
+        ReadCase{"unclosed_bracket", "---\ntags: [a\n---\n", {{"[a"}, std::nullopt, false}},
+        ReadCase{"comments_and_lines_without_colon", "---\n# tags: [no]\njust text\ntags: [yes]\n---\n",
+                 {{"yes"}, std::nullopt, false}},
+        ReadCase{"closed_by_dots", "---\ntags: [a]\n...\nbody", {{"a"}, std::nullopt, false}},
+        ReadCase{"never_closed", "---\ntags: [a]\n\nbody text\n", {{"a"}, std::nullopt, false}},
+        ReadCase{"indented_opening_line", " ---\ntags: [a]\n---\n", {{"a"}, std::nullopt, false}},
+        ReadCase{"longer_opening_line", "----\ntags: [a]\n---\n", {{"a"}, std::nullopt, false}},
+        ReadCase{"blank_line_first", "\n---\ntags: [a]\n---\n", {{}, std::nullopt, false}},
+        ReadCase{"no_front_matter", "tags: [a]", {{}, std::nullopt, false}},
+        ReadCase{"dashes_without_line_feed", "---", {{}, std::nullopt, false}},
+        ReadCase{"crlf", "---\r\ntags:\r\n  - a\r\nstatus: b\r\n---\r\n", {{"a"}, "b", false}},
+        ReadCase{"comma_splits_even_in_quotes", "---\ntags: ['a, b']\n---\n", {{"'a", "b'"}, std::nullopt, false}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Meta, SplitFrontMatter) {
+  auto front = split_front_matter("---\na: 1\nb\r\n...\nbody");
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->lines, (std::vector<std::string>{"a: 1", "b\r"}));
+  EXPECT_EQ(front->body, 16u);
+  EXPECT_FALSE(split_front_matter("---"));
+  EXPECT_FALSE(split_front_matter("---\na: 1\n"));
+  EXPECT_FALSE(split_front_matter(" ---\n---\n"));
+  auto at_end = split_front_matter("---\n---");
+  ASSERT_TRUE(at_end);
+  EXPECT_EQ(at_end->body, 7u);
+}
+
+TEST(Meta, InlineList) {
+  EXPECT_EQ(parse_inline_list(" [a, , 'b' ,\"\"] "), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(parse_inline_list("a, b"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(parse_inline_list("[a"), (std::vector<std::string>{"[a"}));
+  EXPECT_EQ(parse_inline_list("[]"), (std::vector<std::string>{}));
+}
+
+struct UpsertCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> tags;
+  std::optional<std::string> status;
+  Pinned pinned;
+  std::string expected;
+};
+
+class UpsertTest : public testing::TestWithParam<UpsertCase> {};
+
+TEST_P(UpsertTest, RewritesManagedKeys) {
+  const UpsertCase& row = GetParam();
+  const Expected<std::string> out = upsert_front_matter(row.text, row.tags, row.status, row.pinned);
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(*out, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpsertTest,
+    testing::Values(
+        UpsertCase{"new_block", "# Note\n", {"a", "b"}, std::nullopt, Pinned::no, "---\ntags: [a, b]\n---\n\n# Note\n"},
+        UpsertCase{"nothing_to_write", "# Note\n", {}, std::nullopt, Pinned::no, "# Note\n"},
+        UpsertCase{"replaces_and_keeps_others",
+                   "---\ntitle: x\ntags:\n  - old\nauthor: y\n---\nbody",
+                   {"t"}, "done", Pinned::yes,
+                   "---\ntitle: x\nauthor: y\ntags: [t]\nstatus: done\npinned: true\n---\nbody"},
+        UpsertCase{"empty_block_stays", "---\ntags: [a]\n---\nbody", {}, std::nullopt, Pinned::no, "---\n---\nbody"},
+        UpsertCase{"empty_status_removes", "---\nstatus: a\nFavorite: yes\n---\n", {}, "", Pinned::no, "---\n---\n"},
+        UpsertCase{"dots_become_dashes", "---\nx: 1\n...\nbody", {}, std::nullopt, Pinned::yes,
+                   "---\nx: 1\npinned: true\n---\nbody"},
+        UpsertCase{"unclosed_is_no_front_matter", "---\ntags: [a]\n", {"b"}, std::nullopt, Pinned::no,
+                   "---\ntags: [b]\n---\n\n---\ntags: [a]\n"},
+        UpsertCase{"non_ascii_kept", "---\n---\n", {"Über", "日本"}, "fertig", Pinned::no,
+                   "---\ntags: [Über, 日本]\nstatus: fertig\n---\n"},
+        UpsertCase{"quoted_tag_is_quoted_again", "", {"'x'", "\"y\""}, std::nullopt, Pinned::no,
+                   "---\ntags: [''x'', '\"y\"']\n---\n\n"},
+        UpsertCase{"brackets_are_quoted", "", {"[a", "b]"}, std::nullopt, Pinned::no, "---\ntags: ['[a', 'b]']\n---\n\n"},
+        UpsertCase{"quoted_status", "", {}, "'s'", Pinned::no, "---\nstatus: ''s''\n---\n\n"},
+        UpsertCase{"status_with_comma_and_brackets", "", {}, "a, [b]", Pinned::no, "---\nstatus: a, [b]\n---\n\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Meta, WrittenValuesReadBackUnchanged) {
+  const std::vector<std::string> tags = {"plain", "'single'", "\"double\"", "[x]", "it's", "a\"b", "C#", "日本語",
+                                         "x:y", "#hash", "- dash"};
+  const Expected<std::string> out = upsert_front_matter("body\n", tags, "'quoted'", Pinned::yes);
+  ASSERT_TRUE(out) << out.error();
+  const NoteMeta read = parse_meta(*out);
+  EXPECT_EQ(read.tags, tags);
+  EXPECT_EQ(read.status, "'quoted'");
+  EXPECT_TRUE(read.pinned);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> tags;
+  std::optional<std::string> status;
+  std::string error;
+};
+
+class UpsertRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(UpsertRefusalTest, RefusesValuesThatWouldCorruptTheNote) {
+  const RefusalCase& row = GetParam();
+  const Expected<std::string> out = upsert_front_matter("---\ntags: [keep]\n---\nbody\n", row.tags, row.status, Pinned::no);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error(), row.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpsertRefusalTest,
+    testing::Values(
+        RefusalCase{"tag_line_feed", {"a\nstatus: x"}, std::nullopt, "a tag cannot contain a line break"},
+        RefusalCase{"tag_carriage_return", {"a\rb"}, std::nullopt, "a tag cannot contain a line break"},
+        RefusalCase{"status_line_feed", {}, "done\n---", "a status cannot contain a line break"},
+        RefusalCase{"tag_comma", {"ok", "a,b"}, std::nullopt, "tag \"a,b\" cannot be stored: it contains a comma"},
+        RefusalCase{"empty_tag", {""}, std::nullopt, "an empty tag cannot be stored"},
+        RefusalCase{"tag_surrounding_space", {" a"}, std::nullopt,
+                    "tag \" a\" cannot be stored: it begins or ends with whitespace"},
+        RefusalCase{"status_surrounding_space", {}, "a\u00A0", "status \"a\u00A0\" cannot be stored: it begins or ends with whitespace"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace orlumi::core::meta
