@@ -155,6 +155,54 @@ bool is_char_boundary(std::string_view text, std::size_t offset) {
   return (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
 }
 
+bool is_alphanumeric(char32_t code_point) {
+  if (code_point < 0x80) {
+    return (code_point >= 'a' && code_point <= 'z') || (code_point >= 'A' && code_point <= 'Z') ||
+           (code_point >= '0' && code_point <= '9');
+  }
+  const auto c = static_cast<UChar32>(code_point);
+  if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0) {
+    return true;
+  }
+  const auto category = u_charType(c);
+  return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+}
+
+void append_lower(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point >= 'A' && code_point <= 'Z' ? code_point - 'A' + 'a' : code_point);
+    return;
+  }
+  if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    append_utf8(out, code_point);
+    return;
+  }
+  UChar source[2];
+  int32_t source_length = 0;
+  if (code_point < 0x10000) {
+    source[source_length++] = static_cast<UChar>(code_point);
+  } else {
+    const char32_t offset = code_point - 0x10000;
+    source[source_length++] = static_cast<UChar>(0xD800 + (offset >> 10));
+    source[source_length++] = static_cast<UChar>(0xDC00 + (offset & 0x3FF));
+  }
+  UChar lower[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t lower_length = u_strToLower(lower, 8, source, source_length, "", &status);
+  if (U_FAILURE(status) || lower_length > 8) {
+    append_utf8(out, code_point);
+    return;
+  }
+  for (int32_t i = 0; i < lower_length; ++i) {
+    char32_t c = lower[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < lower_length) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(lower[i + 1]) - 0xDC00);
+      ++i;
+    }
+    append_utf8(out, c);
+  }
+}
+
 static bool is_ascii(std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {

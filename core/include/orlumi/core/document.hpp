@@ -15,6 +15,14 @@
 
 namespace orlumi::core {
 
+namespace analysis {
+struct Heading;
+struct OutlineItem;
+struct Link;
+struct RefDef;
+struct Diagnostic;
+}  // namespace analysis
+
 /// What a block is. The enumerator's name is also its textual form (see `block_kind_name`).
 enum class BlockKind : std::uint8_t {
   FrontMatter,    ///< the leading metadata block between "---" lines
@@ -79,6 +87,20 @@ class Document {
   const std::vector<Block>& blocks() const { return m_blocks; }
   /// The pending edits, sorted by start.
   const std::vector<Edit>& edits() const { return m_edits; }
+
+  // Analysis (include "orlumi/core/analysis.hpp" and "orlumi/core/diagnostics.hpp"
+  // to use the results). None of them fails or changes the document.
+
+  /// The headings outside front matter and code, in text order.
+  std::vector<analysis::Heading> headings() const;
+  /// One item per heading with the extent of its section, in text order.
+  std::vector<analysis::OutlineItem> outline() const;
+  /// Inline and reference links (images included), line by line, left to right.
+  std::vector<analysis::Link> links() const;
+  /// The reference definitions, in text order.
+  std::vector<analysis::RefDef> ref_defs() const;
+  /// The findings of the note linter, sorted by line.
+  std::vector<analysis::Diagnostic> diagnostics() const;
 
  private:
   std::string m_text;

@@ -33,6 +33,13 @@ char32_t decode_at(std::string_view text, std::size_t offset, std::size_t& lengt
 /// Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 
+/// True for a letter (the Alphabetic property) or a number (general category Nd, Nl or No).
+bool is_alphanumeric(char32_t code_point);
+
+/// Appends the full lower-case mapping of one code point, taken on its own (no
+/// context: a capital sigma always becomes "σ"); one code point may become several.
+void append_lower(std::string& out, char32_t code_point);
+
 /// True when `offset` is 0, the text's length, or the start of a UTF-8 sequence.
 bool is_char_boundary(std::string_view text, std::size_t offset);
 

@@ -1,0 +1,223 @@
+#include "orlumi/core/analysis.hpp"
+
+#include "finder.hpp"
+#include "lines.hpp"
+#include "orlumi/core/unicode.hpp"
+
+namespace orlumi::core::analysis {
+
+std::vector<LineInfo> lines_with_spans(std::string_view text) {
+  std::vector<LineInfo> lines;
+  detail::LineCursor cursor(text);
+  detail::LineSpan span;
+  while (cursor.next(span)) {
+    lines.push_back({span.text, span.start, span.end, lines.size() + 1});
+  }
+  return lines;
+}
+
+std::vector<Range> opaque_ranges(const std::vector<Block>& blocks) {
+  std::vector<Range> ranges;
+  for (const Block& block : blocks) {
+    if (block.kind == BlockKind::FrontMatter || block.kind == BlockKind::FencedCode ||
+        block.kind == BlockKind::IndentedCode) {
+      ranges.push_back({block.start, block.end});
+    }
+  }
+  return ranges;
+}
+
+std::string slugify(std::string_view text) {
+  text = unicode::trim(text);
+  std::string slug;
+  slug.reserve(text.size());
+  bool after_dash = false;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    std::size_t length = 1;
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
+    offset += length;
+    if (unicode::is_alphanumeric(c)) {
+      unicode::append_lower(slug, c);
+      after_dash = false;
+    } else if (c == ' ' || c == '-' || c == '_') {
+      if (!slug.empty() && !after_dash) {
+        slug += '-';
+        after_dash = true;
+      }
+    }
+  }
+  while (!slug.empty() && slug.back() == '-') {
+    slug.pop_back();
+  }
+  return slug;
+}
+
+void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
+  // Each kind of search is asked with growing positions, so each gets its own memory.
+  detail::Finder first_close(line_text, "]");
+  detail::Finder paren_close(line_text, ")");
+  detail::Finder label_close(line_text, "]");
+  detail::Finder open(line_text, "[");
+  std::size_t p = open.find(0);
+  while (p != std::string_view::npos) {
+    std::size_t next = p + 1;
+    const std::size_t close = first_close.find(p + 1);
+    if (close != std::string_view::npos && close + 1 < line_text.size()) {
+      const std::string_view text = line_text.substr(p + 1, close - p - 1);
+      if (line_text[close + 1] == '(') {
+        const std::size_t paren = paren_close.find(close + 2);
+        if (paren != std::string_view::npos) {
+          out.push_back({std::string(text),
+                         std::string(unicode::trim(line_text.substr(close + 2, paren - close - 2))),
+                         std::nullopt, line, line_start + p, line_start + paren + 1});
+          next = paren + 1;
+        }
+      } else if (line_text[close + 1] == '[') {
+        const std::size_t label_end = label_close.find(close + 2);
+        if (label_end != std::string_view::npos) {
+          const std::string_view label = line_text.substr(close + 2, label_end - close - 2);
+          out.push_back({std::string(text), std::string(), std::string(label.empty() ? text : label), line,
+                         line_start + p, line_start + label_end + 1});
+          next = label_end + 1;
+        }
+      }
+    }
+    p = open.find(next);
+  }
+}
+
+namespace {
+
+// Calls `visit` with each line that does not start inside front matter or code.
+template <typename Visit>
+void for_each_open_line(const Document& document, Visit visit) {
+  const std::vector<Range> opaque = opaque_ranges(document.blocks());
+  std::size_t range = 0;
+  detail::LineCursor cursor(document.text());
+  detail::LineSpan span;
+  std::size_t number = 0;
+  while (cursor.next(span)) {
+    ++number;
+    // Lines and ranges both ascend, so one pointer walks the ranges.
+    while (range < opaque.size() && opaque[range].end <= span.start) {
+      ++range;
+    }
+    if (range < opaque.size() && opaque[range].start <= span.start) {
+      continue;
+    }
+    visit(LineInfo{span.text, span.start, span.end, number});
+  }
+}
+
+std::optional<Heading> heading_of(const LineInfo& line) {
+  const std::string_view t = detail::skip_space(line.text);
+  std::size_t run = 0;
+  while (run < t.size() && t[run] == '#') {
+    ++run;
+  }
+  if (run == 0 || run > 6 || (run < t.size() && t[run] != ' ')) {
+    return std::nullopt;
+  }
+  const std::size_t run_start = line.start + (line.text.size() - t.size());
+  const std::string_view rest = t.substr(run);
+  std::string_view text = unicode::trim(rest);
+  while (!text.empty() && text.back() == '#') {
+    text.remove_suffix(1);
+  }
+  text = unicode::trim_end(text);
+  Heading heading;
+  heading.level = static_cast<std::uint8_t>(run);
+  heading.text = std::string(text);
+  heading.slug = slugify(text);
+  heading.line = line.line;
+  heading.line_start = line.start;
+  if (text.empty()) {
+    heading.start = run_start;
+    heading.end = run_start + run;
+  } else {
+    heading.start = run_start + run + (rest.size() - unicode::trim_start(rest).size());
+    heading.end = heading.start + text.size();
+  }
+  return heading;
+}
+
+// "[" label "]:" rest, with a non-empty label free of "[" and a non-empty rest.
+std::optional<RefDef> ref_def_of(const LineInfo& line) {
+  const std::string_view t = detail::skip_space(line.text);
+  if (!t.starts_with('[')) {
+    return std::nullopt;
+  }
+  const std::size_t marker = t.find("]:");
+  if (marker == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view label = t.substr(1, marker - 1);
+  const std::string_view url = unicode::trim(t.substr(marker + 2));
+  if (label.empty() || url.empty() || label.find('[') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t start = line.start + (line.text.size() - t.size());
+  return RefDef{std::string(label), std::string(url), line.line, start, start + marker + 1};
+}
+
+}  // namespace
+
+}  // namespace orlumi::core::analysis
+
+namespace orlumi::core {
+
+using namespace analysis;
+
+std::vector<Heading> Document::headings() const {
+  std::vector<Heading> headings;
+  for_each_open_line(*this, [&](const LineInfo& line) {
+    if (auto heading = heading_of(line)) {
+      headings.push_back(std::move(*heading));
+    }
+  });
+  return headings;
+}
+
+std::vector<OutlineItem> Document::outline() const {
+  std::vector<Heading> headings = this->headings();
+  std::vector<OutlineItem> items;
+  items.reserve(headings.size());
+  // Open sections wait on a stack until a heading of the same or a higher rank ends them.
+  std::vector<std::size_t> open;
+  for (Heading& heading : headings) {
+    while (!open.empty() && items[open.back()].level >= heading.level) {
+      items[open.back()].end = heading.line_start;
+      open.pop_back();
+    }
+    open.push_back(items.size());
+    items.push_back({heading.level, std::move(heading.text), std::move(heading.slug), heading.line,
+                     heading.line_start, text().size()});
+  }
+  return items;
+}
+
+std::vector<Link> Document::links() const {
+  std::vector<Link> links;
+  for_each_open_line(*this, [&](const LineInfo& line) {
+    const std::string_view t = detail::skip_space(line.text);
+    if (t.starts_with('[') && t.find("]:") != std::string_view::npos && t.find("](") == std::string_view::npos) {
+      return;  // a reference definition
+    }
+    scan_links(line.text, line.start, line.line, links);
+  });
+  return links;
+}
+
+std::vector<RefDef> Document::ref_defs() const {
+  std::vector<RefDef> definitions;
+  for_each_open_line(*this, [&](const LineInfo& line) {
+    if (auto definition = ref_def_of(line)) {
+      definitions.push_back(std::move(*definition));
+    }
+  });
+  return definitions;
+}
+
+}  // namespace orlumi::core
