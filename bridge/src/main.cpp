@@ -2,6 +2,8 @@
 // and scripts. `--stdio` reads one JSON request per line and writes one JSON
 // line per answer, channel message and event. Arguments after `--` are the
 // launch arguments the program would have been started with.
+// `--claude-url URL` and `--gemini-url URL` point those two services at
+// another server (a local one in tests); the program itself has no such option.
 
 #include <iostream>
 #include <string>
@@ -11,13 +13,14 @@
 #include "stdio_mode.hpp"
 
 static int usage() {
-  std::cerr << "usage: orlumi-bridge --stdio [-- launch arguments...]\n";
+  std::cerr << "usage: orlumi-bridge --stdio [--claude-url URL] [--gemini-url URL] [-- launch arguments...]\n";
   return 2;
 }
 
 int main(int argc, char** argv) {
   std::vector<std::string> launch_arguments{argc > 0 ? argv[0] : "orlumi-bridge"};
   bool stdio = false;
+  orlumi::ai::ServiceAddresses ai_services;
   for (int index = 1; index < argc; ++index) {
     const std::string_view option = argv[index];
     if (option == "--") {
@@ -26,6 +29,8 @@ int main(int argc, char** argv) {
     }
     if (option == "--stdio") {
       stdio = true;
+    } else if ((option == "--claude-url" || option == "--gemini-url") && index + 1 < argc) {
+      (option == "--claude-url" ? ai_services.claude : ai_services.gemini) = argv[++index];
     } else {
       return usage();
     }
@@ -34,5 +39,5 @@ int main(int argc, char** argv) {
     return usage();
   }
   std::ios::sync_with_stdio(false);
-  return orlumi::bridge::run_stdio(std::cin, std::cout, launch_arguments);
+  return orlumi::bridge::run_stdio(std::cin, std::cout, launch_arguments, ai_services);
 }

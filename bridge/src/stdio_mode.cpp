@@ -89,14 +89,15 @@ static void serve_line(const std::string& text, LineWriter& writer, commands::Ap
   }
 }
 
-int run_stdio(std::istream& in, std::ostream& out, const std::vector<std::string>& launch_arguments) {
+int run_stdio(std::istream& in, std::ostream& out, const std::vector<std::string>& launch_arguments,
+              const ai::ServiceAddresses& ai_services) {
   LineWriter writer(out);
   commands::AppStates states;
   commands::setup_hook(states.pending, launch_arguments);
   {
     commands::Runtime runtime([&writer](std::uint32_t channel, const Json& message) {
       writer.write({{"channel", channel}, {"message", message}});
-    });
+    }, ai_services);
     std::string line;
     while (std::getline(in, line)) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "orlumi/ai/service_addresses.hpp"
 #include "orlumi/commands/args.hpp"
 #include "orlumi/commands/channel.hpp"
 #include "orlumi/commands/states.hpp"
@@ -33,9 +34,13 @@ struct Call {
 
 /// The threads the task commands run on, and how their channels reach the page.
 struct Runtime {
-  explicit Runtime(ChannelSink sink) : channels(std::make_shared<const ChannelSink>(std::move(sink))) {}
+  explicit Runtime(ChannelSink sink, ai::ServiceAddresses ai_services_in = {})
+      : channels(std::make_shared<const ChannelSink>(std::move(sink))), ai_services(std::move(ai_services_in)) {}
 
   std::shared_ptr<const ChannelSink> channels;
+  /// Where the AI commands reach the language-model services; only the
+  /// bridge, a test tool, replaces the defaults.
+  const ai::ServiceAddresses ai_services;
   /// Blocking work handed off by a task (the separation); outlives `tasks`.
   TaskPool blocking;
   /// The four task commands.
