@@ -11,7 +11,7 @@ namespace orlumi::ai {
 
 using json::Json;
 
-// The text of every element of `parts` that has a string under `key` (and,
+// The text of every element of `parts` that has a string `text` (and,
 // when `type` is given, that `type`), joined with nothing between them.
 static std::string joined_texts(const Json* parts, std::string_view type) {
   std::string text;
@@ -79,8 +79,8 @@ Expected<std::string> ai_chat(const ChatRequest& request, const ServiceAddresses
       return unexpected(name + " returned an unexpected response: " + error.description);
     }
     if (prepared->provider == Provider::ollama) {
-      return unexpected("Ollama request failed (is it running on " + prepared->base_as_given + "?): " +
-                        error.description);
+      return unexpected("Ollama request failed (is it running on " + prepared->base_as_given +
+                        "?): " + error.description);
     }
     return unexpected(name + " request failed: " + error.description);
   }
@@ -89,7 +89,8 @@ Expected<std::string> ai_chat(const ChatRequest& request, const ServiceAddresses
     return unexpected(name + " returned an unexpected response: " + body.error());
   }
   if (!is_success(response->status)) {
-    return unexpected(name + " error " + status_text(response->status) + ": " + error_detail(prepared->provider, *body));
+    return unexpected(name + " error " + status_text(response->status) + ": " +
+                      error_detail(prepared->provider, *body));
   }
   return extract_reply(prepared->provider, *body);
 }

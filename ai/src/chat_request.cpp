@@ -57,7 +57,7 @@ void add_bearer_if_given(HttpRequest& http, const std::optional<std::string>& ap
 
 static std::string body_text(const Body& body) { return body.dump(-1, ' ', false, Body::error_handler_t::replace); }
 
-// Ollama and the OpenAI kinds: a system entry first, then the conversation.
+// The conversation as {role, content} objects, after a system entry when one is given.
 static Body role_messages(const ChatRequest& request, const std::optional<std::string>& system) {
   Body messages = Body::array();
   if (system) {
@@ -103,11 +103,8 @@ Expected<PreparedChat> prepare_chat(const ChatRequest& request, Delivery deliver
       if (!request.api_key) {
         return unexpected("Claude API key required");
       }
-      Body messages = Body::array();
-      for (const ChatMsg& message : request.messages) {
-        messages.push_back({{"role", message.role}, {"content", message.content}});
-      }
-      Body body = {{"model", request.model}, {"max_tokens", 4096}, {"messages", std::move(messages)}};
+      // Claude takes the system prompt beside the messages, not among them.
+      Body body = {{"model", request.model}, {"max_tokens", 4096}, {"messages", role_messages(request, std::nullopt)}};
       if (system) {
         body["system"] = *system;
       }

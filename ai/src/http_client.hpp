@@ -1,10 +1,11 @@
 #pragma once
 // The one place that speaks HTTP, on libcurl. Every transfer gets a handle of
 // its own (no connection outlives its call), sets no time limit of its own (a
-// connection attempt ends only when the system gives up), is never retried, always verifies server certificates, speaks only http and https and
-// follows no redirect, so a key is never sent to a host the caller did not
-// name. Failure descriptions are libcurl's fixed texts for its error codes:
-// its detailed messages can carry the request URL, and a key with it.
+// connection attempt ends only when the system gives up), is never retried,
+// always verifies server certificates, speaks only http and https and follows
+// no redirect, so a key is never sent to a host the caller did not name.
+// Failure descriptions are libcurl's fixed texts for its error codes: its
+// detailed messages can carry the request URL, and a key with it.
 
 #include <functional>
 #include <string>

@@ -205,9 +205,8 @@ TEST(AiCommandsThroughTheBridge, TwoStreamsAtOnceEachKeepTheirOwnPiecesInOrder) 
 TEST(AiCommandsThroughTheBridge, ASlowServerHoldsUpNoOtherCommand) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  FakeServer slow(Reply::json(200, hello_answer("/api/chat")).after([released] {
-    released.wait_for(std::chrono::seconds(20));
-  }));
+  FakeServer slow(
+      Reply::json(200, hello_answer("/api/chat")).after([released] { released.wait_for(std::chrono::seconds(20)); }));
   FakeServer quick(every_service);
   BridgeClient bridge;
   const long waiting = bridge.send({{"cmd", "ai_chat"}, {"args", chat_args(slow, "ollama")}});

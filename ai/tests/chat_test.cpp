@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fake_server.hpp"
+#include "local_services.hpp"
 
 namespace orlumi::ai {
 
@@ -15,11 +16,6 @@ using testing_support::FakeServer;
 using testing_support::RecordedRequest;
 using testing_support::refused_url;
 using testing_support::Reply;
-
-// Claude and Gemini have fixed addresses; OpenAI's default root lies at /v1.
-static ServiceAddresses local(const FakeServer& server) {
-  return {server.url(), server.url() + "/v1", server.url(), server.url()};
-}
 
 static const std::vector<ChatMsg> kConversation{{"user", "hi"}, {"assistant", "yo"}, {"system", "odd"}};
 
@@ -99,7 +95,7 @@ TEST(AiChat, EachProviderSendsItsOwnRequest) {
     if (request.base_url && request.base_url->starts_with("@")) {
       request.base_url = server.url() + request.base_url->substr(1);
     }
-    auto reply = ai_chat(request, local(server));
+    auto reply = ai_chat(request, local_services(server));
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(*reply, "");
     const auto requests = server.requests();
@@ -144,7 +140,8 @@ TEST(AiChat, RepliesAreExtractedFromEachProvidersAnswer) {
   for (const auto& row : cases) {
     SCOPED_TRACE(std::string(row.provider) + " " + row.answer);
     FakeServer server(Reply::body(200, row.answer));
-    auto reply = ai_chat({row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}}, local(server));
+    auto reply =
+        ai_chat({row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}}, local_services(server));
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(*reply, row.reply);
   }
@@ -162,10 +159,13 @@ TEST(AiChat, ErrorAnswersCarryTheStandardStatusAndTheServicesMessage) {
        R"(Ollama error 404 Not Found: {"error":"model 'x' not found"})"},
       {"openai-compat", Reply::body(429, R"({"error":{"message":5},"b":1,"a":2})"),
        R"(OpenAI error 429 Too Many Requests: {"a":2,"b":1,"error":{"message":5}})"},
-      {"openai", Reply::body(500, R"({"error":"flat"})"), R"(OpenAI error 500 Internal Server Error: {"error":"flat"})"},
-      {"gemini", Reply::body(499, R"({"error":{"message":"odd code"}})"), "Gemini error 499 <unknown status code>: odd code"},
+      {"openai", Reply::body(500, R"({"error":"flat"})"),
+       R"(OpenAI error 500 Internal Server Error: {"error":"flat"})"},
+      {"gemini", Reply::body(499, R"({"error":{"message":"odd code"}})"),
+       "Gemini error 499 <unknown status code>: odd code"},
       {"gemini", Reply::body(302, R"({"moved":true})"), R"(Gemini error 302 Found: {"moved":true})"},
-      {"claude", Reply::body(502, "<html>Bad gateway</html>", "text/html"), "Claude returned an unexpected response: ..."},
+      {"claude", Reply::body(502, "<html>Bad gateway</html>", "text/html"),
+       "Claude returned an unexpected response: ..."},
       {"openai", Reply::body(200, ""), "OpenAI returned an unexpected response: ..."},
       {"gemini", Reply::body(200, R"({"candidates":[]} trailing)"), "Gemini returned an unexpected response: ..."},
       {"ollama", Reply::cut_short(200, R"({"message":{"content":"par)"), "Ollama returned an unexpected response: ..."},
@@ -173,7 +173,8 @@ TEST(AiChat, ErrorAnswersCarryTheStandardStatusAndTheServicesMessage) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.error);
     FakeServer server(row.answer);
-    auto reply = ai_chat({row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}}, local(server));
+    auto reply =
+        ai_chat({row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}}, local_services(server));
     ASSERT_FALSE(reply);
     const std::string_view expected = row.error;
     if (expected.ends_with("...")) {
@@ -197,9 +198,11 @@ TEST(AiChat, RequestsThatCannotBeSentNameTheServiceButNeverTheUrl) {
        "Ollama request failed (is it running on " + refused + "//?): Couldn't connect to server"},
       {{"ollama", "m", std::nullopt, std::nullopt, std::nullopt, {}},
        "Ollama request failed (is it running on " + refused + "?): Couldn't connect to server"},
-      {{"claude", "m", std::nullopt, "sk-secret", std::nullopt, {}}, "Claude request failed: Couldn't connect to server"},
+      {{"claude", "m", std::nullopt, "sk-secret", std::nullopt, {}},
+       "Claude request failed: Couldn't connect to server"},
       {{"openai-compat", "m", refused, "k", std::nullopt, {}}, "OpenAI request failed: Couldn't connect to server"},
-      {{"gemini", "m", std::nullopt, "G-SECRET", std::nullopt, {}}, "Gemini request failed: Couldn't connect to server"},
+      {{"gemini", "m", std::nullopt, "G-SECRET", std::nullopt, {}},
+       "Gemini request failed: Couldn't connect to server"},
       {{"openai", "m", "", "k", std::nullopt, {}}, "OpenAI request failed: ..."},
       // Only http and https are spoken, whatever the address names.
       {{"ollama", "m", "file:///etc/passwd", std::nullopt, std::nullopt, {}},
@@ -238,7 +241,7 @@ TEST(AiChat, ProviderAndKeyAreCheckedBeforeAnyTraffic) {
     SCOPED_TRACE(row.error);
     ChatRequest request = row.request;
     request.base_url = server.url();
-    auto reply = ai_chat(request, local(server));
+    auto reply = ai_chat(request, local_services(server));
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error(), row.error);
   }

@@ -38,8 +38,9 @@ Reply Reply::body(int status, std::string content, std::string content_type) {
 Reply Reply::json(int status, const json::Json& content) { return body(status, json::to_text(content)); }
 
 Reply Reply::cut_short(int status, std::string content) {
-  std::string head = status_line(status) + "Content-Type: application/json\r\nContent-Length: " +
-                     std::to_string(content.size() + 100) + "\r\nConnection: close\r\n\r\n";
+  std::string head = status_line(status) +
+                     "Content-Type: application/json\r\nContent-Length: " + std::to_string(content.size() + 100) +
+                     "\r\nConnection: close\r\n\r\n";
   return Reply{{Step{head + content, {}}}};
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fake_server.hpp"
+#include "local_services.hpp"
 
 namespace orlumi::ai {
 
@@ -13,10 +14,6 @@ using testing_support::Ending;
 using testing_support::FakeServer;
 using testing_support::refused_url;
 using testing_support::Reply;
-
-static ServiceAddresses local(const FakeServer& server) {
-  return {server.url(), server.url() + "/v1", server.url(), server.url()};
-}
 
 TEST(AiStreamDelta, ReadsThePieceOfOneLine) {
   const struct {
@@ -67,12 +64,12 @@ TEST(AiChatStream, PiecesArriveInOrderWhereverTheChunksAreCut) {
        "openai",
        {"data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\r\n\r\n",
         "data: {\"choices\":[{\"delta\":{\"content\":\"caf\xC3", "\xA9\"}}]}\r\n\r\ndata: {\"choices\":[{\"del",
-        "ta\":{\"content\":\" ok\"}}]}\n\ndata: [DONE]\n\n",
-        "data: {\"choices\":[{\"delta\":{\"content\":\"!\"}}]}\n"},
+        "ta\":{\"content\":\" ok\"}}]}\n\ndata: [DONE]\n\n", "data: {\"choices\":[{\"delta\":{\"content\":\"!\"}}]}\n"},
        {"café", " ok", "!"}},
       {"openai-compat: a last line without a line feed",
        "openai-compat",
-       {"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n", "  data:{\"choices\":[{\"delta\":{\"content\":\"b\"}}]}"},
+       {"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n",
+        "  data:{\"choices\":[{\"delta\":{\"content\":\"b\"}}]}"},
        {"a", "b"}},
       {"ollama: one object per line, the closing one empty",
        "ollama",
@@ -98,15 +95,18 @@ TEST(AiChatStream, PiecesArriveInOrderWhereverTheChunksAreCut) {
        {}},
       {"an invalid byte becomes a replacement character",
        "ollama",
-       {"{\"message\":{\"content\":\"a\xFF" "b\"}}\n"},
-       {"a\xEF\xBF\xBD" "b"}},
+       {"{\"message\":{\"content\":\"a\xFF"
+        "b\"}}\n"},
+       {"a\xEF\xBF\xBD"
+        "b"}},
   };
   for (const StreamCase& row : cases) {
     SCOPED_TRACE(row.name);
     FakeServer server(Reply::chunked(200, row.chunks));
     std::vector<std::string> pieces;
-    auto streamed = ai_chat_stream({row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}},
-                                   [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, local(server));
+    auto streamed = ai_chat_stream(
+        {row.provider, "m", server.url(), "k", std::nullopt, {{"user", "hi"}}},
+        [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, local_services(server));
     ASSERT_TRUE(streamed) << streamed.error();
     EXPECT_EQ(pieces, row.pieces);
   }
@@ -129,8 +129,8 @@ TEST(AiChatStream, RequestsSwitchStreamingOn) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.provider);
     FakeServer server(Reply::chunked(200, {}));
-    auto streamed = ai_chat_stream({row.provider, "m", server.url(), "k", "", {{"user", "hi"}}},
-                                   [](std::string_view) {}, local(server));
+    auto streamed = ai_chat_stream(
+        {row.provider, "m", server.url(), "k", "", {{"user", "hi"}}}, [](std::string_view) {}, local_services(server));
     ASSERT_TRUE(streamed) << streamed.error();
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -165,9 +165,9 @@ TEST(AiChatStream, FailuresNameTheProviderByItsId) {
     }
     const std::string url = server ? server->url() : refused;
     std::vector<std::string> pieces;
-    auto streamed = ai_chat_stream({row.provider, "m", url, row.api_key, std::nullopt, {{"user", "hi"}}},
-                                   [&pieces](std::string_view piece) { pieces.emplace_back(piece); },
-                                   {url, url, url, url});
+    auto streamed =
+        ai_chat_stream({row.provider, "m", url, row.api_key, std::nullopt, {{"user", "hi"}}},
+                       [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, {url, url, url, url});
     ASSERT_FALSE(streamed);
     EXPECT_EQ(streamed.error(), row.error);
     EXPECT_TRUE(pieces.empty());
@@ -180,8 +180,9 @@ TEST(AiChatStream, ABodyThatBreaksOffKeepsThePiecesAlreadySent) {
                                     "data: {\"choices\":[{\"delta\":{\"content\":\"two\"}}]}\n\ndata: {\"cho"},
                                    Ending::dropped));
   std::vector<std::string> pieces;
-  auto streamed = ai_chat_stream({"openai", "m", server.url(), "k", std::nullopt, {}},
-                                 [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, local(server));
+  auto streamed = ai_chat_stream(
+      {"openai", "m", server.url(), "k", std::nullopt, {}},
+      [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, local_services(server));
   ASSERT_FALSE(streamed);
   EXPECT_TRUE(streamed.error().starts_with("stream error: ")) << streamed.error();
   EXPECT_GT(streamed.error().size(), std::string_view("stream error: ").size());
@@ -189,17 +190,19 @@ TEST(AiChatStream, ABodyThatBreaksOffKeepsThePiecesAlreadySent) {
 }
 
 TEST(AiChatStream, AFailingChannelLosesOnlyThePieceItRefused) {
-  FakeServer server(Reply::chunked(200, {"{\"message\":{\"content\":\"a\"}}\n", "{\"message\":{\"content\":\"b\"}}\n"}));
+  FakeServer server(
+      Reply::chunked(200, {"{\"message\":{\"content\":\"a\"}}\n", "{\"message\":{\"content\":\"b\"}}\n"}));
   std::vector<std::string> delivered;
   bool first = true;
-  auto streamed = ai_chat_stream({"ollama", "m", server.url(), std::nullopt, std::nullopt, {}},
-                                 [&](std::string_view piece) {
-                                   if (std::exchange(first, false)) {
-                                     throw std::runtime_error("channel closed");
-                                   }
-                                   delivered.emplace_back(piece);
-                                 },
-                                 local(server));
+  auto streamed = ai_chat_stream(
+      {"ollama", "m", server.url(), std::nullopt, std::nullopt, {}},
+      [&](std::string_view piece) {
+        if (std::exchange(first, false)) {
+          throw std::runtime_error("channel closed");
+        }
+        delivered.emplace_back(piece);
+      },
+      local_services(server));
   ASSERT_TRUE(streamed) << streamed.error();
   EXPECT_EQ(delivered, std::vector<std::string>{"b"});
 }

@@ -13,8 +13,8 @@ static Expected<ai::ChatRequest> decode_chat(const Args& args) {
   ORLUMI_TRY(api_key, args.optional_string("apiKey"));
   ORLUMI_TRY(system, args.optional_string("system"));
   ORLUMI_TRY(messages, args.messages("messages"));
-  ai::ChatRequest request{std::move(provider), std::move(model), std::move(base_url), std::move(api_key),
-                          std::move(system), {}};
+  ai::ChatRequest request{std::move(provider), std::move(model),  std::move(base_url),
+                          std::move(api_key),  std::move(system), {}};
   request.messages.reserve(messages.size());
   for (ChatMsgDto& message : messages) {
     request.messages.push_back({std::move(message.role), std::move(message.content)});
