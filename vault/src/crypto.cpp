@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <argon2.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -192,6 +193,10 @@ Key random_key() {
   random_bytes(key.mutable_bytes());
   return key;
 }
+
+void wipe(std::span<std::uint8_t> bytes) noexcept { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+
+void wipe(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.size()); }
 
 void random_source_failed(int error_number) {
   // No key may ever be made from other bytes, and no caller may turn this

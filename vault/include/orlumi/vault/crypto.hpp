@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,11 @@ std::array<std::uint8_t, N> random_array() {
   random_bytes(out);
   return out;
 }
+
+/// Overwrites bytes that held secret material with zeros.
+void wipe(std::span<std::uint8_t> bytes) noexcept;
+/// Overwrites a text that held secret material with zeros (its length stays).
+void wipe(std::string& text) noexcept;
 
 /// Ends the process after a failure of the random source with this `errno`.
 [[noreturn]] void random_source_failed(int error_number);

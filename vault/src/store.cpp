@@ -1,0 +1,66 @@
+// Where the vault's files lie, and how they are read and replaced.
+#include <sys/stat.h>
+
+#include "orlumi/vault/vault.hpp"
+#include "orlumi/workspace/files.hpp"
+#include "orlumi/workspace/paths.hpp"
+
+namespace orlumi::vault {
+
+namespace {
+
+constexpr std::string_view kVaultTemp = "orlumi-tmp";
+
+bool is_regular_file(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+std::string Vault::manifest_path(std::string_view root) {
+  return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault.json");
+}
+
+std::string Vault::store_dir(std::string_view root) {
+  return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault");
+}
+
+bool Vault::exists(std::string_view root) { return is_regular_file(manifest_path(root)); }
+
+Expected<Manifest, VaultError> Vault::read_manifest(std::string_view root) {
+  const std::string path = manifest_path(root);
+  if (!is_regular_file(path)) {
+    return unexpected(VaultError::of(VaultError::Kind::NoVault));
+  }
+  auto text = workspace::read_text_file(path);
+  if (!text) {
+    return unexpected(VaultError::io(std::move(text).error()));
+  }
+  auto manifest = parse_manifest(*text);
+  if (!manifest) {
+    return unexpected(VaultError::json(std::move(manifest).error()));
+  }
+  return std::move(*manifest);
+}
+
+Expected<void, VaultError> Vault::write_manifest(std::string_view root, const Manifest& manifest) {
+  auto created = workspace::create_folders(workspace::join_path(root, ".orlumi"));
+  if (!created) {
+    return unexpected(VaultError::io(std::move(created).error()));
+  }
+  return vfs::atomic_write(manifest_path(root), manifest_text(manifest));
+}
+
+namespace vfs {
+
+Expected<void, VaultError> atomic_write(std::string_view path, std::string_view bytes) {
+  auto written = workspace::replace_file(path, bytes, kVaultTemp, workspace::Parents::create);
+  if (!written) {
+    return unexpected(VaultError::io(std::move(written).error()));
+  }
+  return {};
+}
+
+}  // namespace vfs
+}  // namespace orlumi::vault
