@@ -102,6 +102,10 @@ class Document {
   /// The findings of the note linter, sorted by line.
   std::vector<analysis::Diagnostic> diagnostics() const;
 
+  /// The note rendered as an HTML fragment (see "orlumi/core/render.hpp"); the blocks
+  /// are not consulted. Never fails.
+  std::string to_html() const;
+
  private:
   std::string m_text;
   std::vector<Block> m_blocks;

@@ -1,0 +1,399 @@
+// The span pass of the HTML renderer: one greedy left-to-right scan per block.
+// A construct is rendered as soon as its closing marker (always the nearest one)
+// is found; there is no backtracking.
+#include "orlumi/core/render.hpp"
+
+#include "finder.hpp"
+#include "lines.hpp"
+#include "orlumi/core/unicode.hpp"
+
+namespace orlumi::core::render {
+
+namespace {
+
+// Emphasis, links and strikethrough render their content again. A note built to
+// nest deeper than this has its innermost content shown as escaped text.
+constexpr int kMaxInlineDepth = 48;
+
+void append_escaped(std::string& out, std::string_view text, bool attribute) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char* replacement = nullptr;
+    switch (c) {
+      case '&': replacement = "&amp;"; break;
+      case '<': replacement = "&lt;"; break;
+      case '>': replacement = "&gt;"; break;
+      case '"': replacement = attribute ? "&quot;" : nullptr; break;
+      default: break;
+    }
+    if (replacement != nullptr) {
+      out.append(text, plain, i - plain);
+      out += replacement;
+      plain = i + 1;
+    }
+  }
+  out.append(text, plain);
+}
+
+bool is_ascii_punctuation(char c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+}
+
+bool has_white_space(std::string_view text) {
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    std::size_t length = 1;
+    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
+    if (unicode::is_white_space(c)) {
+      return true;
+    }
+    offset += length;
+  }
+  return false;
+}
+
+std::size_t char_length(std::string_view text, std::size_t offset) {
+  const auto byte = static_cast<unsigned char>(text[offset]);
+  if (byte < 0x80) {
+    return 1;
+  }
+  std::size_t length = 1;
+  unicode::decode_at(text, offset, length);
+  return length;
+}
+
+class InlineScanner {
+ public:
+  InlineScanner(std::string_view text, const RefMap& references, int depth)
+      : m_text(text),
+        m_references(references),
+        m_depth(depth),
+        m_close_bracket(text, "]"),
+        m_close_label(text, "]"),
+        m_close_paren(text, ")"),
+        m_double_dollar(text, "$$"),
+        m_dollar(text, "$"),
+        m_greater(text, ">"),
+        m_backtick(text, "`"),
+        m_strong(text, "**"),
+        m_strike(text, "~~"),
+        m_star(text, "*"),
+        m_underscore(text, "_") {}
+
+  void run(std::string& out) {
+    std::size_t i = 0;
+    while (i < m_text.size()) {
+      const char c = m_text[i];
+      std::size_t next = std::string_view::npos;
+      switch (c) {
+        case '!': next = image(i, out); break;
+        case '$': next = math(i, out); break;
+        case '<': next = autolink(i, out); break;
+        case '[': next = link(i, out); break;
+        case '\\': next = escape(i, out); break;
+        case '`': next = code(i, out); break;
+        default: break;
+      }
+      i = next != std::string_view::npos ? next : other(i, out);
+    }
+  }
+
+ private:
+  std::string nested(std::string_view text) const {
+    std::string out;
+    if (m_depth + 1 >= kMaxInlineDepth) {
+      append_escaped(out, text, false);
+      return out;
+    }
+    InlineScanner(text, m_references, m_depth + 1).run(out);
+    return out;
+  }
+
+  const std::string* lookup(std::string_view label) const {
+    const auto found = m_references.find(unicode::to_lower(label));
+    return found == m_references.end() ? nullptr : &found->second;
+  }
+
+  std::optional<ParsedLink> inline_link(std::size_t p) {
+    const std::size_t close = m_close_bracket.find(p + 1);
+    if (close == std::string_view::npos || close + 1 >= m_text.size() || m_text[close + 1] != '(') {
+      return std::nullopt;
+    }
+    const std::size_t paren = m_close_paren.find(close + 2);
+    if (paren == std::string_view::npos) {
+      return std::nullopt;
+    }
+    return ParsedLink{m_text.substr(p + 1, close - p - 1), unicode::trim(m_text.substr(close + 2, paren - close - 2)),
+                      paren + 1};
+  }
+
+  // "[text][label]", "[text][]" or "[text]" at p: the text, the label and the end; nothing
+  // when a bracket is missing or the text is empty.
+  struct Reference {
+    std::string_view text;
+    std::string_view label;
+    std::size_t end = 0;
+  };
+  std::optional<Reference> reference(std::size_t p) {
+    const std::size_t close = m_close_bracket.find(p + 1);
+    if (close == std::string_view::npos || close == p + 1) {
+      return std::nullopt;
+    }
+    Reference found{m_text.substr(p + 1, close - p - 1), {}, close + 1};
+    found.label = found.text;
+    if (close + 1 < m_text.size() && m_text[close + 1] == '[') {
+      const std::size_t label_end = m_close_label.find(close + 2);
+      if (label_end == std::string_view::npos) {
+        return std::nullopt;
+      }
+      if (label_end > close + 2) {
+        found.label = m_text.substr(close + 2, label_end - close - 2);
+      }
+      found.end = label_end + 1;
+    }
+    return found;
+  }
+
+  std::size_t image(std::size_t i, std::string& out) {
+    if (i + 1 >= m_text.size() || m_text[i + 1] != '[') {
+      return std::string_view::npos;
+    }
+    std::string_view alt;
+    std::string_view source;
+    std::size_t end = 0;
+    if (auto parsed = inline_link(i + 1)) {
+      alt = parsed->text;
+      source = parsed->destination;
+      end = parsed->end;
+    } else if (auto found = reference(i + 1)) {
+      const std::string* destination = lookup(found->label);
+      if (destination == nullptr) {
+        return std::string_view::npos;
+      }
+      alt = found->text;
+      source = *destination;
+      end = found->end;
+    } else {
+      return std::string_view::npos;
+    }
+    out += "<img alt=\"";
+    append_escaped(out, alt, true);
+    out += "\" src=\"";
+    append_escaped(out, source, true);
+    out += "\" />";
+    return end;
+  }
+
+  std::size_t link(std::size_t i, std::string& out) {
+    std::string_view text;
+    std::string_view destination;
+    std::size_t end = 0;
+    if (auto parsed = inline_link(i)) {
+      text = parsed->text;
+      destination = parsed->destination;
+      end = parsed->end;
+    } else if (auto found = reference(i)) {
+      const std::string* target = lookup(found->label);
+      if (target == nullptr) {
+        return std::string_view::npos;
+      }
+      text = found->text;
+      destination = *target;
+      end = found->end;
+    } else {
+      return std::string_view::npos;
+    }
+    out += "<a href=\"";
+    append_escaped(out, destination, true);
+    out += "\">";
+    out += nested(text);
+    out += "</a>";
+    return end;
+  }
+
+  std::size_t math(std::size_t i, std::string& out) {
+    if (m_text.substr(i).starts_with("$$")) {
+      const std::size_t close = m_double_dollar.find(i + 2);
+      if (close == std::string_view::npos) {
+        return std::string_view::npos;
+      }
+      out += "<span class=\"math-block\">";
+      append_escaped(out, m_text.substr(i + 2, close - i - 2), false);
+      out += "</span>";
+      return close + 2;
+    }
+    const std::size_t close = m_dollar.find(i + 1);
+    if (close == std::string_view::npos || close == i + 1 || m_text[i + 1] == ' ' || m_text[close - 1] == ' ') {
+      return std::string_view::npos;
+    }
+    out += "<span class=\"math-inline\">";
+    append_escaped(out, m_text.substr(i + 1, close - i - 1), false);
+    out += "</span>";
+    return close + 1;
+  }
+
+  std::size_t autolink(std::size_t i, std::string& out) {
+    const std::size_t close = m_greater.find(i + 1);
+    if (close == std::string_view::npos) {
+      return std::string_view::npos;
+    }
+    const std::string_view candidate = m_text.substr(i + 1, close - i - 1);
+    if (!is_autolink(candidate)) {
+      return std::string_view::npos;
+    }
+    const bool mail = candidate.find('@') != std::string_view::npos && candidate.find(':') == std::string_view::npos;
+    out += "<a href=\"";
+    if (mail) {
+      out += "mailto:";
+    }
+    append_escaped(out, candidate, true);
+    out += "\">";
+    append_escaped(out, candidate, false);
+    out += "</a>";
+    return close + 1;
+  }
+
+  std::size_t escape(std::size_t i, std::string& out) {
+    if (i + 1 >= m_text.size()) {
+      return std::string_view::npos;
+    }
+    const char next = m_text[i + 1];
+    if (next == '\n') {
+      out += "<br>\n";
+      return i + 2;
+    }
+    if (!is_ascii_punctuation(next)) {
+      return std::string_view::npos;
+    }
+    append_escaped(out, m_text.substr(i + 1, 1), false);
+    return i + 2;
+  }
+
+  std::size_t code(std::size_t i, std::string& out) {
+    const std::size_t close = m_backtick.find(i + 1);
+    if (close == std::string_view::npos) {
+      return std::string_view::npos;
+    }
+    out += "<code>";
+    append_escaped(out, m_text.substr(i + 1, close - i - 1), false);
+    out += "</code>";
+    return close + 1;
+  }
+
+  // Every other character, and the fall-back of the constructs above.
+  std::size_t other(std::size_t i, std::string& out) {
+    const char c = m_text[i];
+    if (c == '*' || c == '~') {
+      detail::Finder& pair = c == '*' ? m_strong : m_strike;
+      if (i + 1 < m_text.size() && m_text[i + 1] == c) {
+        const std::size_t close = pair.find(i + 2);
+        if (close != std::string_view::npos) {
+          out += c == '*' ? "<strong>" : "<del>";
+          out += nested(m_text.substr(i + 2, close - i - 2));
+          out += c == '*' ? "</strong>" : "</del>";
+          return close + 2;
+        }
+      }
+    }
+    switch (c) {
+      case '\n': {
+        std::size_t spaces = 0;
+        while (spaces < out.size() && out[out.size() - 1 - spaces] == ' ') {
+          ++spaces;
+        }
+        if (spaces >= 2) {
+          out.resize(out.size() - spaces);
+          out += "<br>\n";
+        } else {
+          out += '\n';
+        }
+        return i + 1;
+      }
+      case '&': out += "&amp;"; return i + 1;
+      case '<': out += "&lt;"; return i + 1;
+      case '>': out += "&gt;"; return i + 1;
+      case '*':
+      case '_': {
+        const std::size_t close = (c == '*' ? m_star : m_underscore).find(i + 1);
+        if (close != std::string_view::npos && close > i + 1) {
+          out += "<em>";
+          out += nested(m_text.substr(i + 1, close - i - 1));
+          out += "</em>";
+          return close + 1;
+        }
+        out += c;
+        return i + 1;
+      }
+      default: break;
+    }
+    const std::size_t length = char_length(m_text, i);
+    out.append(m_text, i, length);
+    return i + length;
+  }
+
+  std::string_view m_text;
+  const RefMap& m_references;
+  int m_depth;
+  detail::Finder m_close_bracket;
+  detail::Finder m_close_label;
+  detail::Finder m_close_paren;
+  detail::Finder m_double_dollar;
+  detail::Finder m_dollar;
+  detail::Finder m_greater;
+  detail::Finder m_backtick;
+  detail::Finder m_strong;
+  detail::Finder m_strike;
+  detail::Finder m_star;
+  detail::Finder m_underscore;
+};
+
+}  // namespace
+
+std::string esc(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text, false);
+  return out;
+}
+
+std::string esc_attr(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text, true);
+  return out;
+}
+
+bool is_autolink(std::string_view candidate) {
+  if (candidate.empty() || has_white_space(candidate)) {
+    return false;
+  }
+  if (candidate.starts_with("http://") || candidate.starts_with("https://") || candidate.starts_with("mailto:")) {
+    return true;
+  }
+  return candidate.find('@') != std::string_view::npos && candidate.find('.') != std::string_view::npos &&
+         candidate.find(':') == std::string_view::npos;
+}
+
+std::optional<ParsedLink> parse_link(std::string_view text, std::size_t position) {
+  const std::size_t close = text.find(']', position + 1);
+  if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != '(') {
+    return std::nullopt;
+  }
+  const std::size_t paren = text.find(')', close + 2);
+  if (paren == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return ParsedLink{text.substr(position + 1, close - position - 1),
+                    unicode::trim(text.substr(close + 2, paren - close - 2)), paren + 1};
+}
+
+std::string render_inline(std::string_view text, const RefMap& references) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  InlineScanner(text, references, 0).run(out);
+  return out;
+}
+
+}  // namespace orlumi::core::render
