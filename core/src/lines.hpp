@@ -68,4 +68,35 @@ inline bool starts_with_fence(std::string_view t) { return t.starts_with("```") 
 /// True for an ASCII digit.
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+/// The ASCII punctuation characters a backslash may escape (U+0021-U+002F, U+003A-U+0040,
+/// U+005B-U+0060, U+007B-U+007E).
+inline bool is_ascii_punctuation(char c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+}
+
+/// The byte length of the character at `offset` (1 for an invalid sequence).
+inline std::size_t char_length(std::string_view text, std::size_t offset) {
+  if (static_cast<unsigned char>(text[offset]) < 0x80) {
+    return 1;
+  }
+  std::size_t length = 1;
+  unicode::decode_at(text, offset, length);
+  return length;
+}
+
+/// True when the text holds any White_Space character.
+inline bool has_white_space(std::string_view text) {
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    std::size_t length = 1;
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
+    if (unicode::is_white_space(c)) {
+      return true;
+    }
+    offset += length;
+  }
+  return false;
+}
+
 }  // namespace orlumi::core::detail

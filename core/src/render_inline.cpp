@@ -36,34 +36,6 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
   out.append(text, plain);
 }
 
-bool is_ascii_punctuation(char c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
-}
-
-bool has_white_space(std::string_view text) {
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[offset]);
-    std::size_t length = 1;
-    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
-    if (unicode::is_white_space(c)) {
-      return true;
-    }
-    offset += length;
-  }
-  return false;
-}
-
-std::size_t char_length(std::string_view text, std::size_t offset) {
-  const auto byte = static_cast<unsigned char>(text[offset]);
-  if (byte < 0x80) {
-    return 1;
-  }
-  std::size_t length = 1;
-  unicode::decode_at(text, offset, length);
-  return length;
-}
-
 class InlineScanner {
  public:
   InlineScanner(std::string_view text, const RefMap& references, int depth)
@@ -264,7 +236,7 @@ class InlineScanner {
       out += "<br>\n";
       return i + 2;
     }
-    if (!is_ascii_punctuation(next)) {
+    if (!detail::is_ascii_punctuation(next)) {
       return std::string_view::npos;
     }
     append_escaped(out, m_text.substr(i + 1, 1), false);
@@ -328,7 +300,7 @@ class InlineScanner {
       }
       default: break;
     }
-    const std::size_t length = char_length(m_text, i);
+    const std::size_t length = detail::char_length(m_text, i);
     out.append(m_text, i, length);
     return i + length;
   }
@@ -366,7 +338,7 @@ std::string esc_attr(std::string_view text) {
 }
 
 bool is_autolink(std::string_view candidate) {
-  if (candidate.empty() || has_white_space(candidate)) {
+  if (candidate.empty() || detail::has_white_space(candidate)) {
     return false;
   }
   if (candidate.starts_with("http://") || candidate.starts_with("https://") || candidate.starts_with("mailto:")) {

@@ -106,6 +106,10 @@ class Document {
   /// are not consulted. Never fails.
   std::string to_html() const;
 
+  /// The note as the bytes of a DOCX package (see "orlumi/core/docx.hpp"). Fails only
+  /// when the package would exceed what the ZIP format can hold.
+  Expected<std::string> to_docx() const;
+
  private:
   std::string m_text;
   std::vector<Block> m_blocks;
