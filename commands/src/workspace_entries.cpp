@@ -1,7 +1,137 @@
+// The workspace commands: each entry decodes its arguments in catalogue
+// order, calls the workspace library and encodes the answer.
+
 #include "entries.hpp"
+#include "orlumi/workspace/daily.hpp"
+#include "orlumi/workspace/documents.hpp"
+#include "orlumi/workspace/files.hpp"
+#include "orlumi/workspace/graph.hpp"
+#include "orlumi/workspace/json_records.hpp"
+#include "orlumi/workspace/listing.hpp"
+#include "orlumi/workspace/search.hpp"
 
 namespace orlumi::commands {
 
-EntryList workspace_entries() { return {}; }
+using json::Json;
+
+static Expected<Json> null_answer(Expected<void> done) {
+  if (!done) {
+    return unexpected(std::move(done).error());
+  }
+  return Json(nullptr);
+}
+
+template <typename T>
+static Json array_of(const std::vector<T>& items) {
+  Json array = Json::array();
+  array.get_ref<Json::array_t&>().reserve(items.size());
+  for (const T& item : items) {
+    array.push_back(workspace::to_json(item));
+  }
+  return array;
+}
+
+static Json byte_array(std::string_view bytes) {
+  Json array = Json::array();
+  auto& elements = array.get_ref<Json::array_t&>();
+  elements.reserve(bytes.size());
+  for (const char byte : bytes) {
+    elements.emplace_back(static_cast<std::uint64_t>(static_cast<unsigned char>(byte)));
+  }
+  return array;
+}
+
+static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+static Expected<Json> list_vault_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(entries, workspace::list_vault(root));
+  return array_of(entries);
+}
+
+static Expected<Json> load_document_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(text, workspace::read_text_file(path));
+  return Json(std::move(text));
+}
+
+static Expected<Json> save_document_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(original, call.args.string("original"));
+  ORLUMI_TRY(edits, call.args.edits("edits"));
+  std::vector<core::Edit> document_edits;
+  document_edits.reserve(edits.size());
+  for (EditDto& edit : edits) {
+    document_edits.push_back({static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end),
+                              std::move(edit.replacement)});
+  }
+  return null_answer(workspace::save_document(path, original, document_edits));
+}
+
+static Expected<Json> write_file_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(contents, call.args.string("contents"));
+  return null_answer(workspace::atomic_write(path, contents));
+}
+
+static Expected<Json> write_bytes_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(bytes, call.args.bytes("bytes"));
+  return null_answer(workspace::atomic_write(path, as_text(bytes)));
+}
+
+static Expected<Json> read_file_bytes_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(bytes, workspace::read_file_bytes(path));
+  return byte_array(bytes);
+}
+
+static Expected<Json> search_vault_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(query, call.args.string("query"));
+  ORLUMI_TRY(hits, workspace::search_vault(root, query));
+  return array_of(hits);
+}
+
+static Expected<Json> get_vault_graph_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(graph, workspace::get_vault_graph(root));
+  return workspace::to_json(graph);
+}
+
+static Expected<Json> get_or_create_daily_note_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(date, call.args.string("date"));
+  ORLUMI_TRY(folder, call.args.string("folder"));
+  ORLUMI_TRY(template_text, call.args.string("template"));
+  ORLUMI_TRY(rel, workspace::get_or_create_daily_note(root, date, folder, template_text));
+  return Json(std::move(rel));
+}
+
+static Expected<Json> set_note_meta_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(tags, call.args.string_array("tags"));
+  ORLUMI_TRY(status, call.args.optional_string("status"));
+  ORLUMI_TRY(pinned, call.args.boolean("pinned"));
+  ORLUMI_TRY(meta, workspace::set_note_meta(path, {std::move(tags), std::move(status), pinned}));
+  return workspace::to_json(meta);
+}
+
+EntryList workspace_entries() {
+  return {
+      {"list_vault", list_vault_entry},
+      {"load_document", load_document_entry},
+      {"save_document", save_document_entry},
+      {"write_file", write_file_entry},
+      {"write_bytes", write_bytes_entry},
+      {"read_file_bytes", read_file_bytes_entry},
+      {"search_vault", search_vault_entry},
+      {"get_vault_graph", get_vault_graph_entry},
+      {"get_or_create_daily_note", get_or_create_daily_note_entry},
+      {"set_note_meta", set_note_meta_entry},
+  };
+}
 
 }  // namespace orlumi::commands

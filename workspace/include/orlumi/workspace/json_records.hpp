@@ -1,0 +1,26 @@
+#pragma once
+// The JSON form of the records the workspace commands answer: keys in
+// camelCase, in the order the interface expects them.
+
+#include "orlumi/core/json.hpp"
+#include "orlumi/workspace/documents.hpp"
+#include "orlumi/workspace/graph.hpp"
+#include "orlumi/workspace/listing.hpp"
+#include "orlumi/workspace/search.hpp"
+
+namespace orlumi::workspace {
+
+/// name, path, rel, modified, title, excerpt, tags, status, pinned,
+/// encrypted, tasksDone, tasksTotal.
+json::Json to_json(const FileEntry& entry);
+
+/// path, rel, title, line, preview, count.
+json::Json to_json(const SearchHit& hit);
+
+/// nodes (id, label, kind, rel, degree) and links (source, target).
+json::Json to_json(const VaultGraph& graph);
+
+/// tags, status, pinned.
+json::Json to_json(const NoteMetaDto& meta);
+
+}  // namespace orlumi::workspace

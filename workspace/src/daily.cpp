@@ -1,0 +1,41 @@
+#include "orlumi/workspace/daily.hpp"
+
+#include <sys/stat.h>
+
+#include "orlumi/core/unicode.hpp"
+#include "orlumi/workspace/files.hpp"
+#include "orlumi/workspace/paths.hpp"
+
+namespace orlumi::workspace {
+
+Expected<std::string> get_or_create_daily_note(std::string_view root, std::string_view date, std::string_view folder,
+                                               std::string_view template_text) {
+  // Only digits and hyphens name the file, so no date can reach outside the folder.
+  std::string day;
+  for (const char c : date) {
+    if ((c >= '0' && c <= '9') || c == '-') {
+      day += c;
+    }
+  }
+  if (day.empty()) {
+    return unexpected(std::string(kInvalidDate));
+  }
+  const std::string_view chosen = unicode::trim(folder).empty() ? std::string_view("Daily") : folder;
+  const std::string folder_path = join_path(root, chosen);
+  auto created = create_folders(folder_path);
+  if (!created) {
+    return unexpected(std::move(created).error());
+  }
+  const std::string file_name = day + ".md";
+  const std::string note = join_path(folder_path, file_name);
+  struct stat status {};
+  if (::stat(note.c_str(), &status) != 0) {
+    auto written = write_in_place(note, template_text);
+    if (!written) {
+      return unexpected(std::move(written).error());
+    }
+  }
+  return std::string(chosen) + "/" + file_name;
+}
+
+}  // namespace orlumi::workspace

@@ -1,0 +1,36 @@
+#pragma once
+// Reading one note for the walks: the file is opened once, its head read in
+// one read, and the rest only when it is wanted.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "orlumi/core/expected.hpp"
+
+namespace orlumi::workspace::detail {
+
+/// Whether to read on past the head of an encrypted note.
+enum class StopAt { encrypted_head, end };
+
+/// What was read of a note.
+struct NoteContent {
+  /// The bytes read: the whole file, or only the head when the read stopped
+  /// there or failed after it.
+  std::string bytes;
+  /// How many of `bytes` the first read gave (at most 2048): the head.
+  std::size_t head_size = 0;
+  /// True when `bytes` is the whole file.
+  bool complete = false;
+  /// Modification time of the open file, seconds since the epoch.
+  double modified = 0;
+
+  /// The head decoded as UTF-8, invalid sequences replaced.
+  std::string head() const;
+};
+
+/// Opens the regular file at `path` once and reads it; fails only when it
+/// cannot be opened (a failed read leaves `complete` false).
+Expected<NoteContent> read_note(const std::string& path, StopAt stop);
+
+}  // namespace orlumi::workspace::detail

@@ -1,0 +1,121 @@
+#include "orlumi/workspace/listing.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "temp_folder.hpp"
+
+namespace orlumi::workspace {
+
+using testing_support::TempFolder;
+namespace fs = std::filesystem;
+
+static std::map<std::string, FileEntry> by_rel(const std::vector<FileEntry>& entries) {
+  std::map<std::string, FileEntry> map;
+  for (const FileEntry& entry : entries) {
+    map[entry.rel] = entry;
+  }
+  return map;
+}
+
+TEST(Listing, EntriesCarryTitleExcerptMetadataAndTasks) {
+  TempFolder dir;
+  dir.write("notes/Plan.md",
+            "---\ntags: [work, 'q 3']\nstatus: draft\npinned: yes\n---\n# The Plan\n\n> Start *here*\n"
+            "- [ ] one\n- [x] two\n");
+  dir.write("Envelope.md", "ORLUMI-ENC:v3n:AAAA\n- [x] not a task\n");
+  // Tags declared beyond the head are not read; tasks are counted in the whole file.
+  dir.write("long.md", "# Long\n" + std::string(2100, 'x') + "\n---\ntags: [late]\n---\n- [x] late task\n");
+  dir.write("bytes.md", "# Bytes \xFF\n- [x] t\n");
+
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(listed) << listed.error();
+  auto entries = by_rel(*listed);
+  ASSERT_EQ(entries.size(), 4U);
+
+  const FileEntry& plan = entries["notes/Plan.md"];
+  EXPECT_EQ(plan.name, "Plan.md");
+  EXPECT_EQ(plan.path, dir.path() + "/notes/Plan.md");
+  EXPECT_EQ(plan.title, "The Plan");
+  EXPECT_EQ(plan.excerpt, "Start here");
+  EXPECT_EQ(plan.tags, (std::vector<std::string>{"work", "q 3"}));
+  EXPECT_EQ(plan.status, "draft");
+  EXPECT_TRUE(plan.pinned);
+  EXPECT_FALSE(plan.encrypted);
+  EXPECT_EQ(plan.tasks_done, 1U);
+  EXPECT_EQ(plan.tasks_total, 2U);
+  struct stat status {};
+  ASSERT_EQ(::stat(plan.path.c_str(), &status), 0);
+  EXPECT_DOUBLE_EQ(plan.modified,
+                   static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+
+  const FileEntry& envelope = entries["Envelope.md"];
+  EXPECT_TRUE(envelope.encrypted);
+  EXPECT_EQ(envelope.title, "Envelope");
+  EXPECT_EQ(envelope.excerpt, "\xF0\x9F\x94\x92 Encrypted note");
+  EXPECT_TRUE(envelope.tags.empty());
+  EXPECT_EQ(envelope.tasks_total, 0U);
+
+  const FileEntry& long_note = entries["long.md"];
+  EXPECT_TRUE(long_note.tags.empty());
+  EXPECT_EQ(long_note.tasks_total, 1U);
+  EXPECT_EQ(long_note.excerpt, std::string(160, 'x'));
+
+  // Not UTF-8 as a whole: still listed, the head read leniently, no task counts.
+  const FileEntry& bytes = entries["bytes.md"];
+  EXPECT_EQ(bytes.title, "Bytes \xEF\xBF\xBD");
+  EXPECT_EQ(bytes.tasks_total, 0U);
+}
+
+TEST(Listing, NotesThatCannotBeReadAreStillListed) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.at("pipe.md").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.at("zero.md"));
+  fs::create_symlink(dir.at("gone.md"), dir.at("dangling.md"));
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(listed) << listed.error();
+  auto entries = by_rel(*listed);
+  ASSERT_EQ(entries.size(), 3U);
+  EXPECT_EQ(entries["pipe.md"].title, "pipe");
+  EXPECT_GT(entries["pipe.md"].modified, 0.0);
+  EXPECT_EQ(entries["zero.md"].title, "zero");
+  EXPECT_EQ(entries["zero.md"].excerpt, "");
+  EXPECT_EQ(entries["dangling.md"].modified, 0.0);
+  EXPECT_EQ(entries["dangling.md"].title, "dangling");
+}
+
+TEST(Listing, SortedByLowerCasedRelativePath) {
+  TempFolder dir;
+  for (const char* rel : {"b.md", "A.md", "sub/a.md", "C.md", "\xC3\x84.md", "Sub.md"}) {
+    dir.write(rel, "");
+  }
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(listed);
+  std::vector<std::string> rels;
+  for (const FileEntry& entry : *listed) {
+    rels.push_back(entry.rel);
+  }
+  EXPECT_EQ(rels, (std::vector<std::string>{"A.md", "b.md", "C.md", "Sub.md", "sub/a.md", "\xC3\x84.md"}));
+}
+
+TEST(Listing, RelativePathsThatDifferOnlyInCaseKeepTheWalkOrder) {
+  TempFolder dir;
+  dir.write("Note.md", "");
+  dir.write("note.md", "");
+  auto notes = walk_notes(dir.path(), kListingLimit);
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(notes && listed);
+  ASSERT_EQ(listed->size(), 2U);
+  EXPECT_EQ((*listed)[0].rel, (*notes)[0].rel);
+  EXPECT_EQ((*listed)[1].rel, (*notes)[1].rel);
+}
+
+TEST(Listing, AMissingRootFailsWithTheSystemText) {
+  TempFolder dir;
+  EXPECT_EQ(list_vault(dir.at("nope")).error(), "No such file or directory (os error 2)");
+}
+
+}  // namespace orlumi::workspace
