@@ -183,7 +183,14 @@ namespace {
 
 bool has_line_break(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string quoted_text(std::string_view value) { return "\"" + std::string(value) + "\""; }
+std::string quoted_text(std::string_view value) {
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted += '"';
+  quoted += value;
+  quoted += '"';
+  return quoted;
+}
 
 // The form in which a value is written so that the reader gives it back unchanged:
 // as it is, or in apostrophes when the reader would otherwise strip quotes or
@@ -205,7 +212,12 @@ Expected<std::string> written_form(std::string_view what, std::string_view value
   const bool brackets = is_list_item && value.find_first_of("[]") != std::string_view::npos;
   const bool quotes = value.front() == '\'' || value.front() == '"' || value.back() == '\'' || value.back() == '"';
   if (brackets || quotes) {
-    return "'" + std::string(value) + "'";
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '\'';
+    quoted += value;
+    quoted += '\'';
+    return quoted;
   }
   return std::string(value);
 }
