@@ -122,11 +122,7 @@ std::optional<Heading> heading_of(const LineInfo& line) {
   }
   const std::size_t run_start = line.start + (line.text.size() - t.size());
   const std::string_view rest = t.substr(run);
-  std::string_view text = unicode::trim(rest);
-  while (!text.empty() && text.back() == '#') {
-    text.remove_suffix(1);
-  }
-  text = unicode::trim_end(text);
+  const std::string_view text = detail::heading_text(rest);
   Heading heading;
   heading.level = static_cast<std::uint8_t>(run);
   heading.text = std::string(text);

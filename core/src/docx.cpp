@@ -65,11 +65,7 @@ std::vector<std::string_view> block_lines(std::string_view block) {
   detail::LineCursor cursor(block);
   detail::LineSpan span;
   while (cursor.next(span)) {
-    std::string_view line = span.text;
-    if (line.ends_with('\r') && span.end > 0 && block[span.end - 1] == '\n') {
-      line.remove_suffix(1);
-    }
-    lines.push_back(line);
+    lines.push_back(detail::without_carriage_return(span));
   }
   return lines;
 }
@@ -262,11 +258,7 @@ std::string heading_para(std::string_view block) {
     ++hashes;
   }
   const std::size_t level = hashes < 1 ? 1 : (hashes > 6 ? 6 : hashes);
-  std::string_view text = trim(trimmed.substr(level < trimmed.size() ? level : trimmed.size()));
-  while (!text.empty() && text.back() == '#') {
-    text.remove_suffix(1);
-  }
-  text = trim(text);
+  const std::string_view text = detail::heading_text(trimmed.substr(level < trimmed.size() ? level : trimmed.size()));
   const std::string size = kSizes[level - 1];
   return "<w:p><w:pPr><w:keepNext/><w:spacing w:before=\"240\" w:after=\"120\"/></w:pPr><w:r><w:rPr><w:b/><w:sz w:val=\"" +
          size + "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr><w:t xml:space=\"preserve\">" + xml_esc(strip_inline(text)) +
@@ -305,30 +297,21 @@ std::string list_paras(std::string_view block) {
   int counter = 1;
   for (const std::string_view line : block_lines(block)) {
     const std::string_view t = skip_space(line);
-    std::string_view content;
-    bool ordered = false;
-    if (t.size() >= 2 && (t[0] == '-' || t[0] == '*' || t[0] == '+') && t[1] == ' ') {
-      content = t.substr(2);
-    } else {
-      std::size_t digits = 0;
-      while (digits < t.size() && detail::is_digit(t[digits])) {
-        ++digits;
-      }
-      if (digits == 0 || digits + 1 >= t.size() || (t[digits] != '.' && t[digits] != ')') || t[digits + 1] != ' ') {
-        continue;  // continuation text is left out
-      }
-      content = t.substr(digits + 2);
-      ordered = true;
+    const detail::ListStart start = detail::list_start(t);
+    if (start.length == 0) {
+      continue;  // continuation text is left out
     }
+    std::string_view content = t.substr(start.length);
+    const bool ordered = start.ordered;
+    const detail::TaskBox box = detail::task_box(content);
     std::string prefix;
-    if (content.size() >= 4 && content.starts_with("[ ] ")) {
-      prefix = "\u2610 ";
+    switch (box) {
+      case detail::TaskBox::unchecked: prefix = "\u2610 "; break;
+      case detail::TaskBox::checked: prefix = "\u2611 "; break;
+      case detail::TaskBox::none: prefix = ordered ? std::to_string(counter) + ". " : "\u2022 "; break;
+    }
+    if (box != detail::TaskBox::none) {
       content.remove_prefix(4);
-    } else if (content.size() >= 4 && (content.starts_with("[x] ") || content.starts_with("[X] "))) {
-      prefix = "\u2611 ";
-      content.remove_prefix(4);
-    } else {
-      prefix = ordered ? std::to_string(counter) + ". " : "\u2022 ";
     }
     if (ordered) {
       ++counter;
@@ -378,25 +361,11 @@ std::string table_xml(std::string_view block) {
     if (index == 1) {
       continue;  // taken for the separator line
     }
-    std::string_view cells = trim(rows[index]);
-    while (!cells.empty() && cells.front() == '|') {
-      cells.remove_prefix(1);
-    }
-    while (!cells.empty() && cells.back() == '|') {
-      cells.remove_suffix(1);
-    }
     out += "<w:tr>";
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t bar = cells.find('|', from);
-      const std::string_view cell = trim(cells.substr(from, bar == std::string_view::npos ? cells.npos : bar - from));
+    for (const std::string_view cell : detail::table_cells(rows[index])) {
       out += "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>";
       out += index == 0 ? run(strip_inline(cell), {.bold = true}) : runs(cell);
       out += "</w:p></w:tc>";
-      if (bar == std::string_view::npos) {
-        break;
-      }
-      from = bar + 1;
     }
     out += "</w:tr>";
   }

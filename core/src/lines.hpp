@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "orlumi/core/unicode.hpp"
 
@@ -21,7 +22,8 @@ struct LineSpan {
 /// Walks the lines of a text: no empty line after a final line feed, none for an empty text.
 class LineCursor {
  public:
-  explicit LineCursor(std::string_view text) : m_text(text) {}
+  /// Walks the lines from offset `from` (a line start) on.
+  explicit LineCursor(std::string_view text, std::size_t from = 0) : m_text(text), m_position(from) {}
 
   /// The next line, or false at the end of the text.
   bool next(LineSpan& line) {
@@ -67,6 +69,78 @@ inline bool starts_with_fence(std::string_view t) { return t.starts_with("```") 
 
 /// True for an ASCII digit.
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+/// The line's text without a carriage return that stands before its line feed.
+inline std::string_view without_carriage_return(const LineSpan& line) {
+  const bool before_feed = line.end > line.start + line.text.size();
+  return before_feed && line.text.ends_with('\r') ? line.text.substr(0, line.text.size() - 1) : line.text;
+}
+
+/// The list marker at the start of `t` (a line without its leading whitespace):
+/// "- ", "* " or "+ ", or digits, "." or ")" and a space. `length` is 0 when there is none.
+struct ListStart {
+  std::size_t length = 0;
+  bool ordered = false;
+};
+
+inline ListStart list_start(std::string_view t) {
+  if (t.size() >= 2 && (t[0] == '-' || t[0] == '*' || t[0] == '+') && t[1] == ' ') {
+    return {2, false};
+  }
+  std::size_t digits = 0;
+  while (digits < t.size() && is_digit(t[digits])) {
+    ++digits;
+  }
+  if (digits > 0 && digits + 1 < t.size() && (t[digits] == '.' || t[digits] == ')') && t[digits + 1] == ' ') {
+    return {digits + 2, true};
+  }
+  return {};
+}
+
+/// The check box at the start of a list item's content: "[ ] " or "[x] "/"[X] ".
+enum class TaskBox { none, unchecked, checked };
+
+inline TaskBox task_box(std::string_view content) {
+  if (content.starts_with("[ ] ")) {
+    return TaskBox::unchecked;
+  }
+  if (content.starts_with("[x] ") || content.starts_with("[X] ")) {
+    return TaskBox::checked;
+  }
+  return TaskBox::none;
+}
+
+/// The text of a heading after its run of "#": trimmed, closing "#" characters and
+/// the whitespace before them removed.
+inline std::string_view heading_text(std::string_view rest) {
+  rest = unicode::trim(rest);
+  while (!rest.empty() && rest.back() == '#') {
+    rest.remove_suffix(1);
+  }
+  return unicode::trim_end(rest);
+}
+
+/// The cells of a table row: the line trimmed, every "|" at its start and end
+/// removed, split at each "|", each cell trimmed.
+inline std::vector<std::string_view> table_cells(std::string_view line) {
+  std::string_view cells = unicode::trim(line);
+  while (!cells.empty() && cells.front() == '|') {
+    cells.remove_prefix(1);
+  }
+  while (!cells.empty() && cells.back() == '|') {
+    cells.remove_suffix(1);
+  }
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t bar = cells.find('|', from);
+    out.push_back(unicode::trim(cells.substr(from, bar == std::string_view::npos ? cells.npos : bar - from)));
+    if (bar == std::string_view::npos) {
+      return out;
+    }
+    from = bar + 1;
+  }
+}
 
 /// The ASCII punctuation characters a backslash may escape (U+0021-U+002F, U+003A-U+0040,
 /// U+005B-U+0060, U+007B-U+007E).

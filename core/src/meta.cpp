@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::core::meta {
@@ -11,21 +12,6 @@ using unicode::trim_end;
 using unicode::trim_start;
 
 namespace {
-
-// Calls `visit` with each line from `from` on, without its line feed (a carriage
-// return before it stays), and the offset after the line; stops when it returns false.
-template <typename Visit>
-void for_each_line(std::string_view text, std::size_t from, Visit visit) {
-  while (from < text.size()) {
-    const std::size_t feed = text.find('\n', from);
-    const std::size_t text_end = feed == std::string_view::npos ? text.size() : feed;
-    const std::size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
-    if (!visit(text.substr(from, text_end - from), end)) {
-      return;
-    }
-    from = end;
-  }
-}
 
 bool is_closing_line(std::string_view line) {
   const std::string_view trimmed = trim_end(line);
@@ -77,13 +63,11 @@ std::vector<std::string_view> meta_lines(std::string_view text) {
   if (!trim_start(text).starts_with("---") || first_feed == std::string_view::npos) {
     return lines;
   }
-  for_each_line(text, first_feed + 1, [&](std::string_view line, std::size_t) {
-    if (is_closing_line(line)) {
-      return false;
-    }
-    lines.push_back(line);
-    return true;
-  });
+  detail::LineCursor cursor(text, first_feed + 1);
+  detail::LineSpan line;
+  while (cursor.next(line) && !is_closing_line(line.text)) {
+    lines.push_back(line.text);
+  }
   return lines;
 }
 
@@ -95,20 +79,16 @@ std::optional<FrontMatter> split_front_matter(std::string_view text) {
     return std::nullopt;
   }
   FrontMatter front;
-  bool closed = false;
-  for_each_line(text, first_feed + 1, [&](std::string_view line, std::size_t end) {
-    if (is_closing_line(line)) {
-      front.body = end;
-      closed = true;
-      return false;
+  detail::LineCursor cursor(text, first_feed + 1);
+  detail::LineSpan line;
+  while (cursor.next(line)) {
+    if (is_closing_line(line.text)) {
+      front.body = line.end;
+      return front;
     }
-    front.lines.emplace_back(line);
-    return true;
-  });
-  if (!closed) {
-    return std::nullopt;
+    front.lines.emplace_back(line.text);
   }
-  return front;
+  return std::nullopt;
 }
 
 std::vector<std::string> parse_inline_list(std::string_view value) {
@@ -183,19 +163,26 @@ namespace {
 
 bool has_line_break(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string quoted_text(std::string_view value) {
-  std::string quoted;
-  quoted.reserve(value.size() + 2);
-  quoted += '"';
-  quoted += value;
-  quoted += '"';
-  return quoted;
+// The value between two quote characters.
+std::string wrapped(std::string_view value, char quote) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += quote;
+  out += value;
+  out += quote;
+  return out;
 }
+
+std::string quoted_text(std::string_view value) { return wrapped(value, '"'); }
 
 // The form in which a value is written so that the reader gives it back unchanged:
 // as it is, or in apostrophes when the reader would otherwise strip quotes or
 // brackets from it.
-Expected<std::string> written_form(std::string_view what, std::string_view value, bool is_list_item) {
+enum class Field { tag, status };
+
+Expected<std::string> written_form(Field field, std::string_view value) {
+  const bool is_list_item = field == Field::tag;
+  const std::string_view what = is_list_item ? "tag" : "status";
   if (has_line_break(value)) {
     return unexpected("a " + std::string(what) + " cannot contain a line break");
   }
@@ -212,12 +199,7 @@ Expected<std::string> written_form(std::string_view what, std::string_view value
   const bool brackets = is_list_item && value.find_first_of("[]") != std::string_view::npos;
   const bool quotes = value.front() == '\'' || value.front() == '"' || value.back() == '\'' || value.back() == '"';
   if (brackets || quotes) {
-    std::string quoted;
-    quoted.reserve(value.size() + 2);
-    quoted += '\'';
-    quoted += value;
-    quoted += '\'';
-    return quoted;
+    return wrapped(value, '\'');
   }
   return std::string(value);
 }
@@ -230,7 +212,7 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
   if (!tags.empty()) {
     std::string line = "tags: [";
     for (std::size_t i = 0; i < tags.size(); ++i) {
-      Expected<std::string> form = written_form("tag", tags[i], true);
+      Expected<std::string> form = written_form(Field::tag, tags[i]);
       if (!form) {
         return unexpected(std::move(form).error());
       }
@@ -241,7 +223,7 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
   }
   const bool has_status = status.has_value() && !status->empty();
   if (has_status) {
-    Expected<std::string> form = written_form("status", *status, false);
+    Expected<std::string> form = written_form(Field::status, *status);
     if (!form) {
       return unexpected(std::move(form).error());
     }
@@ -253,10 +235,9 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
 
   std::string out;
   const std::optional<FrontMatter> front = split_front_matter(text);
-  if (!front) {
-    if (new_lines.empty()) {
-      return std::string(text);
-    }
+  if (!front && new_lines.empty()) {
+    out = text;
+  } else if (!front) {
     out = "---\n";
     for (const std::string& line : new_lines) {
       out += line + "\n";
@@ -293,6 +274,10 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
   const NoteMeta written = parse_meta(out);
   if (written.tags != tags || written.status != (has_status ? status : std::nullopt) ||
       written.pinned != (pinned == Pinned::yes)) {
+    if (!front) {
+      // Only an unclosed block can still be read when nothing is written in front of it.
+      return unexpected("the front matter of this note is not closed by a \"---\" line, so its metadata cannot be changed");
+    }
     return unexpected("the metadata cannot be written so that it reads back unchanged");
   }
   return out;

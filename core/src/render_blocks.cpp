@@ -103,14 +103,15 @@ class BlockPass {
       }
       const std::string_view content = t.size() > skip ? t.substr(skip) : std::string_view();
       std::string body;
-      const bool unchecked = content.starts_with("[ ] ");
-      if (content.size() >= 4 && (unchecked || content.starts_with("[x] ") || content.starts_with("[X] "))) {
-        out += "<li class=\"task-list-item\">";
-        body = unchecked ? "<input type=\"checkbox\" disabled> " : "<input type=\"checkbox\" disabled checked> ";
-        body += render_inline(content.substr(4), m_references);
-      } else {
+      const detail::TaskBox box = detail::task_box(content);
+      if (box == detail::TaskBox::none) {
         out += "<li>";
         body = render_inline(content, m_references);
+      } else {
+        out += "<li class=\"task-list-item\">";
+        body = box == detail::TaskBox::unchecked ? "<input type=\"checkbox\" disabled> "
+                                                 : "<input type=\"checkbox\" disabled checked> ";
+        body += render_inline(content.substr(4), m_references);
       }
       ++i;
       while (m_depth + 1 < kMaxBlockDepth && i < m_lines.size()) {
@@ -146,11 +147,7 @@ class BlockPass {
     }
     if (t.front() == '#') {
       if (const std::size_t n = heading_run(t)) {
-        std::string_view text = trim(t.substr(n));
-        while (!text.empty() && text.back() == '#') {
-          text.remove_suffix(1);
-        }
-        heading(static_cast<int>(n), trim(text), out);
+        heading(static_cast<int>(n), detail::heading_text(t.substr(n)), out);
         return i + 1;
       }
     }
@@ -274,18 +271,8 @@ class BlockPass {
     return j;
   }
 
-  void row(std::string_view line, const char* cell_tag, std::string& out) {
-    std::string_view cells = trim(line);
-    while (!cells.empty() && cells.front() == '|') {
-      cells.remove_prefix(1);
-    }
-    while (!cells.empty() && cells.back() == '|') {
-      cells.remove_suffix(1);
-    }
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t bar = cells.find('|', from);
-      const std::string_view cell = trim(cells.substr(from, bar == std::string_view::npos ? cells.npos : bar - from));
+  void row(std::string_view line, std::string_view cell_tag, std::string& out) {
+    for (const std::string_view cell : detail::table_cells(line)) {
       out += '<';
       out += cell_tag;
       out += '>';
@@ -293,10 +280,6 @@ class BlockPass {
       out += "</";
       out += cell_tag;
       out += '>';
-      if (bar == std::string_view::npos) {
-        break;
-      }
-      from = bar + 1;
     }
   }
 
@@ -407,17 +390,11 @@ std::optional<std::size_t> body_start(const Lines& lines) {
 }  // namespace
 
 ListMarker list_marker(std::string_view t) {
-  if (t.size() >= 2 && (t[0] == '-' || t[0] == '*' || t[0] == '+') && t[1] == ' ') {
-    return ListMarker::bullet;
+  const detail::ListStart start = detail::list_start(t);
+  if (start.length == 0) {
+    return ListMarker::none;
   }
-  std::size_t digits = 0;
-  while (digits < t.size() && detail::is_digit(t[digits])) {
-    ++digits;
-  }
-  if (digits > 0 && digits + 1 < t.size() && (t[digits] == '.' || t[digits] == ')') && t[digits + 1] == ' ') {
-    return ListMarker::ordered;
-  }
-  return ListMarker::none;
+  return start.ordered ? ListMarker::ordered : ListMarker::bullet;
 }
 
 bool is_ref_def_line(std::string_view t) {
@@ -437,11 +414,7 @@ RefMap collect_references(std::string_view text) {
   detail::LineCursor cursor(text);
   detail::LineSpan span;
   while (cursor.next(span)) {
-    std::string_view line = span.text;
-    if (line.ends_with('\r') && span.end > 0 && text[span.end - 1] == '\n') {
-      line.remove_suffix(1);
-    }
-    const std::string_view t = skip_space(line);
+    const std::string_view t = skip_space(detail::without_carriage_return(span));
     if (!fence.empty()) {
       if (t.starts_with(fence)) {
         fence = {};

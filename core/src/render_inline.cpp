@@ -36,6 +36,21 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
   out.append(text, plain);
 }
 
+// The inline link at p given the first "]" after it: that "]" must be followed by
+// "(", and the first ")" after it (found by `find_paren`) closes the destination.
+template <typename FindParen>
+std::optional<ParsedLink> link_after(std::string_view text, std::size_t p, std::size_t close, FindParen find_paren) {
+  if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != '(') {
+    return std::nullopt;
+  }
+  const std::size_t paren = find_paren(close + 2);
+  if (paren == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return ParsedLink{text.substr(p + 1, close - p - 1), unicode::trim(text.substr(close + 2, paren - close - 2)),
+                    paren + 1};
+}
+
 class InlineScanner {
  public:
   InlineScanner(std::string_view text, const RefMap& references, int depth)
@@ -89,16 +104,7 @@ class InlineScanner {
   }
 
   std::optional<ParsedLink> inline_link(std::size_t p) {
-    const std::size_t close = m_close_bracket.find(p + 1);
-    if (close == std::string_view::npos || close + 1 >= m_text.size() || m_text[close + 1] != '(') {
-      return std::nullopt;
-    }
-    const std::size_t paren = m_close_paren.find(close + 2);
-    if (paren == std::string_view::npos) {
-      return std::nullopt;
-    }
-    return ParsedLink{m_text.substr(p + 1, close - p - 1), unicode::trim(m_text.substr(close + 2, paren - close - 2)),
-                      paren + 1};
+    return link_after(m_text, p, m_close_bracket.find(p + 1), [this](std::size_t from) { return m_close_paren.find(from); });
   }
 
   // "[text][label]", "[text][]" or "[text]" at p: the text, the label and the end; nothing
@@ -128,61 +134,47 @@ class InlineScanner {
     return found;
   }
 
+  // An inline link at p, or a reference link whose label is defined: its text,
+  // destination and end (as a ParsedLink); nothing otherwise.
+  std::optional<ParsedLink> target(std::size_t p) {
+    if (auto parsed = inline_link(p)) {
+      return parsed;
+    }
+    if (auto found = reference(p)) {
+      if (const std::string* destination = lookup(found->label)) {
+        return ParsedLink{found->text, *destination, found->end};
+      }
+    }
+    return std::nullopt;
+  }
+
   std::size_t image(std::size_t i, std::string& out) {
     if (i + 1 >= m_text.size() || m_text[i + 1] != '[') {
       return std::string_view::npos;
     }
-    std::string_view alt;
-    std::string_view source;
-    std::size_t end = 0;
-    if (auto parsed = inline_link(i + 1)) {
-      alt = parsed->text;
-      source = parsed->destination;
-      end = parsed->end;
-    } else if (auto found = reference(i + 1)) {
-      const std::string* destination = lookup(found->label);
-      if (destination == nullptr) {
-        return std::string_view::npos;
-      }
-      alt = found->text;
-      source = *destination;
-      end = found->end;
-    } else {
+    const std::optional<ParsedLink> found = target(i + 1);
+    if (!found) {
       return std::string_view::npos;
     }
     out += "<img alt=\"";
-    append_escaped(out, alt, true);
+    append_escaped(out, found->text, true);
     out += "\" src=\"";
-    append_escaped(out, source, true);
+    append_escaped(out, found->destination, true);
     out += "\" />";
-    return end;
+    return found->end;
   }
 
   std::size_t link(std::size_t i, std::string& out) {
-    std::string_view text;
-    std::string_view destination;
-    std::size_t end = 0;
-    if (auto parsed = inline_link(i)) {
-      text = parsed->text;
-      destination = parsed->destination;
-      end = parsed->end;
-    } else if (auto found = reference(i)) {
-      const std::string* target = lookup(found->label);
-      if (target == nullptr) {
-        return std::string_view::npos;
-      }
-      text = found->text;
-      destination = *target;
-      end = found->end;
-    } else {
+    const std::optional<ParsedLink> found = target(i);
+    if (!found) {
       return std::string_view::npos;
     }
     out += "<a href=\"";
-    append_escaped(out, destination, true);
+    append_escaped(out, found->destination, true);
     out += "\">";
-    out += nested(text);
+    out += nested(found->text);
     out += "</a>";
-    return end;
+    return found->end;
   }
 
   std::size_t math(std::size_t i, std::string& out) {
@@ -349,16 +341,8 @@ bool is_autolink(std::string_view candidate) {
 }
 
 std::optional<ParsedLink> parse_link(std::string_view text, std::size_t position) {
-  const std::size_t close = text.find(']', position + 1);
-  if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != '(') {
-    return std::nullopt;
-  }
-  const std::size_t paren = text.find(')', close + 2);
-  if (paren == std::string_view::npos) {
-    return std::nullopt;
-  }
-  return ParsedLink{text.substr(position + 1, close - position - 1),
-                    unicode::trim(text.substr(close + 2, paren - close - 2)), paren + 1};
+  return link_after(text, position, text.find(']', position + 1),
+                    [text](std::size_t from) { return text.find(')', from); });
 }
 
 std::string render_inline(std::string_view text, const RefMap& references) {

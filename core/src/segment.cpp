@@ -11,18 +11,6 @@ namespace orlumi::core {
 
 using detail::LineSpan;
 
-// T begins with "- ", "* " or "+ ", or with digits, "." or ")" and a space.
-static bool is_list_line(std::string_view t) {
-  if (t.size() >= 2 && (t[0] == '-' || t[0] == '*' || t[0] == '+') && t[1] == ' ') {
-    return true;
-  }
-  std::size_t digits = 0;
-  while (digits < t.size() && detail::is_digit(t[digits])) {
-    ++digits;
-  }
-  return digits > 0 && digits + 1 < t.size() && (t[digits] == '.' || t[digits] == ')') && t[digits + 1] == ' ';
-}
-
 static bool is_closing_dashes(std::string_view line) { return unicode::trim_end(line) == "---"; }
 
 std::vector<Block> segment_blocks(std::string_view text) {
@@ -81,7 +69,7 @@ std::vector<Block> segment_blocks(std::string_view text) {
       kind = BlockKind::BlockQuote;
     } else if (line.text.starts_with("    ") || line.text.starts_with('\t')) {
       kind = BlockKind::IndentedCode;
-    } else if (is_list_line(t)) {
+    } else if (detail::list_start(t).length != 0) {
       kind = BlockKind::ListItem;
     } else if (t.find('|') != std::string_view::npos) {
       kind = BlockKind::Table;

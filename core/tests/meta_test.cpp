@@ -122,6 +122,17 @@ TEST(Meta, WrittenValuesReadBackUnchanged) {
   EXPECT_TRUE(read.pinned);
 }
 
+TEST(Meta, ClearingAnUnclosedBlockIsRefusedNotIgnored) {
+  // Writing nothing leaves the unclosed block, which the reader still reads: saying
+  // "done" would leave the old tags in place.
+  const Expected<std::string> out = upsert_front_matter("---\ntags: [a]\n\nbody\n", {}, std::nullopt, Pinned::no);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error(), "the front matter of this note is not closed by a \"---\" line, so its metadata cannot be changed");
+  const Expected<std::string> plain = upsert_front_matter("---\nbody\n", {}, std::nullopt, Pinned::no);
+  ASSERT_TRUE(plain) << "an unclosed block without metadata stays as it is";
+  EXPECT_EQ(*plain, "---\nbody\n");
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> tags;
