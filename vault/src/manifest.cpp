@@ -6,83 +6,18 @@
 
 #include "orlumi/core/json.hpp"
 #include "orlumi/vault/codec.hpp"
+#include "record_reader.hpp"
 
 namespace orlumi::vault {
 
 using json::Json;
 
-namespace {
-
-// One required field of a record, read by its reader; a missing or repeated
-// key or a wrong type stops the whole record.
-class RecordReader {
- public:
-  RecordReader(const Json& object) : m_object(object) {}
-
-  const Json* field(std::string_view key) {
-    if (m_failed) {
-      return nullptr;
-    }
-    const auto found = m_object.find(std::string(key));
-    if (found == m_object.end()) {
-      fail("missing field `" + std::string(key) + "`");
-      return nullptr;
-    }
-    return &*found;
-  }
-
-  std::uint32_t u32(std::string_view key) {
-    const Json* value = field(key);
-    if (value == nullptr) {
-      return 0;
-    }
-    if (value->is_number_unsigned() && value->get<std::uint64_t>() <= 0xFFFFFFFFU) {
-      return static_cast<std::uint32_t>(value->get<std::uint64_t>());
-    }
-    if (value->is_number_integer()) {
-      fail("invalid value: " + json::type_name(*value) + ", expected u32");
-    } else {
-      fail(json::invalid_type(*value, "u32"));
-    }
-    return 0;
-  }
-
-  std::string string(std::string_view key) {
-    const Json* value = field(key);
-    if (value == nullptr) {
-      return {};
-    }
-    if (!value->is_string()) {
-      fail(json::invalid_type(*value, "a string"));
-      return {};
-    }
-    return value->get<std::string>();
-  }
-
-  void fail(std::string message) {
-    if (!m_failed) {
-      m_failed = true;
-      m_message = std::move(message);
-    }
-  }
-  bool failed() const { return m_failed; }
-  std::string message() const { return m_message; }
-
- private:
-  const Json& m_object;
-  bool m_failed = false;
-  std::string m_message;
-};
-
-}  // namespace
+using detail::RecordReader;
 
 Expected<Manifest, std::string> parse_manifest(std::string_view text) {
-  auto parsed = json::parse_strict(text);
+  auto parsed = detail::parse_record(text, "Manifest");
   if (!parsed) {
     return unexpected(std::move(parsed).error());
-  }
-  if (!parsed->is_object()) {
-    return unexpected(json::invalid_type(*parsed, "struct Manifest"));
   }
   RecordReader reader(*parsed);
   Manifest manifest;

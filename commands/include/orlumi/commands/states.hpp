@@ -7,6 +7,8 @@
 
 #include "orlumi/audio/audio_state.hpp"
 #include "orlumi/core/poisonable.hpp"
+#include "orlumi/vault/protected_state.hpp"
+#include "orlumi/vault/vault_state.hpp"
 
 namespace orlumi::commands {
 
@@ -15,15 +17,11 @@ struct PendingOpen {
   Poisonable<std::optional<std::string>> path;
 };
 
-/// Holds no vault until the vault library provides one.
-struct VaultState {
-  Poisonable<bool> unlocked;
-};
+/// The program's one open vault (absent means locked).
+using VaultState = vault::VaultState;
 
-/// Holds no note keys until note protection is built.
-struct ProtectedState {
-  Poisonable<bool> keys;
-};
+/// The keys of the notes unlocked with their own password.
+using ProtectedState = vault::ProtectedState;
 
 /// Every managed state, in the order start-up registers them.
 struct AppStates {

@@ -1,0 +1,64 @@
+#pragma once
+// The work of the vault commands on the managed `VaultState`: opening
+// commands derive keys and touch files before they take the lock and hold it
+// only to store the result; commands on the open vault hold it for the whole
+// operation. Every failure is the exact text the command answers with.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orlumi/core/expected.hpp"
+#include "orlumi/vault/vault.hpp"
+#include "orlumi/vault/vault_state.hpp"
+
+namespace orlumi::vault {
+
+/// The answer of a poisoned `VaultState`.
+inline constexpr std::string_view kVaultLockPoisoned = "vault lock poisoned";
+/// The answer of a command on the open vault while none is open.
+inline constexpr std::string_view kVaultLocked = "vault is locked";
+
+/// What `vault_migrate` answers.
+struct MigrationDto {
+  std::uint64_t migrated = 0;
+  std::uint64_t plaintext_left = 0;
+  std::string recovery_code;
+};
+
+/// Whether a vault is open; false for a poisoned lock.
+bool vault_status(VaultState& state);
+/// Creates the vault of `root`, keeps it open and returns its recovery code.
+Expected<std::string> vault_create(VaultState& state, std::string_view root, std::string_view passphrase);
+/// Opens the vault of `root` with its passphrase, replacing any open vault.
+Expected<void> vault_unlock(VaultState& state, std::string_view root, std::string_view passphrase);
+/// Opens the vault of `root` with its recovery code, replacing any open vault.
+Expected<void> vault_recover(VaultState& state, std::string_view root, std::string_view code);
+/// Migrates the legacy vault of `root` and keeps the new vault open.
+Expected<MigrationDto> vault_migrate(VaultState& state, std::string_view root, std::string_view passphrase);
+/// True when a vault is open (whatever its root) or the remembered key of
+/// `root` opens one; false when nothing is remembered.
+Expected<bool> vault_auto_unlock(VaultState& state, std::string_view root);
+/// Releases the open vault, if any; a poisoned lock changes nothing.
+void vault_lock(VaultState& state);
+/// Deletes the remembered key of `root`; the state is not touched.
+Expected<void> vault_forget(VaultState& state, std::string_view root);
+
+Expected<void> vault_rotate(VaultState& state, std::string_view new_passphrase);
+Expected<void> vault_remember(VaultState& state);
+Expected<std::vector<VaultEntry>> vault_list(VaultState& state);
+Expected<std::string> vault_load(VaultState& state, std::string_view rel);
+Expected<void> vault_save(VaultState& state, std::string_view rel, std::string_view content);
+Expected<void> vault_delete(VaultState& state, std::string_view rel);
+Expected<std::vector<VaultHit>> vault_search(VaultState& state, std::string_view query);
+/// The asset as a data: URI; "asset too large to inline" beyond 25 MiB.
+Expected<std::string> vault_asset_data_uri(VaultState& state, std::string_view rel);
+
+/// Stores `bytes` as a new asset of the vault note `note_rel`: under the
+/// note's folder, "assets/" and the first free numbered form of the
+/// sanitised name. Returns the link "assets/<name>".
+Expected<std::string> save_note_asset(VaultState& state, std::string_view note_rel, std::string_view name,
+                                      std::string_view bytes);
+
+}  // namespace orlumi::vault
