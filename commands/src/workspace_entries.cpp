@@ -2,13 +2,19 @@
 // order, calls the workspace library and encodes the answer.
 
 #include "entries.hpp"
+#include "orlumi/vault/vault_commands.hpp"
+#include "orlumi/workspace/analyze.hpp"
+#include "orlumi/workspace/assets.hpp"
 #include "orlumi/workspace/daily.hpp"
 #include "orlumi/workspace/documents.hpp"
 #include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/graph.hpp"
 #include "orlumi/workspace/json_records.hpp"
 #include "orlumi/workspace/listing.hpp"
+#include "orlumi/workspace/render.hpp"
 #include "orlumi/workspace/search.hpp"
+#include "orlumi/workspace/settings.hpp"
+#include "orlumi/workspace/shred.hpp"
 
 namespace orlumi::commands {
 
@@ -119,6 +125,92 @@ static Expected<Json> set_note_meta_entry(const Invocation& call) {
   return workspace::to_json(meta);
 }
 
+static Expected<Json> analyze_entry(const Invocation& call) {
+  ORLUMI_TRY(source, call.args.string("source"));
+  return workspace::to_json(workspace::analyze(source));
+}
+
+static Expected<Json> render_html_entry(const Invocation& call) {
+  ORLUMI_TRY(source, call.args.string("source"));
+  return Json(workspace::render_html(source));
+}
+
+static Expected<Json> render_fragment_entry(const Invocation& call) {
+  ORLUMI_TRY(text, call.args.string("text"));
+  return Json(workspace::render_fragment(text));
+}
+
+static Expected<Json> export_docx_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(source, call.args.string("source"));
+  return null_answer(workspace::export_docx(path, source));
+}
+
+// Stores an asset for a plain note beside it, or for a "vault:" note in the vault.
+static Expected<Json> store_asset(const Invocation& call, std::string_view note_path, std::string_view name,
+                                  std::string_view bytes) {
+  Expected<std::string> link =
+      note_path.starts_with(workspace::kVaultNotePrefix)
+          ? vault::save_note_asset(call.states.vault, note_path.substr(workspace::kVaultNotePrefix.size()), name,
+                                   bytes)
+          : workspace::save_asset(note_path, name, bytes);
+  if (!link) {
+    return unexpected(std::move(link).error());
+  }
+  return Json(std::move(*link));
+}
+
+static Expected<Json> save_asset_entry(const Invocation& call) {
+  ORLUMI_TRY(note_path, call.args.string("notePath"));
+  ORLUMI_TRY(name, call.args.string("name"));
+  ORLUMI_TRY(bytes, call.args.bytes("bytes"));
+  return store_asset(call, note_path, name, as_text(bytes));
+}
+
+static Expected<Json> import_asset_entry(const Invocation& call) {
+  ORLUMI_TRY(note_path, call.args.string("notePath"));
+  ORLUMI_TRY(source_path, call.args.string("srcPath"));
+  ORLUMI_TRY(bytes, workspace::read_file_bytes(source_path));
+  return store_asset(call, note_path, workspace::import_name(source_path), bytes);
+}
+
+static Expected<Json> asset_data_uri_entry(const Invocation& call) {
+  ORLUMI_TRY(base_dir, call.args.string("baseDir"));
+  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(uri, workspace::asset_data_uri(base_dir, rel));
+  return Json(std::move(uri));
+}
+
+static Expected<Json> load_workspace_config_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  return workspace::to_json(workspace::load_workspace_config(root));
+}
+
+static Expected<Json> save_workspace_config_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(config, call.args.record<workspace::WorkspaceConfig>("config", workspace::decode_workspace_config));
+  return null_answer(workspace::save_workspace_config(root, config));
+}
+
+static Expected<Json> load_keymap_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  Json keymap = Json::object();
+  for (auto& [action, keys] : workspace::load_keymap(root)) {
+    keymap[action] = keys;
+  }
+  return keymap;
+}
+
+static Expected<Json> load_custom_css_entry(const Invocation& call) {
+  ORLUMI_TRY(root, call.args.string("root"));
+  return Json(workspace::load_custom_css(root));
+}
+
+static Expected<Json> shred_file_entry(const Invocation& call) {
+  ORLUMI_TRY(path, call.args.string("path"));
+  return null_answer(workspace::shred_file(path));
+}
+
 EntryList workspace_entries() {
   return {
       {"list_vault", list_vault_entry},
@@ -131,6 +223,18 @@ EntryList workspace_entries() {
       {"get_vault_graph", get_vault_graph_entry},
       {"get_or_create_daily_note", get_or_create_daily_note_entry},
       {"set_note_meta", set_note_meta_entry},
+      {"analyze", analyze_entry},
+      {"render_html", render_html_entry},
+      {"render_fragment", render_fragment_entry},
+      {"export_docx", export_docx_entry},
+      {"save_asset", save_asset_entry},
+      {"import_asset", import_asset_entry},
+      {"asset_data_uri", asset_data_uri_entry},
+      {"load_workspace_config", load_workspace_config_entry},
+      {"save_workspace_config", save_workspace_config_entry},
+      {"load_keymap", load_keymap_entry},
+      {"load_custom_css", load_custom_css_entry},
+      {"shred_file", shred_file_entry},
   };
 }
 

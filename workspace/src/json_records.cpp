@@ -46,4 +46,33 @@ Json to_json(const NoteMetaDto& meta) {
   return Json{{"tags", meta.tags}, {"status", optional_text(meta.status)}, {"pinned", meta.pinned}};
 }
 
+Json to_json(const AnalyzeDto& analysis) {
+  Json blocks = Json::array();
+  for (const BlockDto& block : analysis.blocks) {
+    blocks.push_back(Json{{"kind", core::block_kind_name(block.kind)},
+                          {"start", block.start},
+                          {"end", block.end},
+                          {"html", block.html}});
+  }
+  Json diagnostics = Json::array();
+  for (const core::analysis::Diagnostic& d : analysis.diagnostics) {
+    diagnostics.push_back(Json{{"code", d.code},
+                               {"severity", core::analysis::severity_name(d.severity)},
+                               {"message", d.message},
+                               {"line", d.line},
+                               {"start", d.start},
+                               {"end", d.end}});
+  }
+  Json outline = Json::array();
+  for (const core::analysis::OutlineItem& item : analysis.outline) {
+    outline.push_back(Json{{"level", item.level},
+                           {"text", item.text},
+                           {"slug", item.slug},
+                           {"line", item.line},
+                           {"start", item.start},
+                           {"end", item.end}});
+  }
+  return Json{{"blocks", std::move(blocks)}, {"diagnostics", std::move(diagnostics)}, {"outline", std::move(outline)}};
+}
+
 }  // namespace orlumi::workspace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "bridge_client.hpp"
 #include "temp_folder.hpp"
 
@@ -122,6 +124,183 @@ TEST(WorkspaceCommands, DailyNoteAndMetadata) {
   EXPECT_EQ(answered(bridge.call("set_note_meta",
                                  {{"path", note}, {"tags", Json::array()}, {"status", ""}, {"pinned", "true"}})),
             "error: invalid args `pinned` for command `set_note_meta`: invalid type: string \"true\", expected a boolean");
+}
+
+}  // namespace orlumi::workspace
+
+namespace orlumi::workspace {
+
+// Runs a shell command and returns what it printed.
+static std::string run(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return "<popen failed>";
+  }
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, count);
+  }
+  ::pclose(pipe);
+  return output;
+}
+
+TEST(WorkspaceCommands, AnalyzeAnswersBlocksDiagnosticsAndOutline) {
+  BridgeClient bridge;
+  struct Case {
+    const char* source;
+    const char* answer;
+  };
+  for (const Case& c : {
+           Case{"", R"({"blocks":[],"diagnostics":[],"outline":[]})"},
+           Case{"# A\n\ntext\n",
+                R"({"blocks":[{"kind":"Heading","start":0,"end":4,"html":"<h1 id=\"a\">A</h1>\n"},)"
+                R"({"kind":"Blank","start":4,"end":5,"html":""},{"kind":"Paragraph","start":5,"end":10,"html":"<p>text</p>\n"}],)"
+                R"("diagnostics":[],"outline":[{"level":1,"text":"A","slug":"a","line":1,"start":0,"end":10}]})"},
+           Case{"[a](#x)\n",
+                R"({"blocks":[{"kind":"Paragraph","start":0,"end":8,"html":"<p><a href=\"#x\">a</a></p>\n"}],)"
+                R"("diagnostics":[{"code":"dead-anchor","severity":"error","message":"link points to \"#x\" but no heading matches",)"
+                R"("line":1,"start":0,"end":7}],"outline":[]})"},
+           Case{"---\ntitle: x\n", R"({"blocks":[{"kind":"FrontMatter","start":0,"end":13,"html":""}],"diagnostics":[],"outline":[]})"},
+           // The definition is found in the whole note, though the first block alone does not resolve it.
+           Case{"[x][r]\n\n[r]: /p\n",
+                R"({"blocks":[{"kind":"Paragraph","start":0,"end":7,"html":"<p>[x][r]</p>\n"},)"
+                R"({"kind":"Blank","start":7,"end":8,"html":""},{"kind":"Paragraph","start":8,"end":16,"html":""}],)"
+                R"("diagnostics":[],"outline":[]})"},
+       }) {
+    EXPECT_EQ(answered(bridge.call("analyze", {{"source", c.source}})), c.answer) << c.source;
+  }
+}
+
+TEST(WorkspaceCommands, RenderedPageIsTheFragmentInsideTheFixedHead) {
+  BridgeClient bridge;
+  const std::string head =
+      "<!doctype html>\n<html><head><meta charset=\"utf-8\">\n<style>\n:root{color-scheme:light}\n"
+      "body{max-width:46rem;margin:3rem auto;padding:0 1.25rem;\n"
+      "font:16px/1.7 -apple-system,Segoe UI,Roboto,Georgia,serif;color:#1a1d21}\n"
+      "h1,h2,h3,h4{line-height:1.25;margin:1.6em 0 .5em;color:#12233b}\n"
+      "h1{font-size:2em} h2{font-size:1.5em} h3{font-size:1.25em}\n"
+      "code{font-family:ui-monospace,SFMono-Regular,Menlo,monospace;font-size:.9em;\n"
+      "background:#f2f4f7;padding:.1em .3em;border-radius:4px}\n"
+      "pre{background:#f7f9fb;padding:1em;border-radius:8px;overflow:auto}\n"
+      "pre code{background:none;padding:0}\n"
+      "blockquote{margin:1em 0;padding:.2em 1em;border-left:3px solid #2e6f9e;color:#5a6472}\n"
+      "table{border-collapse:collapse;margin:1em 0;width:100%}\n"
+      "th,td{border:1px solid #e6e9ee;padding:.4em .6em;text-align:left}\n"
+      "th{background:#f2f4f7}\nimg{max-width:100%}\na{color:#2e6f9e}\n@media print{body{margin:0}}\n"
+      "</style></head><body>\n";
+  const std::string empty_fragment = bridge.call("render_fragment", {{"text", ""}}).value;
+  EXPECT_EQ(bridge.call("render_html", {{"source", ""}}).value, head + empty_fragment + "</body></html>\n");
+
+  const std::string note = "# Title\n\nSome *text* and `code`.\n";
+  const std::string fragment = bridge.call("render_fragment", {{"text", note}}).value;
+  EXPECT_EQ(fragment, "<h1 id=\"title\">Title</h1>\n<p>Some <em>text</em> and <code>code</code>.</p>\n");
+  const std::string page = bridge.call("render_html", {{"source", note}}).value;
+  EXPECT_EQ(page, head + fragment + "</body></html>\n");
+  EXPECT_EQ(page.find("<title"), std::string::npos);
+}
+
+TEST(WorkspaceCommands, ExportDocxWritesAPackageThatOpensAsAZip) {
+  TempFolder dir;
+  BridgeClient bridge;
+  dir.write("report.docx", "old export");
+  const std::string note = "# R\xC3\xA9sum\xC3\xA9\n\n- first item\n\nA paragraph.\n";
+  EXPECT_EQ(answered(bridge.call("export_docx", {{"path", dir.at("report.docx")}, {"source", note}})), "null");
+  EXPECT_FALSE(dir.exists("report.orlumi.tmp"));
+  EXPECT_EQ(run("unzip -Z1 '" + dir.at("report.docx") + "' | sort"),
+            "[Content_Types].xml\n_rels/.rels\nword/document.xml\n");
+  const std::string document = run("unzip -p '" + dir.at("report.docx") + "' word/document.xml");
+  EXPECT_NE(document.find("R\xC3\xA9sum\xC3\xA9"), std::string::npos) << document;
+  EXPECT_NE(document.find("A paragraph."), std::string::npos);
+  EXPECT_EQ(run("unzip -tq '" + dir.at("report.docx") + "' >/dev/null && echo ok"), "ok\n");
+
+  EXPECT_EQ(answered(bridge.call("export_docx", {{"path", dir.at("missing/r.docx")}, {"source", note}})),
+            "error: No such file or directory (os error 2)");
+  EXPECT_FALSE(dir.exists("missing"));
+}
+
+TEST(WorkspaceCommands, AssetsOfPlainAndVaultNotes) {
+  TempFolder dir;
+  BridgeClient bridge;
+  const std::string note = dir.write("notes/a.md", "# A\n");
+  EXPECT_EQ(answered(bridge.call("save_asset", {{"notePath", note}, {"name", "Shot 1.PNG"}, {"bytes", {1, 2, 3}}})),
+            R"("assets/Shot-1.PNG")");
+  EXPECT_EQ(dir.read("notes/assets/Shot-1.PNG"), "\x01\x02\x03");
+  EXPECT_EQ(answered(bridge.call("asset_data_uri", {{"baseDir", dir.at("notes")}, {"rel", "assets/Shot-1.PNG"}})),
+            R"("data:image/png;base64,AQID")");
+
+  dir.write("pics/photo.JPG", "jpeg");
+  EXPECT_EQ(answered(bridge.call("import_asset", {{"notePath", note}, {"srcPath", dir.at("pics/photo.JPG")}})),
+            R"("assets/photo.JPG")");
+  EXPECT_EQ(answered(bridge.call("import_asset", {{"notePath", note}, {"srcPath", dir.at("pics/photo.JPG")}})),
+            R"("assets/photo-1.JPG")");
+  EXPECT_EQ(answered(bridge.call("import_asset", {{"notePath", dir.at("other/b.md")}, {"srcPath", dir.at("none.png")}})),
+            "error: No such file or directory (os error 2)");
+  EXPECT_FALSE(dir.exists("other/assets"));
+
+  EXPECT_EQ(answered(bridge.call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "x.png"}, {"bytes", {1}}})),
+            "error: vault is locked");
+  EXPECT_EQ(answered(bridge.call("import_asset", {{"notePath", "vault:a.md"}, {"srcPath", dir.at("pics/photo.JPG")}})),
+            "error: vault is locked");
+  EXPECT_EQ(answered(bridge.call("save_asset", {{"notePath", ""}, {"name", "x.png"}, {"bytes", {1}}})),
+            "error: note has no parent directory");
+
+  // With the vault open, a vault note's assets are sealed into it beside the note's folder.
+  ASSERT_TRUE(bridge.call("vault_create", {{"root", dir.path()}, {"passphrase", "correct horse"}}).ok);
+  EXPECT_EQ(answered(bridge.call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "x.png"}, {"bytes", {1}}})),
+            R"("assets/x.png")");
+  EXPECT_EQ(answered(bridge.call("import_asset", {{"notePath", "vault:projects/b.md"}, {"srcPath", dir.at("pics/photo.JPG")}})),
+            R"("assets/photo.JPG")");
+  EXPECT_EQ(answered(bridge.call("save_asset", {{"notePath", "vault:projects/c.md"}, {"name", "x.png"}, {"bytes", {2}}})),
+            R"("assets/x-1.png")");
+  EXPECT_EQ(answered(bridge.call("vault_asset_data_uri", {{"rel", "projects/assets/x-1.png"}})),
+            R"("data:image/png;base64,Ag==")");
+  EXPECT_FALSE(dir.exists("projects"));
+}
+
+TEST(WorkspaceCommands, SettingsFilesAndShredding) {
+  TempFolder dir;
+  BridgeClient bridge;
+  const std::string defaults =
+      R"({"tagColors":{},"editor":{"lineNumbers":false,"highlightWhitespace":false,"rectangularSelection":false,)"
+      R"("theme":"","fontSize":16,"fontFamily":"","tabSize":2,"lineWrap":true,"modalEditing":""}})";
+  EXPECT_EQ(answered(bridge.call("load_workspace_config", {{"root", dir.path()}})), defaults);
+  EXPECT_EQ(answered(bridge.call("load_keymap", {{"root", dir.path()}})), "{}");
+  EXPECT_EQ(answered(bridge.call("load_custom_css", {{"root", dir.path()}})), R"("")");
+  EXPECT_FALSE(dir.exists(".orlumi"));
+
+  EXPECT_EQ(answered(bridge.call("save_workspace_config",
+                                 {{"root", dir.path()}, {"config", Json::parse(R"({"editor":{"fontSize":18},"x":1})")}})),
+            "null");
+  EXPECT_TRUE(dir.read(".orlumi/config.json").ends_with("\n}"));
+  const BridgeAnswer loaded = bridge.call("load_workspace_config", {{"root", dir.path()}});
+  EXPECT_EQ(loaded.value["editor"]["fontSize"], 18);
+  EXPECT_EQ(answered(bridge.call("save_workspace_config",
+                                 {{"root", dir.path()}, {"config", Json::parse(R"({"editor":{"fontSize":-1}})")}})),
+            "error: invalid args `config` for command `save_workspace_config`: invalid value: integer `-1`, expected u32");
+  EXPECT_EQ(bridge.call("load_workspace_config", {{"root", dir.path()}}).value["editor"]["fontSize"], 18);
+
+  dir.write(".orlumi/keymap.json", R"({"save":"Mod-s"})");
+  EXPECT_EQ(answered(bridge.call("load_keymap", {{"root", dir.path()}})), R"({"save":"Mod-s"})");
+
+  dir.write("secret.md", "abc");
+  EXPECT_EQ(answered(bridge.call("shred_file", {{"path", dir.at("secret.md")}})), "null");
+  EXPECT_FALSE(dir.exists("secret.md"));
+  EXPECT_EQ(answered(bridge.call("shred_file", {{"path", dir.at("secret.md")}})),
+            "error: No such file or directory (os error 2)");
+}
+
+TEST(WorkspaceCommands, NoWorkspaceCommandIsMissingFromTheBuild) {
+  BridgeClient bridge;
+  for (const char* name : {"list_vault", "load_document", "save_document", "write_file", "write_bytes",
+                           "read_file_bytes", "search_vault", "get_vault_graph", "get_or_create_daily_note",
+                           "set_note_meta", "analyze", "render_html", "render_fragment", "export_docx", "save_asset",
+                           "import_asset", "asset_data_uri", "load_workspace_config", "save_workspace_config",
+                           "load_keymap", "load_custom_css", "shred_file"}) {
+    const BridgeAnswer answer = bridge.call(name, Json::object());
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_TRUE(answer.error.starts_with("invalid args `")) << name << ": " << answer.error;
+  }
 }
 
 }  // namespace orlumi::workspace

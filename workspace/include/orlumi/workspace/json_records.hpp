@@ -3,6 +3,7 @@
 // camelCase, in the order the interface expects them.
 
 #include "orlumi/core/json.hpp"
+#include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/documents.hpp"
 #include "orlumi/workspace/graph.hpp"
 #include "orlumi/workspace/listing.hpp"
@@ -22,5 +23,9 @@ json::Json to_json(const VaultGraph& graph);
 
 /// tags, status, pinned.
 json::Json to_json(const NoteMetaDto& meta);
+
+/// blocks (kind, start, end, html), diagnostics (code, severity, message,
+/// line, start, end) and outline (level, text, slug, line, start, end).
+json::Json to_json(const AnalyzeDto& analysis);
 
 }  // namespace orlumi::workspace

@@ -1,0 +1,198 @@
+#include "orlumi/workspace/settings.hpp"
+
+#include <array>
+#include <functional>
+#include <limits>
+
+#include "orlumi/workspace/files.hpp"
+#include "orlumi/workspace/paths.hpp"
+
+namespace orlumi::workspace {
+
+using json::Json;
+
+static std::string settings_path(std::string_view root, std::string_view file) {
+  return join_path(join_path(root, ".orlumi"), file);
+}
+
+static Expected<bool> read_bool(const Json& value) {
+  if (!value.is_boolean()) {
+    return unexpected(json::invalid_type(value, "a boolean"));
+  }
+  return value.get<bool>();
+}
+
+static Expected<std::string> read_string(const Json& value) {
+  if (!value.is_string()) {
+    return unexpected(json::invalid_type(value, "a string"));
+  }
+  return value.get<std::string>();
+}
+
+static Expected<std::uint32_t> read_u32(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number <= std::numeric_limits<std::uint32_t>::max()) {
+      return static_cast<std::uint32_t>(number);
+    }
+    return unexpected("invalid value: integer `" + value.dump() + "`, expected u32");
+  }
+  if (value.is_number_integer()) {
+    return unexpected("invalid value: integer `" + value.dump() + "`, expected u32");
+  }
+  return unexpected(json::invalid_type(value, "u32"));
+}
+
+static Expected<std::map<std::string, std::string>> read_string_map(const Json& value) {
+  if (!value.is_object()) {
+    return unexpected(json::invalid_type(value, "a map"));
+  }
+  std::map<std::string, std::string> map;
+  for (const auto& [key, member] : value.items()) {
+    auto text = read_string(member);
+    if (!text) {
+      return unexpected(std::move(text).error());
+    }
+    map[key] = std::move(*text);
+  }
+  return map;
+}
+
+// A record field: its key and how its JSON value is stored into the record.
+template <typename Record>
+struct Field {
+  std::string_view key;
+  std::function<Expected<void>(const Json&, Record&)> read;
+};
+
+template <typename Record, typename T>
+static Field<Record> field(std::string_view key, Expected<T> (*reader)(const Json&), T Record::*member) {
+  return {key, [reader, member](const Json& value, Record& record) -> Expected<void> {
+            auto decoded = reader(value);
+            if (!decoded) {
+              return unexpected(std::move(decoded).error());
+            }
+            record.*member = std::move(*decoded);
+            return {};
+          }};
+}
+
+// The record from an object (known keys, others ignored) or from an array of
+// the values in field order; what is absent keeps its default.
+template <typename Record, std::size_t N>
+static Expected<Record> read_record(const Json& value, const std::array<Field<Record>, N>& fields,
+                                    std::string_view type_name) {
+  Record record;
+  if (value.is_object()) {
+    for (const Field<Record>& f : fields) {
+      const auto found = value.find(f.key);
+      if (found != value.end()) {
+        auto read = f.read(*found, record);
+        if (!read) {
+          return unexpected(std::move(read).error());
+        }
+      }
+    }
+    return record;
+  }
+  if (value.is_array()) {
+    if (value.size() > N) {
+      return unexpected("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      auto read = fields[i].read(value[i], record);
+      if (!read) {
+        return unexpected(std::move(read).error());
+      }
+    }
+    return record;
+  }
+  return unexpected(json::invalid_type(value, type_name));
+}
+
+Expected<EditorPrefs> decode_editor_prefs(const Json& value) {
+  static const std::array<Field<EditorPrefs>, 9> kFields{{
+      field("lineNumbers", read_bool, &EditorPrefs::line_numbers),
+      field("highlightWhitespace", read_bool, &EditorPrefs::highlight_whitespace),
+      field("rectangularSelection", read_bool, &EditorPrefs::rectangular_selection),
+      field("theme", read_string, &EditorPrefs::theme),
+      field("fontSize", read_u32, &EditorPrefs::font_size),
+      field("fontFamily", read_string, &EditorPrefs::font_family),
+      field("tabSize", read_u32, &EditorPrefs::tab_size),
+      field("lineWrap", read_bool, &EditorPrefs::line_wrap),
+      field("modalEditing", read_string, &EditorPrefs::modal_editing),
+  }};
+  return read_record(value, kFields, "struct EditorPrefs");
+}
+
+Expected<WorkspaceConfig> decode_workspace_config(const Json& value) {
+  static const std::array<Field<WorkspaceConfig>, 2> kFields{{
+      field("tagColors", read_string_map, &WorkspaceConfig::tag_colors),
+      field("editor", decode_editor_prefs, &WorkspaceConfig::editor),
+  }};
+  return read_record(value, kFields, "struct WorkspaceConfig");
+}
+
+Json to_json(const WorkspaceConfig& config) {
+  Json colors = Json::object();
+  for (const auto& [tag, colour] : config.tag_colors) {
+    colors[tag] = colour;
+  }
+  const EditorPrefs& e = config.editor;
+  return Json{{"tagColors", std::move(colors)},
+              {"editor",
+               {{"lineNumbers", e.line_numbers},
+                {"highlightWhitespace", e.highlight_whitespace},
+                {"rectangularSelection", e.rectangular_selection},
+                {"theme", e.theme},
+                {"fontSize", e.font_size},
+                {"fontFamily", e.font_family},
+                {"tabSize", e.tab_size},
+                {"lineWrap", e.line_wrap},
+                {"modalEditing", e.modal_editing}}}};
+}
+
+std::string config_file_text(const WorkspaceConfig& config) {
+  return to_json(config).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+WorkspaceConfig load_workspace_config(std::string_view root) {
+  auto text = read_text_file(settings_path(root, "config.json"));
+  if (!text) {
+    return {};
+  }
+  auto value = json::parse_strict(*text);
+  if (!value) {
+    return {};
+  }
+  auto config = decode_workspace_config(*value);
+  return config ? std::move(config).value() : WorkspaceConfig{};
+}
+
+Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config) {
+  auto created = create_folders(join_path(root, ".orlumi"));
+  if (!created) {
+    return created;
+  }
+  return write_in_place(settings_path(root, "config.json"), config_file_text(config));
+}
+
+std::map<std::string, std::string> load_keymap(std::string_view root) {
+  auto text = read_text_file(settings_path(root, "keymap.json"));
+  if (!text) {
+    return {};
+  }
+  auto value = json::parse(*text);
+  if (!value) {
+    return {};
+  }
+  auto keymap = read_string_map(*value);
+  return keymap ? std::move(keymap).value() : std::map<std::string, std::string>{};
+}
+
+std::string load_custom_css(std::string_view root) {
+  auto text = read_text_file(settings_path(root, "custom.css"));
+  return text ? std::move(text).value() : std::string();
+}
+
+}  // namespace orlumi::workspace
