@@ -20,7 +20,7 @@ FileEntry describe_note(const NoteFile& note) {
   entry.rel = unicode::to_valid_utf8(note.rel);
   const std::string fallback_title(name_before_last_dot(entry.name));
 
-  auto content = detail::read_note(note.path, detail::StopAt::encrypted_head);
+  auto content = detail::read_note(note.path);
   if (!content) {
     struct stat status {};
     if (::stat(note.path.c_str(), &status) == 0) {
@@ -44,7 +44,7 @@ FileEntry describe_note(const NoteFile& note) {
   entry.tags = std::move(meta.tags);
   entry.status = std::move(meta.status);
   entry.pinned = meta.pinned;
-  if (content->complete && unicode::is_valid_utf8(content->bytes)) {
+  if (content->utf8) {
     const TaskCounts tasks = count_tasks(content->bytes);
     entry.tasks_done = tasks.done;
     entry.tasks_total = tasks.total;

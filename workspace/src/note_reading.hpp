@@ -1,6 +1,6 @@
 #pragma once
-// Reading one note for the walks: the file is opened once, its head read in
-// one read, and the rest only when it is wanted.
+// Reading one note for the walks: the file is opened once and read whole,
+// its first 2048 bytes serving as its head.
 
 #include <cstddef>
 #include <string>
@@ -10,18 +10,16 @@
 
 namespace orlumi::workspace::detail {
 
-/// Whether to read on past the head of an encrypted note.
-enum class StopAt { encrypted_head, end };
-
 /// What was read of a note.
 struct NoteContent {
-  /// The bytes read: the whole file, or only the head when the read stopped
-  /// there or failed after it.
+  /// The bytes read: the whole file, or less when a read failed.
   std::string bytes;
   /// How many of `bytes` the first read gave (at most 2048): the head.
   std::size_t head_size = 0;
   /// True when `bytes` is the whole file.
   bool complete = false;
+  /// True when the whole file was read and is UTF-8.
+  bool utf8 = false;
   /// Modification time of the open file, seconds since the epoch.
   double modified = 0;
 
@@ -31,6 +29,13 @@ struct NoteContent {
 
 /// Opens the regular file at `path` once and reads it; fails only when it
 /// cannot be opened (a failed read leaves `complete` false).
-Expected<NoteContent> read_note(const std::string& path, StopAt stop);
+Expected<NoteContent> read_note(const std::string& path);
+
+/// The same answer as `unicode::is_valid_utf8`, skipping runs of ASCII eight
+/// bytes at a time: every note is checked whole on each listing and search.
+bool is_utf8(std::string_view bytes);
+
+/// True when every byte is ASCII.
+bool is_ascii(std::string_view bytes);
 
 }  // namespace orlumi::workspace::detail

@@ -20,23 +20,6 @@ std::optional<std::string> normalize_query(std::string_view query) {
 
 std::string preview_of(std::string_view line) { return std::string(first_chars(unicode::trim(line), kExcerptChars)); }
 
-static bool is_ascii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ULL) != 0) {
-      return false;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
-}
-
 static void append_ascii_lower(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out.append(text);
@@ -52,11 +35,17 @@ static const char* find_byte(const char* from, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
 }
 
-// The text's lines lower-cased and joined by "\n": line n of the result is
-// line n of the text. Only lines outside ASCII need the full Unicode rules.
-static std::string lower_lines(std::string_view text) {
+// The text's lines lower-cased and joined by "\n" (line n of the result is
+// line n of the text), as far as matching `query` needs. Only two characters
+// lower-case into ASCII, U+0130 and U+212A: for an ASCII query and a text
+// without them, folding the ASCII letters alone finds exactly the lines that
+// full lower-casing would. Otherwise each line outside ASCII gets the full
+// Unicode rules.
+static std::string lower_lines(std::string_view text, std::string_view query) {
   std::string lowered;
-  if (is_ascii(text)) {
+  if (detail::is_ascii(query) &&
+      (detail::is_ascii(text) ||
+       (text.find("\xC4\xB0") == std::string_view::npos && text.find("\xE2\x84\xAA") == std::string_view::npos))) {
     append_ascii_lower(lowered, text);
     return lowered;
   }
@@ -69,7 +58,7 @@ static std::string lower_lines(std::string_view text) {
     if (newline != nullptr && line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    if (is_ascii(line)) {
+    if (detail::is_ascii(line)) {
       append_ascii_lower(lowered, line);
     } else {
       lowered += unicode::to_lower(line);
@@ -103,7 +92,7 @@ LineMatches match_lines(std::string_view text, std::string_view lowered_query) {
   if (lowered_query.find('\n') != std::string_view::npos || lowered_query.empty()) {
     return matches;
   }
-  const std::string lowered = lower_lines(text);
+  const std::string lowered = lower_lines(text, lowered_query);
   const char* const begin = lowered.data();
   const char* const end = begin + lowered.size();
   const char* counted_to = begin;  // line feeds before this point are counted
@@ -151,9 +140,8 @@ Expected<std::vector<SearchHit>> search_vault(std::string_view root, std::string
     if (hits.size() >= kSearchHitLimit) {
       break;
     }
-    auto content = detail::read_note(note.path, detail::StopAt::encrypted_head);
-    if (!content || !content->complete || is_encrypted_text(content->bytes) ||
-        !unicode::is_valid_utf8(content->bytes)) {
+    auto content = detail::read_note(note.path);
+    if (!content || !content->utf8 || is_encrypted_text(content->bytes)) {
       continue;
     }
     const LineMatches matches = match_lines(content->bytes, *lowered_query);

@@ -70,6 +70,36 @@ TEST(Listing, EntriesCarryTitleExcerptMetadataAndTasks) {
   EXPECT_EQ(bytes.tasks_total, 0U);
 }
 
+TEST(Listing, TasksAreCountedOnlyInNotesThatAreUtf8Throughout) {
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::uint64_t tasks;
+  };
+  for (const Case& c : {
+           Case{"two, three and four byte characters", "\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x94\x92 \xEF\xBF\xBD", 1},
+           Case{"an overlong form", "\xC0\x80", 0},
+           Case{"a surrogate", "\xED\xA0\x80", 0},
+           Case{"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+           Case{"a lone continuation byte", "\x80", 0},
+           Case{"a character cut at the end", "\xE6\x97", 0},
+       }) {
+    TempFolder dir;
+    dir.write("n.md", std::string(3000, 'a') + "\n- [x] task\n" + c.tail);
+    auto listed = list_vault(dir.path());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ((*listed)[0].tasks_total, c.tasks) << c.name;
+  }
+}
+
+TEST(Listing, AHeadCutInsideACharacterEndsInAReplacement) {
+  TempFolder dir;
+  dir.write("n.md", "# " + std::string(2045, 'a') + "\xC3\xA9 more\n");
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(listed);
+  EXPECT_EQ((*listed)[0].title, std::string(2045, 'a') + "\xEF\xBF\xBD");
+}
+
 TEST(Listing, NotesThatCannotBeReadAreStillListed) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo(dir.at("pipe.md").c_str(), 0600), 0);

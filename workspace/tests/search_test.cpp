@@ -38,6 +38,7 @@ TEST(Search, LinesMatchCaseInsensitively) {
       {"non-ASCII lines are lower-cased fully", "plain\n\xC3\x89T\xC3\x89 chaud\n", "\xC3\xA9t\xC3\xA9", 2,
        "\xC3\x89T\xC3\x89 chaud", 1},
       {"a sign that lower-cases into ASCII", "abc\n40 \xE2\x84\xAA\n", "0 k", 2, "40 \xE2\x84\xAA", 1},
+      {"a capital that lower-cases to an ASCII letter and a mark", "\xC3\xA9\nX\xC4\xB0\n", "xi", 2, "X\xC4\xB0", 1},
       {"last line without a line feed", "a\nlast WORD", "word", 2, "last WORD", 1},
       {"CR LF lines in a non-ASCII text", "\xC3\xA9\r\nfind me\r\n", "find", 2, "find me", 1},
   };
