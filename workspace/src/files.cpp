@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 
 #include "file_io.hpp"
+#include "note_reading.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/paths.hpp"
 
@@ -280,7 +281,7 @@ Expected<std::string> read_file_bytes(std::string_view path) {
 
 Expected<std::string> read_text_file(std::string_view path) {
   auto bytes = read_file_bytes(path);
-  if (bytes && !unicode::is_valid_utf8(*bytes)) {
+  if (bytes && !detail::is_utf8(*bytes)) {
     return unexpected(std::string(kNotUtf8));
   }
   return bytes;

@@ -13,7 +13,7 @@
 
 namespace orlumi::workspace {
 
-FileEntry describe_note(const NoteFile& note) {
+static FileEntry describe_note(const NoteFile& note) {
   FileEntry entry;
   entry.name = unicode::to_valid_utf8(note.name);
   entry.path = unicode::to_valid_utf8(note.path);

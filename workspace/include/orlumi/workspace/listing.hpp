@@ -29,14 +29,11 @@ struct FileEntry {
   std::uint64_t tasks_total = 0;      ///< all task items in the whole file
 };
 
-/// The entry of one note found by a walk. The file is opened once; the head
-/// (its first 2048 bytes) gives the title, excerpt, encryption mark and
-/// metadata, the whole text the task counts. A note that cannot be read is
-/// still listed, with what could be learnt of it.
-FileEntry describe_note(const NoteFile& note);
-
 /// Every note below `root` (up to the walk's limit of 5000), sorted by the
 /// lower-cased relative path; a folder that cannot be read fails the listing.
+/// Each note is opened once: its head (the first 2048 bytes) gives the title,
+/// excerpt, encryption mark and metadata, the whole text the task counts. A
+/// note that cannot be read is still listed, with what could be learnt of it.
 Expected<std::vector<FileEntry>> list_vault(std::string_view root);
 
 }  // namespace orlumi::workspace
