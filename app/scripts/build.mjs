@@ -1,0 +1,72 @@
+// Builds the interface into a distribution folder (default: dist): the page
+// index.html, the module script and style sheet under /assets/ with content
+// hashes in their names, the on-demand chunks, and the synthesised tanpura
+// under /tambura/. The desktop build embeds every file of that folder.
+//
+//   node scripts/build.mjs [OUTDIR]
+
+import { createHash } from "node:crypto";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { dirname, join, relative, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import * as esbuild from "esbuild";
+import { TANPURA_FILE, synthesizeTanpura } from "./tanpura.mjs";
+
+const appDir = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+const outDir = resolve(process.cwd(), process.argv[2] ?? "dist");
+
+rmSync(outDir, { recursive: true, force: true });
+mkdirSync(join(outDir, "assets"), { recursive: true });
+
+const result = await esbuild.build({
+  absWorkingDir: appDir,
+  entryPoints: { index: "src/main.ts" },
+  outdir: join(outDir, "assets"),
+  entryNames: "[name]-[hash]",
+  chunkNames: "[name]-[hash]",
+  assetNames: "[name]-[hash]",
+  bundle: true,
+  splitting: true,
+  format: "esm",
+  target: ["es2022"],
+  minify: true,
+  sourcemap: false,
+  legalComments: "none",
+  metafile: true,
+  logLevel: "warning",
+  loader: { ".png": "file", ".woff": "file", ".woff2": "file", ".ttf": "file" },
+});
+
+// The page names the entry script and its style sheet by their hashed names.
+let script;
+let style;
+for (const [file, output] of Object.entries(result.metafile.outputs)) {
+  if (output.entryPoint === "src/main.ts") {
+    script = file;
+    style = output.cssBundle;
+  }
+}
+if (!script || !style) {
+  throw new Error("the build produced no entry script or style sheet");
+}
+const webPath = (file) => "/" + relative(outDir, resolve(appDir, file)).split("\\").join("/");
+const page = readFileSync(join(appDir, "index.html"), "utf8")
+  .replace("%SCRIPT%", webPath(script))
+  .replace("%STYLE%", webPath(style));
+writeFileSync(join(outDir, "index.html"), page);
+
+// The drone takes a few seconds to render: reuse the last one while the
+// synthesis script is unchanged.
+const synthesis = readFileSync(join(appDir, "scripts", "tanpura.mjs"));
+const key = createHash("sha256").update(synthesis).digest("hex").slice(0, 16);
+const cacheDir = join(appDir, "node_modules", ".cache", "orlumi-tanpura");
+const cached = join(cacheDir, `${key}.wav`);
+if (!existsSync(cached)) {
+  mkdirSync(cacheDir, { recursive: true });
+  const partial = `${cached}.${process.pid}.tmp`;
+  writeFileSync(partial, synthesizeTanpura());
+  // Another build may have finished the same file meanwhile; either copy is the same.
+  renameSync(partial, cached);
+}
+mkdirSync(join(outDir, "tambura"), { recursive: true });
+copyFileSync(cached, join(outDir, "tambura", TANPURA_FILE));

@@ -1,0 +1,5 @@
+// The page's one module script.
+import "./style.css";
+import { start } from "./shell/start";
+
+void start();

@@ -1,0 +1,40 @@
+#include "orlumi/desktop/permissions.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orlumi::desktop {
+namespace {
+
+TEST(Permissions, ThePageRunsOnlyTheDialogsAndEventListening) {
+  const std::pair<const char*, PluginAccess> cases[] = {
+      {"plugin:dialog|open", PluginAccess::runs},
+      {"plugin:dialog|save", PluginAccess::runs},
+      {"plugin:dialog|message", PluginAccess::runs},
+      {"plugin:event|listen", PluginAccess::runs},
+      {"plugin:event|unlisten", PluginAccess::runs},
+      {"plugin:event|emit", PluginAccess::refused},
+      {"plugin:fs|write_file", PluginAccess::refused},
+      {"plugin:fs|read_text_file", PluginAccess::refused},
+      {"plugin:window|set_title", PluginAccess::refused},
+      {"plugin:app|version", PluginAccess::refused},
+      {"plugin:shell|open", PluginAccess::unknown},  // no such area
+      {"plugin:fs|format_disk", PluginAccess::unknown},
+      {"plugin:Dialog|open", PluginAccess::unknown},  // names are case-sensitive
+      {"plugin:dialog|Open", PluginAccess::unknown},
+      {"plugin:dialog", PluginAccess::unknown},
+      {"plugin:|open", PluginAccess::unknown},
+      {"dialog|open", PluginAccess::unknown},
+  };
+  for (const auto& [name, access] : cases) {
+    EXPECT_EQ(plugin_access(name), access) << name;
+  }
+}
+
+TEST(Permissions, RefusalTexts) {
+  EXPECT_EQ(plugin_refusal("plugin:fs|write_file", PluginAccess::refused),
+            "Command plugin:fs|write_file not allowed by ACL");
+  EXPECT_EQ(plugin_refusal("plugin:shell|open", PluginAccess::unknown), "Command plugin:shell|open not found");
+}
+
+}  // namespace
+}  // namespace orlumi::desktop
