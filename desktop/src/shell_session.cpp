@@ -12,12 +12,14 @@ namespace orlumi::desktop {
 
 using json::Json;
 
-ShellSession::ShellSession(commands::AppStates& states, DialogHost dialogs, PushFn push, Dispatcher dispatcher)
+ShellSession::ShellSession(commands::AppStates& states, DialogHost dialogs, PushFn push, Dispatcher dispatcher,
+                           ai::ServiceAddresses ai_services)
     : m_states(states),
       m_dialogs(std::move(dialogs)),
       m_push(std::move(push)),
       m_dispatcher(std::move(dispatcher)),
-      m_runtime([this](std::uint32_t channel, const Json& message) { send_channel(channel, message); }) {}
+      m_runtime([this](std::uint32_t channel, const Json& message) { send_channel(channel, message); },
+                std::move(ai_services)) {}
 
 ShellSession::~ShellSession() = default;
 

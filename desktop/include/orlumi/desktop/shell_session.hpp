@@ -41,8 +41,10 @@ using Dispatcher = std::function<bool(commands::AppStates&, commands::Runtime&, 
 
 class ShellSession {
  public:
+  /// `ai_services` are where the AI commands reach their services (the
+  /// defaults but in tests).
   ShellSession(commands::AppStates& states, DialogHost dialogs, PushFn push,
-               Dispatcher dispatcher = commands::invoke_handler);
+               Dispatcher dispatcher = commands::invoke_handler, ai::ServiceAddresses ai_services = {});
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
   /// Waits for every running task to answer.

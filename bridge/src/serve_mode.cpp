@@ -1,0 +1,285 @@
+#include "serve_mode.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "http_message.hpp"
+#include "orlumi/commands/pending.hpp"
+#include "orlumi/desktop/embedded_assets.hpp"
+#include "orlumi/desktop/serve_asset.hpp"
+#include "orlumi/desktop/shell_session.hpp"
+
+namespace orlumi::bridge {
+
+using json::Json;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+constexpr std::size_t kMaxBody = 512UL * 1024 * 1024;  // a recording as a JSON byte array
+constexpr std::string_view kCookie = "orlumi_token";
+
+// The open event streams; every push goes to each of them.
+class EventStreams {
+ public:
+  void add(int socket) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sockets.push_back(socket);
+  }
+  void remove(int socket) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase(m_sockets, socket);
+  }
+  void broadcast(const Json& push) {
+    const std::string event = "data: " + json::to_text(push) + "\n\n";
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const int socket : m_sockets) {
+      // A stream that went away is dropped by its own connection thread.
+      write_all(socket, event);
+    }
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<int> m_sockets;
+};
+
+// Answers the page's dialogs from what the tests queued.
+class DialogQueue {
+ public:
+  void queue(const std::string& kind, Json answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers[kind].push_back(std::move(answer));
+  }
+  Json next(const std::string& kind, Json cancelled) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto& answers = m_answers[kind];
+    if (answers.empty()) {
+      return cancelled;
+    }
+    Json answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+  desktop::DialogHost host() {
+    return {
+        [this](desktop::FileDialogOptions, desktop::DialogDone done) { done(next("open", nullptr)); },
+        [this](desktop::FileDialogOptions, desktop::DialogDone done) { done(next("save", nullptr)); },
+        [this](desktop::MessageOptions, desktop::DialogDone done) { done(next("message", false)); },
+    };
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::map<std::string, std::deque<Json>> m_answers;
+};
+
+// One reply, waited for by the connection that carries its request.
+class PendingReply {
+ public:
+  void set(Json envelope) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_envelope = std::move(envelope);
+    m_ready.notify_all();
+  }
+  Json wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ready.wait(lock, [this] { return m_envelope.has_value(); });
+    return std::move(*m_envelope);
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::optional<Json> m_envelope;
+};
+
+struct Server {
+  std::string token;
+  std::uint16_t port = 0;
+  desktop::AppContext context;
+  EventStreams streams;
+  DialogQueue dialogs;
+  commands::AppStates* states = nullptr;
+  desktop::ShellSession* session = nullptr;
+};
+
+std::string random_token() {
+  std::array<unsigned char, 24> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got <= 0) {
+      std::fputs("OS CSRNG unavailable\n", stderr);
+      std::exit(101);
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (const unsigned char byte : bytes) {
+    token += kHex[byte >> 4];
+    token += kHex[byte & 15];
+  }
+  return token;
+}
+
+// Compares in time independent of where the texts differ.
+bool same_secret(std::string_view given, std::string_view expected) {
+  if (given.size() != expected.size()) {
+    return false;
+  }
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  }
+  return difference == 0;
+}
+
+Json parse_body(const HttpRequest& request) {
+  auto parsed = json::parse(request.body);
+  return parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
+}
+
+void serve_events(Server& server, int socket) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  server.streams.add(socket);
+  if (write_all(socket, head)) {
+    // The stream stays open until the page goes away.
+    char ignored[256];
+    while (recv(socket, ignored, sizeof ignored, 0) > 0) {
+    }
+  }
+  server.streams.remove(socket);
+}
+
+void serve_connection(Server& server, int socket) {
+  const auto request = read_request(socket, kMaxBody);
+  if (!request) {
+    write_response(socket, 400, {{"Content-Type", "text/plain"}}, "bad request");
+    return;
+  }
+  const std::string port = std::to_string(server.port);
+  const std::string_view host = request->header("host");
+  if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
+    write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden host");
+    return;
+  }
+  const std::string origin = "http://" + std::string(host);
+  const auto from_query = request->query("token");
+  const auto from_cookie = request->cookie(kCookie);
+  const std::string_view from_header = request->header("x-orlumi-token");
+  const bool allowed = (from_query && same_secret(*from_query, server.token)) ||
+                       (from_cookie && same_secret(*from_cookie, server.token)) ||
+                       (!from_header.empty() && same_secret(from_header, server.token));
+  if (!allowed) {
+    write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden: missing or wrong token");
+    return;
+  }
+  const std::string_view path = request->path();
+  if (request->method == "POST") {
+    // Commands come from the page itself, never from another site.
+    const std::string_view sender = request->header("origin");
+    if (!sender.empty() && sender != origin) {
+      write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden origin");
+      return;
+    }
+    const Headers json_type{{"Content-Type", "application/json"}};
+    if (path == "/invoke") {
+      auto reply = std::make_shared<PendingReply>();
+      server.session->handle(request->body, [reply](Json envelope) { reply->set(std::move(envelope)); });
+      write_response(socket, 200, json_type, json::to_text(reply->wait()));
+      return;
+    }
+    const Json body = parse_body(*request);
+    if (path == "/test/dialog") {
+      server.dialogs.queue(body.value("kind", std::string()), body.value("answer", Json(nullptr)));
+    } else if (path == "/test/menu") {
+      server.session->menu_event(body.value("item", std::string()));
+    } else if (path == "/test/open") {
+      std::vector<std::string> urls;
+      for (const Json& url : body.value("urls", Json::array())) {
+        if (url.is_string()) {
+          urls.push_back(url.get<std::string>());
+        }
+      }
+      server.session->open_request(urls);
+    } else {
+      write_response(socket, 404, {{"Content-Type", "text/plain"}}, "not found");
+      return;
+    }
+    write_response(socket, 200, json_type, "null");
+    return;
+  }
+  if (request->method != "GET") {
+    write_response(socket, 405, {{"Content-Type", "text/plain"}}, "method not allowed");
+    return;
+  }
+  if (path == "/events") {
+    serve_events(server, socket);
+    return;
+  }
+  desktop::AssetResponse asset = desktop::serve_asset(server.context, origin, origin + request->target);
+  if (from_query) {
+    // The page's own loads (scripts, style sheet, commands) carry the cookie.
+    asset.headers.emplace_back("Set-Cookie",
+                               std::string(kCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict");
+  }
+  write_response(socket, asset.status, asset.headers, asset.body);
+}
+
+}  // namespace
+
+int run_serve(std::ostream& out, const std::vector<std::string>& launch_arguments,
+              const ai::ServiceAddresses& ai_services) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    std::perror("orlumi-bridge: cannot listen on 127.0.0.1");
+    return 1;
+  }
+
+  commands::AppStates states;
+  commands::setup_hook(states.pending, launch_arguments);
+  Server server;
+  server.token = random_token();
+  server.port = ntohs(address.sin_port);
+  server.context = desktop::app_context(desktop::embedded_assets());
+  server.states = &states;
+  desktop::ShellSession session(
+      states, server.dialogs.host(), [&server](Json push) { server.streams.broadcast(push); },
+      commands::invoke_handler, ai_services);
+  server.session = &session;
+
+  out << "orlumi-bridge serving http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;
+  for (;;) {
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) {
+      continue;
+    }
+    std::thread([&server, connection] {
+      serve_connection(server, connection);
+      close(connection);
+    }).detach();
+  }
+}
+
+}  // namespace orlumi::bridge
