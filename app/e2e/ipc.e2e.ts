@@ -89,7 +89,7 @@ test("dialogs answer what the test queued, and cancel when nothing is queued", a
   expect(await ipc.run(`return await orlumiIpc.openDialog({ directory: true })`)).toBeNull();
 });
 
-test("a streamed reply arrives on its channel, in order, before the answer", async ({ ipc, skip }) => {
+test("a streamed reply arrives on its channel, in order, before the answer", async ({ ipc }) => {
   // A stand-in language-model server speaking the streamed chat format.
   const server = createServer((request, response) => {
     let body = "";
@@ -120,9 +120,6 @@ test("a streamed reply arrives on its channel, in order, before the answer", asy
       }
       return { outcome, pieces, atAnswer: pieces.length };
     `);
-    if (JSON.stringify(result.outcome).includes("is not available in this build")) {
-      skip("the AI client is not part of this build yet");
-    }
     expect(result).toEqual({ outcome: { ok: true, value: null }, pieces: ["Hel", "lo, ", "world"], atAnswer: 3 });
   } finally {
     server.close();

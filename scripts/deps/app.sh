@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The interface's npm modules (app/node_modules), installed from
+# app/package-lock.json; quick when up to date.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+if ! command -v npm >/dev/null 2>&1; then
+  # Debian's nodejs comes without npm.
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
+fi
+"$root/app/scripts/ensure-deps.sh"
