@@ -46,7 +46,7 @@ static int hex_value(char c) {
   return -1;
 }
 
-static std::string percent_decode(std::string_view text) {
+std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

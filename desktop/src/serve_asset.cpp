@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 
+#include "orlumi/commands/pending.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::desktop {
@@ -17,44 +18,13 @@ std::string_view AssetResponse::header(std::string_view name) const {
   return {};
 }
 
-static int hex_digit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-static std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_digit(text[i + 1]);
-      const int low = hex_digit(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return unicode::to_valid_utf8(out);
-}
-
 std::string asset_key(std::string_view origin, std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   std::string_view path = url.size() > origin.size() ? url.substr(origin.size()) : std::string_view{};
   if (path.ends_with('/')) {
     path.remove_suffix(1);
   }
-  const std::string decoded = percent_decode(path);
+  const std::string decoded = unicode::to_valid_utf8(commands::percent_decode(path));
   if (decoded.empty()) {
     return "/index.html";
   }

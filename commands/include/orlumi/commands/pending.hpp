@@ -24,6 +24,10 @@ void setup_hook(PendingOpen& pending, const std::vector<std::string>& arguments)
 /// pending or the lock is poisoned.
 std::optional<std::string> take_pending_open(PendingOpen& pending);
 
+/// Decodes "%XX" escapes into their bytes; a "%" not followed by two hex
+/// digits stays as it is. The result may not be valid UTF-8.
+std::string percent_decode(std::string_view text);
+
 /// The file-system path of a local file URL ("file:///a%20b.md" gives "/a b.md");
 /// nothing for another scheme, a host other than "localhost", or no path.
 std::optional<std::string> file_url_to_path(std::string_view url);
