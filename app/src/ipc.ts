@@ -12,6 +12,9 @@
 //   how many messages were sent before it, and resolves only once they are in.
 // - events arrive as pushes {event, payload, listeners}: one per emit, naming
 //   the listener ids registered with "plugin:event|listen".
+// - in the window, requests go to the web view's message handler `invoke`
+//   and the shell pushes by calling `window.__orlumiPush(push)`; against the
+//   bridge, requests are POST /invoke and pushes arrive from GET /events.
 
 /** A JSON value as it crosses the boundary. */
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };

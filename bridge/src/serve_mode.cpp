@@ -112,7 +112,6 @@ struct Server {
   desktop::AppContext context;
   EventStreams streams;
   DialogQueue dialogs;
-  commands::AppStates* states = nullptr;
   desktop::ShellSession* session = nullptr;
 };
 
@@ -263,7 +262,6 @@ int run_serve(std::ostream& out, const std::vector<std::string>& launch_argument
   server.token = random_token();
   server.port = ntohs(address.sin_port);
   server.context = desktop::app_context(desktop::embedded_assets());
-  server.states = &states;
   desktop::ShellSession session(
       states, server.dialogs.host(), [&server](Json push) { server.streams.broadcast(push); },
       commands::invoke_handler, ai_services);

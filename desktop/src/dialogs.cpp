@@ -63,16 +63,24 @@ static Expected<FileDialogOptions> file_dialog_options(const Json& value) {
     return unexpected(json::invalid_type(value, "a map"));
   }
   auto directory = optional_flag(value, "directory");
+  if (!directory) {
+    return unexpected(std::move(directory).error());
+  }
   auto multiple = optional_flag(value, "multiple");
+  if (!multiple) {
+    return unexpected(std::move(multiple).error());
+  }
   auto decoded_filters = filters(value);
+  if (!decoded_filters) {
+    return unexpected(std::move(decoded_filters).error());
+  }
   auto title = optional_text(value, "title");
+  if (!title) {
+    return unexpected(std::move(title).error());
+  }
   auto default_path = optional_text(value, "defaultPath");
-  for (const std::string* failure : {directory ? nullptr : &directory.error(), multiple ? nullptr : &multiple.error(),
-                                     decoded_filters ? nullptr : &decoded_filters.error(),
-                                     title ? nullptr : &title.error(), default_path ? nullptr : &default_path.error()}) {
-    if (failure != nullptr) {
-      return unexpected(*failure);
-    }
+  if (!default_path) {
+    return unexpected(std::move(default_path).error());
   }
   options.directory = *directory;
   options.multiple = *multiple;
@@ -97,27 +105,28 @@ Expected<MessageOptions> decode_message(const Json& args) {
     return unexpected(std::move(text).error());
   }
   auto title = decoder.optional_string("title");
+  if (!title) {
+    return unexpected(std::move(title).error());
+  }
   auto kind = decoder.optional_string("kind");
+  if (!kind) {
+    return unexpected(std::move(kind).error());
+  }
   auto buttons = decoder.optional_string("buttons");
-  for (auto* failure : {title ? nullptr : &title.error(), kind ? nullptr : &kind.error(),
-                        buttons ? nullptr : &buttons.error()}) {
-    if (failure != nullptr) {
-      return unexpected(*failure);
-    }
+  if (!buttons) {
+    return unexpected(std::move(buttons).error());
   }
   MessageOptions options;
   options.message = std::move(*text);
   options.title = std::move(*title);
-  const std::string kind_name = kind->value_or("info");
-  if (kind_name == "warning") {
+  if (*kind == "warning") {
     options.kind = MessageKind::warning;
-  } else if (kind_name == "error") {
+  } else if (*kind == "error") {
     options.kind = MessageKind::error;
   }
-  const std::string button_names = buttons->value_or("Ok");
-  if (button_names == "OkCancel") {
+  if (*buttons == "OkCancel") {
     options.buttons = MessageButtons::ok_cancel;
-  } else if (button_names == "YesNo") {
+  } else if (*buttons == "YesNo") {
     options.buttons = MessageButtons::yes_no;
   }
   return options;
