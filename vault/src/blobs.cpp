@@ -131,8 +131,7 @@ Expected<BlobContent, VaultError> Vault::decrypt_blob(std::string_view path, std
 }
 
 Expected<std::string, VaultError> Vault::read_blob(const BlobPath& blob, std::string_view action) const {
-  struct stat status {};
-  if (::stat(blob.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!detail::is_regular_file(blob.path)) {
     return unexpected(VaultError::of(VaultError::Kind::NotFound));
   }
   auto content = detail::open_blob(m_dek, blob.path, blob.id);
@@ -157,11 +156,7 @@ Expected<std::string, VaultError> Vault::load_asset(std::string_view name) const
   return read_blob(asset_blob_path(name), "open-asset");
 }
 
-bool Vault::has_asset(std::string_view name) const {
-  struct stat status {};
-  const auto blob = asset_blob_path(name);
-  return ::stat(blob.path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+bool Vault::has_asset(std::string_view name) const { return detail::is_regular_file(asset_blob_path(name).path); }
 
 Expected<void, VaultError> Vault::delete_note(std::string_view rel) const {
   const auto blob = blob_path(rel);

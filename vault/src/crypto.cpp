@@ -194,6 +194,15 @@ Key random_key() {
   return key;
 }
 
+std::optional<Key> take_key(std::vector<std::uint8_t>& bytes) {
+  std::optional<Key> key;
+  if (bytes.size() == kKeyLength) {
+    key.emplace(std::span<const std::uint8_t, kKeyLength>(bytes.data(), kKeyLength));
+  }
+  wipe(bytes);
+  return key;
+}
+
 void wipe(std::span<std::uint8_t> bytes) noexcept { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 
 void wipe(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.size()); }

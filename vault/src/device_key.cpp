@@ -61,16 +61,14 @@ Expected<std::optional<Vault>, VaultError> Vault::unlock_with_device(std::string
   if (!decoded) {
     return unexpected(VaultError::from(decoded.error()));
   }
-  if (decoded->size() != crypto::kKeyLength) {
-    crypto::wipe(*decoded);
+  auto dek = crypto::take_key(*decoded);
+  if (!dek) {
     return unexpected(VaultError::corrupt(corrupt_detail::kDeviceDekLength));
   }
-  crypto::Key dek(std::span<const std::uint8_t, crypto::kKeyLength>(decoded->data(), crypto::kKeyLength));
-  crypto::wipe(*decoded);
-  if (!opens_existing_notes(root, dek)) {
+  if (!opens_existing_notes(root, *dek)) {
     return unexpected(VaultError::from(crypto::CryptoError::Decrypt));
   }
-  Vault vault = from_dek(root, std::move(dek));
+  Vault vault = from_dek(root, std::move(*dek));
   if (auto audited = audit(root, "vault-unlock-device", std::nullopt); !audited) {
     return unexpected(audited.error());
   }

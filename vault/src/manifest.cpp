@@ -97,13 +97,11 @@ Expected<crypto::Key, VaultError> unwrap_dek(const crypto::Key& kek, std::string
   if (!plain) {
     return unexpected(VaultError::of(VaultError::Kind::WrongSecret));
   }
-  if (plain->size() != crypto::kKeyLength) {
-    crypto::wipe(*plain);
+  auto dek = crypto::take_key(*plain);
+  if (!dek) {
     return unexpected(VaultError::corrupt(corrupt_detail::kDekLength));
   }
-  crypto::Key dek(std::span<const std::uint8_t, crypto::kKeyLength>(plain->data(), crypto::kKeyLength));
-  crypto::wipe(*plain);
-  return dek;
+  return std::move(*dek);
 }
 
 std::string recovery_code_from(std::span<const std::uint8_t, 20> bytes) {

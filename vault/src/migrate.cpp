@@ -16,6 +16,7 @@
 #include "orlumi/workspace/shred.hpp"
 #include "orlumi/workspace/walk.hpp"
 #include "record_reader.hpp"
+#include "vault_files.hpp"
 
 namespace orlumi::vault::migrate {
 
@@ -48,19 +49,10 @@ struct Opened {
   std::string path;
 };
 
-bool is_regular_file(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 Expected<crypto::Key, VaultError> open_legacy_key(std::string_view root, std::string_view passphrase) {
-  const std::string manifest_path = legacy_manifest_path(root);
-  if (!is_regular_file(manifest_path)) {
-    return unexpected(VaultError::of(VaultError::Kind::NoVault));
-  }
-  auto text = workspace::read_text_file(manifest_path);
+  auto text = detail::read_record_file(legacy_manifest_path(root));
   if (!text) {
-    return unexpected(VaultError::io(std::move(text).error()));
+    return unexpected(text.error());
   }
   auto legacy = parse_legacy_vault(*text);
   if (!legacy) {
@@ -75,13 +67,11 @@ Expected<crypto::Key, VaultError> open_legacy_key(std::string_view root, std::st
   if (!dek) {
     return unexpected(dek.error());
   }
-  if (dek->size() != crypto::kKeyLength) {
-    crypto::wipe(*dek);
+  auto key = crypto::take_key(*dek);
+  if (!key) {
     return unexpected(VaultError::corrupt(corrupt_detail::kLegacyDekLength));
   }
-  crypto::Key key(std::span<const std::uint8_t, crypto::kKeyLength>(dek->data(), crypto::kKeyLength));
-  crypto::wipe(*dek);
-  return key;
+  return std::move(*key);
 }
 
 // Every legacy note below the root, opened, and the count of other notes.
@@ -133,7 +123,7 @@ std::string legacy_manifest_path(std::string_view root) {
 }
 
 bool legacy_present(std::string_view root) {
-  return is_regular_file(legacy_manifest_path(root)) && !Vault::exists(root);
+  return detail::is_regular_file(legacy_manifest_path(root)) && !Vault::exists(root);
 }
 
 Expected<crypto::Bytes, VaultError> legacy_open(const crypto::Key& key, std::string_view text) {

@@ -4,6 +4,7 @@
 #include "orlumi/vault/vault.hpp"
 #include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/paths.hpp"
+#include "vault_files.hpp"
 
 namespace orlumi::vault {
 
@@ -11,12 +12,23 @@ namespace {
 
 constexpr std::string_view kVaultTemp = "orlumi-tmp";
 
-bool is_regular_file(const std::string& path) {
+}  // namespace
+
+bool detail::is_regular_file(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-}  // namespace
+Expected<std::string, VaultError> detail::read_record_file(const std::string& path) {
+  if (!is_regular_file(path)) {
+    return unexpected(VaultError::of(VaultError::Kind::NoVault));
+  }
+  auto text = workspace::read_text_file(path);
+  if (!text) {
+    return unexpected(VaultError::io(std::move(text).error()));
+  }
+  return std::move(*text);
+}
 
 std::string Vault::manifest_path(std::string_view root) {
   return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault.json");
@@ -26,16 +38,12 @@ std::string Vault::store_dir(std::string_view root) {
   return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault");
 }
 
-bool Vault::exists(std::string_view root) { return is_regular_file(manifest_path(root)); }
+bool Vault::exists(std::string_view root) { return detail::is_regular_file(manifest_path(root)); }
 
 Expected<Manifest, VaultError> Vault::read_manifest(std::string_view root) {
-  const std::string path = manifest_path(root);
-  if (!is_regular_file(path)) {
-    return unexpected(VaultError::of(VaultError::Kind::NoVault));
-  }
-  auto text = workspace::read_text_file(path);
+  auto text = detail::read_record_file(manifest_path(root));
   if (!text) {
-    return unexpected(VaultError::io(std::move(text).error()));
+    return unexpected(text.error());
   }
   auto manifest = parse_manifest(*text);
   if (!manifest) {

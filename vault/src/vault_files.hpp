@@ -10,6 +10,13 @@
 
 namespace orlumi::vault::detail {
 
+/// Whether `path` is a regular file, symbolic links followed.
+bool is_regular_file(const std::string& path);
+
+/// The UTF-8 text of a record file (a manifest): `NoVault` when it is no
+/// regular file, `Io` when it cannot be read.
+Expected<std::string, VaultError> read_record_file(const std::string& path);
+
 /// A ".enc" file of the store folder and the id its name gives.
 struct StoredBlob {
   std::string id;

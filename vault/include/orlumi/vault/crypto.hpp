@@ -5,6 +5,7 @@
 // HMAC-SHA-256, PBKDF2-HMAC-SHA-256 and Argon2id (version 0x13).
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,6 +83,10 @@ std::array<std::uint8_t, N> random_array() {
   random_bytes(out);
   return out;
 }
+
+/// The key held in `bytes` when there are exactly 32 of them; the bytes are
+/// wiped either way.
+std::optional<Key> take_key(std::vector<std::uint8_t>& bytes);
 
 /// Overwrites bytes that held secret material with zeros.
 void wipe(std::span<std::uint8_t> bytes) noexcept;
