@@ -5,7 +5,6 @@
 
 #include "bridge_client.hpp"
 #include "orlumi/vault/codec.hpp"
-#include "orlumi/vault/vault.hpp"
 #include "private_keyring.hpp"
 #include "test_support.hpp"
 
@@ -133,18 +132,25 @@ TEST_F(Commands, CreateUseLockAndReopen) {
   EXPECT_EQ(call("vault_status"), "true");
 }
 
-TEST_F(Commands, AssetsOfTheVaultAsDataUris) {
+TEST_F(Commands, AssetsOfVaultNotesGoIntoTheVaultAndComeBackAsDataUris) {
+  const Json png = Json::array({0x89, 'P', 'N', 'G'});
+  EXPECT_EQ(call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "dot.png"}, {"bytes", png}}),
+            "error: vault is locked");
   ASSERT_TRUE(bridge.call("vault_create", {{"root", dir.path()}, {"passphrase", "p"}}).ok);
-  // The assets are stored by the library beside the bridge, as save_asset would.
-  auto vault = Vault::unlock(dir.path(), "p");
-  ASSERT_TRUE(vault);
-  ASSERT_TRUE(vault->save_asset("assets/dot.png", std::string("\x89PNG", 4)));
-  ASSERT_TRUE(vault->save_asset("assets/README", "abc"));
-  ASSERT_TRUE(vault->save_asset("assets/empty.png", ""));
+  EXPECT_EQ(call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "dot.png"}, {"bytes", png}}),
+            "\"assets/dot.png\"");
+  EXPECT_EQ(call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "dot.png"}, {"bytes", png}}),
+            "\"assets/dot-1.png\"");
+  write_file(dir / "README", "abc");
+  EXPECT_EQ(call("import_asset", {{"notePath", "vault:top.md"}, {"srcPath", dir / "README"}}), "\"assets/README\"");
+  EXPECT_EQ(call("save_asset", {{"notePath", "vault:top.md"}, {"name", "empty.png"}, {"bytes", Json::array()}}),
+            "\"assets/empty.png\"");
+  EXPECT_FALSE(std::filesystem::exists(dir / "projects"));  // nothing stored in the clear
 
-  EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "assets/dot.png"}}), "\"data:image/png;base64,iVBORw==\"");
-  EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "assets/README"}}),
-            "\"data:application/octet-stream;base64,YWJj\"");
+  EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "projects/assets/dot.png"}}), "\"data:image/png;base64,iVBORw==\"");
+  EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "projects/assets/dot-1.png"}}),
+            "\"data:image/png;base64,iVBORw==\"");
+  EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "assets/README"}}), "\"data:application/octet-stream;base64,YWJj\"");
   EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "assets/empty.png"}}), "\"data:image/png;base64,\"");
   EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "assets/none.png"}}), "error: note not found in vault");
 }
