@@ -71,9 +71,7 @@ Expected<void, VaultError> Vault::write_blob(const BlobPath& blob, std::string_v
   }
   std::string file(kBlobMagic);
   file.append(sealed->begin(), sealed->end());
-  if (auto created = workspace::create_folders(*workspace::parent_path(blob.path)); !created) {
-    return unexpected(VaultError::io(std::move(created).error()));
-  }
+  // The store folder (or its assets folder) is created by the write.
   if (auto written = vfs::atomic_write(blob.path, file); !written) {
     return written;
   }

@@ -94,12 +94,18 @@ class Vault {
   static Vault from_dek(std::string_view root, crypto::Key dek);
   /// Rewraps the data key under a new passphrase with the manifest's own costs.
   Expected<void, VaultError> rotate_passphrase(std::string_view new_passphrase) const;
+  /// The manifest of `root`: `NoVault` when it is no regular file, `Io` when
+  /// it cannot be read as UTF-8, `Json` when it does not parse.
   static Expected<Manifest, VaultError> read_manifest(std::string_view root);
+  /// Replaces the manifest of `root` (creating ".orlumi") through its
+  /// "orlumi-tmp" sibling.
   static Expected<void, VaultError> write_manifest(std::string_view root, const Manifest& manifest);
 
   // --- blobs -------------------------------------------------------------
 
+  /// The id and file of a note: HMAC-SHA-256 under the name key of `rel` exactly as given.
   BlobPath blob_path(std::string_view rel) const;
+  /// The id and file of an asset: the same over "asset:" and its name, in "assets".
   BlobPath asset_blob_path(std::string_view name) const;
   /// Seals the note and replaces its blob; audits "save".
   Expected<void, VaultError> save(std::string_view rel, std::string_view text) const;
@@ -141,7 +147,9 @@ class Vault {
   static Expected<void, VaultError> audit(std::string_view root, std::string_view action,
                                           std::optional<std::string_view> token);
 
+  /// The workspace folder, exactly as the vault was opened with it.
   const std::string& root() const { return m_root; }
+  /// The data key every blob is sealed under.
   const crypto::Key& dek() const { return m_dek; }
 
  private:

@@ -45,12 +45,21 @@ void vault_lock(VaultState& state);
 /// Deletes the remembered key of `root`; the state is not touched.
 Expected<void> vault_forget(VaultState& state, std::string_view root);
 
+// The commands on the open vault: "vault is locked" while none is open.
+
+/// Rewraps the data key under a new passphrase.
 Expected<void> vault_rotate(VaultState& state, std::string_view new_passphrase);
+/// Remembers the open vault's key in the credential store.
 Expected<void> vault_remember(VaultState& state);
+/// Every note of the open vault, sorted by lower-cased path.
 Expected<std::vector<VaultEntry>> vault_list(VaultState& state);
+/// The text of one note.
 Expected<std::string> vault_load(VaultState& state, std::string_view rel);
+/// Stores the whole text of one note.
 Expected<void> vault_save(VaultState& state, std::string_view rel, std::string_view content);
+/// Overwrites and removes one note; a note that is not there is no error.
 Expected<void> vault_delete(VaultState& state, std::string_view rel);
+/// The notes whose lines hold the query.
 Expected<std::vector<VaultHit>> vault_search(VaultState& state, std::string_view query);
 /// The asset as a data: URI; "asset too large to inline" beyond 25 MiB.
 Expected<std::string> vault_asset_data_uri(VaultState& state, std::string_view rel);

@@ -38,13 +38,19 @@ struct VaultError {
   crypto::CryptoError crypto = crypto::CryptoError::Malformed;  ///< for `Kind::Crypto`
   std::string detail;  ///< for `Io`, `Json`, `Corrupt` and `Keychain`
 
+  /// An error of a kind that carries nothing.
   static VaultError of(Kind kind) { return {kind, crypto::CryptoError::Malformed, {}}; }
+  /// A wrapped crypto error, shown by its own text.
   static VaultError from(crypto::CryptoError error) { return {Kind::Crypto, error, {}}; }
+  /// An error of the operating system or a file read, by its display text.
   static VaultError io(std::string system_text) { return {Kind::Io, crypto::CryptoError::Malformed, std::move(system_text)}; }
+  /// A JSON reader's message.
   static VaultError json(std::string message) { return {Kind::Json, crypto::CryptoError::Malformed, std::move(message)}; }
+  /// Corrupt data, with one of the fixed details.
   static VaultError corrupt(std::string_view detail) {
     return {Kind::Corrupt, crypto::CryptoError::Malformed, std::string(detail)};
   }
+  /// A credential store's failure, by the store's text.
   static VaultError keychain(std::string store_text) {
     return {Kind::Keychain, crypto::CryptoError::Malformed, std::move(store_text)};
   }
