@@ -1,0 +1,7 @@
+// The plugins the page loads at start, in load order. Each plugin lives in its
+// own folder beside this file and is added here when it exists.
+
+import type { Plugin } from "./host";
+
+/** Every plugin of the page, in load order. */
+export const builtinPlugins: readonly Plugin[] = [];

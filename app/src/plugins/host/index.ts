@@ -1,0 +1,23 @@
+// The plugin host's export surface.
+
+export type * from "./types";
+export type { PluginHost, ShellAccess } from "./host";
+export {
+  createPluginHost,
+  findCommand,
+  loadPlugin,
+  makePluginApi,
+  pluginsEnabledAtStart,
+  runEntry,
+  startPlugins,
+  templateCommandId,
+  unloadPlugin,
+} from "./host";
+export {
+  runBeforeSaveHooks,
+  runNoteOpenHooks,
+  runNoteSaveHooks,
+  runPreviewTransforms,
+  runSearchProviders,
+  runVaultLoadHooks,
+} from "./hooks";
