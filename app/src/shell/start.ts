@@ -1,56 +1,198 @@
-// The start page: shows that the page runs and reaches the back end. It
-// collects the pending file, listens for the four events and lists them.
+// The start-up: the page's one module runs this once, top to bottom. It
+// wires everything, starts loading the plugins and then waits for the user
+// or a pending file.
 
-import { EVENTS, errorText, invoke, listen } from "../ipc";
+import { EditorView, type ViewUpdate } from "@codemirror/view";
+import { EVENTS, invoke, listen } from "../ipc";
+import { builtinPlugins } from "../plugins/builtin";
+import { createPluginHost, findCommand, runEntry, startPlugins, type ShellAccess } from "../plugins/host";
+import { shellCommands } from "./commands";
+import { host, mainEditor, setHost, setMainEditor } from "./context";
+import { openAbout, openHelp } from "./dialogs";
+import { documents } from "./documents";
+import { byId, el } from "./dom";
+import { createMainEditor, insertAtCursorSpec, replaceAllSpec, replaceSelectionSpec, setPluginExtensions } from "./editor";
+import { openNotesFolder } from "./folder";
+import { applyKeymap, installKeyHandler } from "./keymap";
+import {
+  addPanel,
+  buildEditorColumn,
+  ensureActiveSideTab,
+  inFocusMode,
+  previewShown,
+  removePanel,
+  restorePaneWidths,
+  showSideTab,
+  toggleClass,
+  toggleFocusMode,
+  togglePreview,
+  toggleTheme,
+  updatePathbar,
+  wireSplitters,
+} from "./layout";
+import { wireModal } from "./modal";
+import { operations } from "./operations";
+import { wirePalette } from "./palette";
+import { openEditorPreferences } from "./preferences";
+import { applyEditorPrefs, settings } from "./settings";
+import { setStatus } from "./status";
 import { strings } from "./strings";
 
-function byId(id: string): HTMLElement {
-  const element = document.getElementById(id);
-  if (!element) {
-    throw new Error(`missing element #${id}`);
+/** Replaces the main editor's whole text without marking the note modified. */
+function setDocument(text: string): void {
+  const view = mainEditor();
+  documents.applyingDocument = true;
+  try {
+    view.dispatch(replaceAllSpec(view.state, text));
+  } finally {
+    documents.applyingDocument = false;
   }
-  return element;
 }
 
-/** Sets the one status line. */
-export function setStatus(text: string): void {
-  byId("status").textContent = text;
+function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
+  const view = mainEditor();
+  view.dispatch(spec(view));
+  view.focus();
 }
 
-function show(id: string, text: string): void {
-  byId(id).textContent = text;
-  // Lets a smoke run of the window see what the page shows.
-  console.info(`orlumi #${id}: ${text}`);
+/** Every transaction of the main editor reaches the shell here. */
+function onEditorUpdate(update: ViewUpdate): void {
+  if (update.docChanged && !documents.applyingDocument && documents.currentPath !== null) {
+    documents.dirtyPaths.add(documents.currentPath);
+  }
+  if ((update.docChanged || update.selectionSet) && inFocusMode()) {
+    requestAnimationFrame(() => {
+      const view = mainEditor();
+      view.dispatch({ effects: EditorView.scrollIntoView(view.state.selection.main.head, { y: "center" }) });
+    });
+  }
 }
 
-function logEvent(name: string, payload: unknown): void {
-  const item = document.createElement("li");
-  item.textContent = strings.event(name, typeof payload === "string" ? payload : "");
-  byId("events").append(item);
-  console.info(`orlumi event ${item.textContent}`);
+const shellAccess: ShellAccess = {
+  get editor() {
+    return mainEditor();
+  },
+  setDocument,
+  invoke: (cmd, args) => invoke(cmd, args),
+  getCurrentPath: () => documents.currentPath,
+  getVaultRoot: () => documents.vaultRoot,
+  getFiles: () => documents.fileListing,
+  openPath: (path, line) => void operations.openNote(path, line),
+  refreshFiles: () => void operations.refreshListing(),
+  insertAtCursor: (text) => editTransaction((view) => insertAtCursorSpec(view.state, text)),
+  replaceSelection: (text) => editTransaction((view) => replaceSelectionSpec(view.state, text)),
+  setStatus,
+  setPluginExtensions: (extensions) => setPluginExtensions(mainEditor(), extensions),
+  addPanel,
+  removePanel,
+  ensureActiveSideTab,
+  createFromTemplate: (template) => void operations.createFromTemplate(),
+};
+
+function click(id: string, run: () => unknown): void {
+  byId(id).addEventListener("click", () => void run());
+}
+
+function wireNativeEvents(): void {
+  const handlers: [string, (payload: unknown) => void][] = [
+    [EVENTS.menuAbout, () => operations.openAbout()],
+    [EVENTS.menuSettings, () => operations.openEditorPreferences()],
+    [EVENTS.menuHelp, () => operations.openHelp()],
+    [
+      EVENTS.openFile,
+      (payload) => {
+        if (typeof payload === "string" && payload !== "") {
+          void operations.openNote(payload);
+        }
+      },
+    ],
+  ];
+  for (const [event, handler] of handlers) {
+    listen(event, handler).catch((error: unknown) => console.error(`listening for ${event} failed:`, error));
+  }
+  invoke<unknown>("take_pending_open")
+    .then((path) => {
+      if (typeof path === "string" && path !== "") {
+        void operations.openNote(path);
+      }
+    })
+    .catch(() => undefined);
+}
+
+function wireToolbar(): void {
+  document.querySelector(".side-tabs")?.addEventListener("click", (event) => {
+    const tab = (event.target as Element).closest<HTMLElement>(".side-tab");
+    if (tab?.dataset.tab) {
+      showSideTab(tab.dataset.tab);
+    }
+  });
+  click("sidebarBtn", () => toggleClass("sidebar", "collapsed"));
+  click("newNote", () => operations.createNote());
+  click("openFolder", () => operations.openNotesFolder());
+  click("openFile", () => operations.openFileDialog());
+  click("openFileBtn", () => operations.openFileDialog());
+  click("openFolderBtn", () => operations.openNotesFolder());
+  click("prefsBtn", () => operations.openEditorPreferences());
+  click("aboutBtn", () => operations.openAbout());
+  click("helpBtn", () => operations.openHelp());
+  wireNativeEvents();
+  wireModal();
+  click("save", () => operations.saveNote());
+  click("export", () => operations.exportHtml());
+  click("exportDocx", () => operations.exportDocx());
+  click("exportPdf", () => operations.exportPdf());
+  click("metaBtn", () => operations.openMetaPopover());
+  click("focusExit", toggleFocusMode);
+}
+
+function appendBuildLabel(): void {
+  const label = el("span", "build-label", strings.buildLabel);
+  label.title = strings.buildTitle;
+  document.querySelector("header")?.append(label);
 }
 
 /** Runs once when the page loads. */
-export async function start(): Promise<void> {
-  byId("tagline").textContent = strings.tagline;
-  byId("transport").textContent = "webkit" in globalThis ? strings.transportWindow : strings.transportBridge;
-  show("pathbar", strings.noFile);
-  try {
-    for (const event of Object.values(EVENTS)) {
-      await listen(event, (payload) => {
-        logEvent(event, payload);
-        if (event === EVENTS.openFile && typeof payload === "string" && payload) {
-          show("pathbar", strings.pending(payload));
-        }
-      });
+export function start(): void {
+  // The operations this module's neighbours provide.
+  operations.openNotesFolder = openNotesFolder;
+  operations.openEditorPreferences = openEditorPreferences;
+  operations.openAbout = openAbout;
+  operations.openHelp = openHelp;
+
+  setHost(createPluginHost(shellAccess, builtinPlugins, shellCommands()));
+  host().panelRenderers.set("tags", () => operations.renderTagList());
+
+  setMainEditor(createMainEditor(byId("editor"), { aids: [], prefs: settings.editorPrefs, onUpdate: onEditorUpdate }));
+
+  wirePalette();
+  wireToolbar();
+
+  buildEditorColumn();
+  wireSplitters();
+  click("previewBtn", () => togglePreview(!previewShown()));
+
+  restorePaneWidths();
+  click("probsBtn", () => toggleClass("problems", "show"));
+  click("theme", toggleTheme);
+
+  applyKeymap({});
+  installKeyHandler();
+
+  startPlugins(host());
+
+  click("graphBtn", () => {
+    const entry = findCommand(host(), "graph.open");
+    if (entry) {
+      runEntry(entry);
     }
-    const pending = await invoke<string | null>("take_pending_open");
-    if (pending) {
-      show("pathbar", strings.pending(pending));
-    }
-    setStatus(strings.connected);
-    console.info(`orlumi status: ${strings.connected}`);
-  } catch (error) {
-    setStatus(strings.backEndError(errorText(error)));
+  });
+  togglePreview(false);
+  applyEditorPrefs(mainEditor());
+  updatePathbar(null);
+  setStatus(strings.startMessage);
+  appendBuildLabel();
+
+  if (typeof ResizeObserver !== "undefined") {
+    new ResizeObserver(() => mainEditor().requestMeasure()).observe(byId("editor"));
   }
 }
