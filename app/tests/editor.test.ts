@@ -1,0 +1,56 @@
+import { indentUnit } from "@codemirror/language";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import { describe, expect, it } from "vitest";
+import { goToLineSpec, insertAtCursorSpec, prefsExtensions, replaceSelectionSpec } from "../src/shell/editor";
+import { defaultEditorPrefs } from "../src/shell/prefs";
+
+const stateWith = (doc: string, anchor = 0, head = anchor) =>
+  EditorState.create({ doc, selection: EditorSelection.single(anchor, head) });
+
+describe("goToLineSpec", () => {
+  const state = stateWith("one\ntwo\nthree");
+  it.each([
+    [0, 0],
+    [1, 0],
+    [2, 4],
+    [3, 8],
+    [99, 8],
+  ])("line %i puts the cursor at %i", (line, at) => {
+    const next = state.update(goToLineSpec(state, line)).state;
+    expect(next.selection.main.empty).toBe(true);
+    expect(next.selection.main.head).toBe(at);
+  });
+});
+
+describe("inserting and replacing at the selection", () => {
+  it("inserts at the head of a selected range and keeps the range's text", () => {
+    // "bc" selected from right to left: the head is at 1.
+    const state = stateWith("abcd", 3, 1);
+    const next = state.update(insertAtCursorSpec(state, "XY")).state;
+    expect(next.doc.toString()).toBe("aXYbcd");
+    expect(next.selection.main.head).toBe(3);
+  });
+
+  it("replaces a selected range and puts the cursor after the text", () => {
+    const state = stateWith("abcd", 1, 3);
+    const next = state.update(replaceSelectionSpec(state, "XYZ")).state;
+    expect(next.doc.toString()).toBe("aXYZd");
+    expect(next.selection.main).toMatchObject({ anchor: 4, head: 4 });
+  });
+});
+
+describe("prefsExtensions", () => {
+  it.each([
+    [0, 2],
+    [4, 4],
+  ])("tab size %i gives a tab width and indent unit of %i", (tabSize, width) => {
+    const state = EditorState.create({ extensions: prefsExtensions({ ...defaultEditorPrefs, tabSize }) });
+    expect(state.tabSize).toBe(width);
+    expect(state.facet(indentUnit)).toBe(" ".repeat(width));
+  });
+
+  it("always allows multiple selections", () => {
+    const state = EditorState.create({ extensions: prefsExtensions(defaultEditorPrefs) });
+    expect(state.facet(EditorState.allowMultipleSelections)).toBe(true);
+  });
+});
