@@ -80,6 +80,9 @@ export const prefsSlot = new Compartment();
 /** The slot of the plugins' editor extensions, empty at start. */
 export const pluginExtensionSlot = new Compartment();
 
+/** The shell's sidebar toggle, which the editor's own comment toggle would otherwise take. */
+const SIDEBAR_COMBO = "Mod-/";
+
 /** What the page adds to the main editor besides its own set-up. */
 export interface MainEditorOptions {
   /** Markdown editing aids, placed before the preference slot. */
@@ -97,7 +100,7 @@ export function createMainEditor(parent: HTMLElement, options: MainEditorOptions
       history(),
       drawSelection(),
       indentOnInput(),
-      keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+      keymap.of([...defaultKeymap.filter((binding) => binding.key !== SIDEBAR_COMBO), ...historyKeymap, indentWithTab]),
       markdown({ base: markdownLanguage, codeLanguages: languages }),
       syntaxHighlighting(editorHighlightStyle),
       options.aids,

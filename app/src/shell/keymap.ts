@@ -66,6 +66,11 @@ function onKey(event: KeyboardEvent): void {
     }
     return;
   }
+  // A key the focused element has already acted on (the editor's own or a
+  // modal key map's binding) does not also run a shell action.
+  if (event.defaultPrevented) {
+    return;
+  }
   const bound = keyBindings.get(comboOf(event));
   if (bound === undefined) {
     return;

@@ -93,7 +93,8 @@ function click(id: string, run: () => unknown): void {
   byId(id).addEventListener("click", () => void run());
 }
 
-function wireNativeEvents(): void {
+/** Listens for the native events and collects a pending file; settles when both are done. */
+function wireNativeEvents(): Promise<unknown> {
   const handlers: [string, (payload: unknown) => void][] = [
     [EVENTS.menuAbout, () => operations.openAbout()],
     [EVENTS.menuSettings, () => operations.openEditorPreferences()],
@@ -107,19 +108,20 @@ function wireNativeEvents(): void {
       },
     ],
   ];
-  for (const [event, handler] of handlers) {
-    listen(event, handler).catch((error: unknown) => console.error(`listening for ${event} failed:`, error));
-  }
-  invoke<unknown>("take_pending_open")
+  const listening = handlers.map(([event, handler]) =>
+    listen(event, handler).catch((error: unknown) => console.error(`listening for ${event} failed:`, error)),
+  );
+  const pending = invoke<unknown>("take_pending_open")
     .then((path) => {
       if (typeof path === "string" && path !== "") {
         void operations.openNote(path);
       }
     })
     .catch(() => undefined);
+  return Promise.all([...listening, pending]);
 }
 
-function wireToolbar(): void {
+function wireToolbar(): Promise<unknown> {
   document.querySelector(".side-tabs")?.addEventListener("click", (event) => {
     const tab = (event.target as Element).closest<HTMLElement>(".side-tab");
     if (tab?.dataset.tab) {
@@ -135,7 +137,7 @@ function wireToolbar(): void {
   click("prefsBtn", () => operations.openEditorPreferences());
   click("aboutBtn", () => operations.openAbout());
   click("helpBtn", () => operations.openHelp());
-  wireNativeEvents();
+  const native = wireNativeEvents();
   wireModal();
   click("save", () => operations.saveNote());
   click("export", () => operations.exportHtml());
@@ -143,6 +145,7 @@ function wireToolbar(): void {
   click("exportPdf", () => operations.exportPdf());
   click("metaBtn", () => operations.openMetaPopover());
   click("focusExit", toggleFocusMode);
+  return native;
 }
 
 function appendBuildLabel(): void {
@@ -165,7 +168,7 @@ export function start(): void {
   setMainEditor(createMainEditor(byId("editor"), { aids: [], prefs: settings.editorPrefs, onUpdate: onEditorUpdate }));
 
   wirePalette();
-  wireToolbar();
+  const native = wireToolbar();
 
   buildEditorColumn();
   wireSplitters();
@@ -195,4 +198,8 @@ export function start(): void {
   if (typeof ResizeObserver !== "undefined") {
     new ResizeObserver(() => mainEditor().requestMeasure()).observe(byId("editor"));
   }
+  // Marks the page as started once the native events can arrive.
+  void native.then(() => {
+    document.documentElement.dataset.started = "";
+  });
 }

@@ -1,0 +1,226 @@
+// The page and its shell as a user sees them, against the real back end.
+
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { expect, test } from "./fixtures";
+
+const START_MESSAGE = "Open a folder to begin  ·  ⌘/Ctrl+P to jump  ·  ⌘/Ctrl+⇧P for commands";
+
+const text = (page: Page, selector: string) => page.locator(selector).textContent();
+const hidden = (page: Page, selector: string) =>
+  page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
+const theme = (page: Page) => page.evaluate(() => document.documentElement.getAttribute("data-theme"));
+
+/** Opens the workspace folder through the native dialog, as a user would. */
+async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string) {
+  await bridge.hook("dialog", { kind: "open", answer: folder });
+  await page.click("#openFolderBtn");
+  await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
+}
+
+/** Whether a command of the back end exists in this build yet. */
+async function available(ipc: { invoke(cmd: string, args?: Record<string, unknown>): Promise<{ ok: boolean; error?: string }> }, cmd: string, args: Record<string, unknown>) {
+  const outcome = await ipc.invoke(cmd, args);
+  return !(outcome.ok === false && outcome.error?.includes("is not available in this build"));
+}
+
+test("the page starts with no folder and shows the whole shell", async ({ page }) => {
+  expect(await text(page, "#status")).toBe(START_MESSAGE);
+  expect(await text(page, "#pathbarText")).toBe("No file open");
+  expect(await page.title()).toBe("Orlumi");
+  // The build label is the toolbar's last item.
+  expect(await page.locator("header > :last-child").textContent()).toBe("v0.1.0");
+  expect(await page.locator("header > :last-child").getAttribute("title")).toBe("build");
+  expect(await hidden(page, "#preview")).toBe(true);
+  expect(await hidden(page, "#editorCol")).toBe(false);
+  expect(await page.locator("#editorCol > #tabbar + #editor .cm-editor").count()).toBe(1);
+  expect(await page.locator(".side-tab.active").getAttribute("data-tab")).toBe("files");
+});
+
+test("the theme and focus mode toggle", async ({ page }) => {
+  expect(await theme(page)).toBeNull();
+  const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  expect(await background()).toBe("rgb(255, 255, 255)");
+  await page.click("#theme");
+  expect(await theme(page)).toBe("dark");
+  expect(await background()).toBe("rgb(15, 20, 25)");
+  await page.click("#theme");
+  // Present and empty, not removed.
+  expect(await theme(page)).toBe("");
+  expect(await background()).toBe("rgb(255, 255, 255)");
+
+  await page.keyboard.press("Control+Shift+P");
+  await page.keyboard.type("focus mode");
+  await page.keyboard.press("Enter");
+  for (const selector of ["header", "#sidebar", "#notelist", "#pathbar", "#split-sidebar"]) {
+    expect(await hidden(page, selector), selector).toBe(true);
+  }
+  expect(await hidden(page, "#focusExit")).toBe(false);
+  expect(await hidden(page, "#editor")).toBe(false);
+  await page.keyboard.press("Escape");
+  expect(await hidden(page, "header")).toBe(false);
+  expect(await hidden(page, "#focusExit")).toBe(true);
+});
+
+test("a dragged pane width is limited and survives a reload", async ({ page }) => {
+  const width = (selector: string) => page.locator(selector).evaluate((element) => element.getBoundingClientRect().width);
+  const drag = async (splitter: string, toX: number) => {
+    const box = (await page.locator(splitter).boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(toX, box.y + 40, { steps: 4 });
+    await page.mouse.up();
+  };
+  await drag("#split-sidebar", 2000);
+  expect(await width("#sidebar")).toBe(420);
+  await drag("#split-notelist", 0);
+  expect(await width("#notelist")).toBe(200);
+  await drag("#split-sidebar", 300);
+  expect(await width("#sidebar")).toBe(300);
+
+  await page.reload();
+  await page.locator("html[data-started]").waitFor();
+  expect(await width("#sidebar")).toBe(300);
+  expect(await width("#notelist")).toBe(200);
+
+  // A width that is not a number leaves the default.
+  await page.evaluate(() => localStorage.setItem("orlumi.sidebarW", "wide"));
+  await page.reload();
+  await page.locator("html[data-started]").waitFor();
+  expect(await width("#sidebar")).toBe(264);
+});
+
+test("the palette opens, filters, moves and runs a command", async ({ page }) => {
+  await page.keyboard.press("Control+Shift+P");
+  expect(await hidden(page, "#palette")).toBe(false);
+  expect(await page.inputValue("#palInput")).toBe(">");
+  expect(await page.locator(".pal-item").count()).toBe(23);
+
+  await page.keyboard.type("exp");
+  expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual([
+    "Export to HTML",
+    "Export to Word (.docx)",
+    "Print / Export to PDF",
+  ]);
+  expect(await page.locator(".pal-item.sel mark").allTextContents()).toEqual(["Exp"]);
+  await page.keyboard.press("ArrowUp");
+  expect(await page.locator(".pal-item.sel .pal-main").textContent()).toBe("Export to HTML");
+  for (let i = 0; i < 5; i += 1) {
+    await page.keyboard.press("ArrowDown");
+  }
+  expect(await page.locator(".pal-item.sel .pal-main").textContent()).toBe("Print / Export to PDF");
+
+  await page.fill("#palInput", ">zzz");
+  expect(await text(page, "#palList")).toBe("No matches");
+  await page.keyboard.press("Enter");
+  expect(await hidden(page, "#palette")).toBe(false);
+
+  await page.fill("#palInput", ">toggle theme");
+  await page.keyboard.press("Enter");
+  expect(await hidden(page, "#palette")).toBe(true);
+  expect(await theme(page)).toBe("dark");
+
+  // A press on the dimmed area closes the palette; quick-open starts empty.
+  await page.keyboard.press("Control+P");
+  expect(await page.inputValue("#palInput")).toBe("");
+  await page.mouse.click(5, 700);
+  expect(await hidden(page, "#palette")).toBe(true);
+});
+
+test("the menu's About, Settings and Help open their dialogs", async ({ page, bridge }) => {
+  await bridge.hook("menu", { item: "about" });
+  await expect.poll(() => text(page, "#modalTitle")).toBe("About");
+  const logo = page.locator(".about-wordmark");
+  await expect.poll(() => logo.evaluate((image: HTMLImageElement) => image.complete && image.naturalWidth > 0)).toBe(true);
+  expect(await logo.getAttribute("src")).toMatch(/orlumi-logo-light/);
+  expect(await text(page, ".about-meta")).toContain("0.1.0");
+
+  // A press inside the box keeps the dialog; one on the dimmed area closes it.
+  await page.click(".about-tagline");
+  expect(await hidden(page, "#modal")).toBe(false);
+  await page.mouse.click(5, 700);
+  expect(await hidden(page, "#modal")).toBe(true);
+
+  await page.click("#theme");
+  await bridge.hook("menu", { item: "about" });
+  await expect.poll(() => logo.getAttribute("src")).toMatch(/orlumi-logo-dark/);
+
+  await bridge.hook("menu", { item: "settings" });
+  await expect.poll(() => text(page, "#modalTitle")).toBe("Editor Preferences");
+  // Help replaces the dialog shown.
+  await bridge.hook("menu", { item: "help" });
+  await expect.poll(() => text(page, "#modalTitle")).toBe("Help");
+  expect(await page.locator(".help-body .key-row kbd").first().textContent()).toBe("Ctrl+⇧P");
+  await page.keyboard.press("Escape");
+  expect(await hidden(page, "#modal")).toBe(true);
+});
+
+test("preferences without a folder apply at once and are stored nowhere", async ({ page, workspace }) => {
+  await page.click("#prefsBtn");
+  // With no stored theme the dialog shows the look in force.
+  expect(await page.locator("select[data-pref=theme]").inputValue()).toBe("light");
+  await page.check("input[data-pref=lineNumbers]");
+  expect(await page.locator("#editor .cm-lineNumbers").count()).toBe(1);
+  await page.fill("input[data-pref=fontSize]", "50");
+  await page.locator("input[data-pref=fontSize]").dispatchEvent("change");
+  expect(await page.inputValue("input[data-pref=fontSize]")).toBe("32");
+  expect(await page.locator("#editor .cm-content").evaluate((element) => getComputedStyle(element).fontSize)).toBe("32px");
+  await page.fill("input[data-pref=tabSize]", "0");
+  await page.locator("input[data-pref=tabSize]").dispatchEvent("change");
+  expect(await page.inputValue("input[data-pref=tabSize]")).toBe("1");
+  await page.selectOption("select[data-pref=theme]", "dark");
+  expect(await theme(page)).toBe("dark");
+  expect(existsSync(join(workspace, ".orlumi"))).toBe(false);
+});
+
+test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, ipc, workspace }, context) => {
+  if (!(await available(ipc, "save_workspace_config", { root: "/nonexistent-root", config: {} }))) {
+    context.skip();
+  }
+  mkdirSync(join(workspace, ".orlumi"));
+  writeFileSync(join(workspace, ".orlumi", "config.json"), JSON.stringify({ editor: { theme: "dark", tabSize: 4 } }));
+  writeFileSync(join(workspace, ".orlumi", "custom.css"), "#pathbar { background: rgb(1, 2, 3); }");
+  await openFolder(page, bridge, workspace);
+  expect(await theme(page)).toBe("dark");
+  expect(await page.locator("#pathbar").evaluate((element) => getComputedStyle(element).backgroundColor)).toBe("rgb(1, 2, 3)");
+
+  await page.click("#prefsBtn");
+  expect(await page.inputValue("input[data-pref=tabSize]")).toBe("4");
+  await page.selectOption("select[data-pref=fontFamily]", { label: "Monospace" });
+  await page.check("input[data-pref=lineNumbers]");
+  await expect
+    .poll(() => JSON.parse(readFileSync(join(workspace, ".orlumi", "config.json"), "utf8")).editor)
+    .toMatchObject({
+      theme: "dark",
+      tabSize: 4,
+      lineNumbers: true,
+      fontFamily: "ui-monospace, SFMono-Regular, Menlo, Consolas, monospace",
+    });
+  expect(await page.locator("#editor .cm-scroller").evaluate((element) => getComputedStyle(element).fontFamily)).toMatch(/^ui-monospace/);
+});
+
+test("a key binding from the workspace's keymap.json works", async ({ page, bridge, ipc, workspace }, context) => {
+  if (!(await available(ipc, "load_keymap", { root: "/nonexistent-root" }))) {
+    context.skip();
+  }
+  mkdirSync(join(workspace, ".orlumi"));
+  writeFileSync(join(workspace, ".orlumi", "keymap.json"), JSON.stringify({ "palette.files": "Mod-k", about: "Mod-j", "file.save": "" }));
+  await openFolder(page, bridge, workspace);
+
+  await page.keyboard.press("Control+J");
+  await expect.poll(() => text(page, "#modalTitle")).toBe("About");
+  await page.keyboard.press("Escape");
+
+  await page.keyboard.press("Control+K");
+  expect(await hidden(page, "#palette")).toBe(false);
+  await page.keyboard.press("Escape");
+  // Mod-p was freed: the shell does nothing with it.
+  await page.keyboard.press("Control+P");
+  expect(await hidden(page, "#palette")).toBe(true);
+
+  // The dialogs show the bindings in force.
+  await page.click("#prefsBtn");
+  const row = page.locator(".key-row", { hasText: "Quick-open file" });
+  expect(await row.locator("kbd").textContent()).toBe("Ctrl+K");
+});
