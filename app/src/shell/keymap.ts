@@ -1,7 +1,7 @@
 // The shell's key actions, the bindings in force and the one global key
 // handler with its fixed order for Escape.
 
-import { findCommand, runEntry } from "../plugins/host";
+import { findCommand, runCommandById } from "../plugins/host";
 import { host } from "./context";
 import { byId } from "./dom";
 import { boundCombo, buildKeyBindings, comboOf, formatKeyCombo, isMacUserAgent, keyActionSpecs, type KeyBindings, type KeyMapFile } from "./keys";
@@ -18,12 +18,7 @@ const actionRuns: Record<string, () => unknown> = {
   "file.open": () => operations.openFileDialog(),
   "folder.open": () => operations.openNotesFolder(),
   "file.save": () => operations.saveFocused(),
-  "ai.open": () => {
-    const entry = findCommand(host(), "ai.open");
-    if (entry) {
-      runEntry(entry);
-    }
-  },
+  "ai.open": () => runCommandById(host(), "ai.open"),
   "sidebar.toggle": () => toggleClass("sidebar", "collapsed"),
   "prefs.open": () => operations.openEditorPreferences(),
 };
@@ -81,10 +76,9 @@ function onKey(event: KeyboardEvent): void {
     action();
     return;
   }
-  const entry = findCommand(host(), bound);
-  if (entry) {
+  if (findCommand(host(), bound)) {
     event.preventDefault();
-    runEntry(entry);
+    runCommandById(host(), bound);
   }
 }
 

@@ -5,7 +5,7 @@
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { EVENTS, invoke, listen } from "../ipc";
 import { builtinPlugins } from "../plugins/builtin";
-import { createPluginHost, findCommand, runEntry, startPlugins, type ShellAccess } from "../plugins/host";
+import { createPluginHost, runCommandById, startPlugins, type ShellAccess } from "../plugins/host";
 import { shellCommands } from "./commands";
 import { host, mainEditor, setHost, setMainEditor } from "./context";
 import { openAbout, openHelp } from "./dialogs";
@@ -183,12 +183,7 @@ export function start(): void {
 
   startPlugins(host());
 
-  click("graphBtn", () => {
-    const entry = findCommand(host(), "graph.open");
-    if (entry) {
-      runEntry(entry);
-    }
-  });
+  click("graphBtn", () => runCommandById(host(), "graph.open"));
   togglePreview(false);
   applyEditorPrefs(mainEditor());
   updatePathbar(null);

@@ -128,6 +128,15 @@ export function runEntry(entry: PaletteEntry): void {
   }
 }
 
+/** Runs the first palette entry with the id; false when there is none. */
+export function runCommandById(host: PluginHost, id: string): boolean {
+  const entry = findCommand(host, id);
+  if (entry) {
+    runEntry(entry);
+  }
+  return entry !== undefined;
+}
+
 /** The API bound to one plugin's record. */
 export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi {
   const { shell } = host;
@@ -194,10 +203,7 @@ export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi
       host.panelRenderers.get(id)?.();
     },
     runCommand(id) {
-      const entry = findCommand(host, id);
-      if (entry) {
-        runEntry(entry);
-      } else {
+      if (!runCommandById(host, id)) {
         shell.setStatus(`Unknown command: ${id}`);
       }
     },

@@ -8,6 +8,7 @@ export {
   loadPlugin,
   makePluginApi,
   pluginsEnabledAtStart,
+  runCommandById,
   runEntry,
   startPlugins,
   templateCommandId,
