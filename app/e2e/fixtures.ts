@@ -9,9 +9,9 @@
 // open-document requests); `ipc` runs app/src/ipc.ts inside the page.
 
 import { type ChildProcess, spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
@@ -53,6 +53,8 @@ export interface PageIpc {
 export interface Fixtures {
   /** Launch arguments handed to the bridge after "--" (e.g. a note to open). */
   launchArgs: string[];
+  /** Files written into the workspace before the bridge starts: relative path -> text. */
+  notes: Record<string, string>;
   workspace: string;
   bridge: Bridge;
   browser: BrowserContext;
@@ -118,9 +120,13 @@ function bundleIpc(): Promise<string> {
 
 export const test = base.extend<Fixtures>({
   launchArgs: [[], { injected: true }],
-  // eslint-disable-next-line no-empty-pattern
-  workspace: async ({}, use) => {
+  notes: [{}, { injected: true }],
+  workspace: async ({ notes }, use) => {
     const folder = mkdtempSync(join(tmpdir(), "orlumi-e2e-"));
+    for (const [rel, text] of Object.entries(notes)) {
+      mkdirSync(dirname(join(folder, rel)), { recursive: true });
+      writeFileSync(join(folder, rel), text);
+    }
     await use(folder);
     rmSync(folder, { recursive: true, force: true });
   },
@@ -155,7 +161,8 @@ export const test = base.extend<Fixtures>({
   page: async ({ browser, bridge }, use) => {
     const page = await browser.newPage();
     await page.goto(bridge.url);
-    await page.locator("#status", { hasText: "connected to the back end" }).waitFor();
+    // The shell marks the page once its start-up ran and the native events can arrive.
+    await page.locator("html[data-started]").waitFor();
     await use(page);
     await page.close();
   },

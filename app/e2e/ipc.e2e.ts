@@ -1,7 +1,10 @@
 // The page and ipc.ts against the real back end, through orlumi-bridge --serve.
 
 import { createServer } from "node:http";
+import { writeFileSync } from "node:fs";
 import type { AddressInfo } from "node:net";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 
@@ -12,9 +15,9 @@ test("the page loads from the embedded table under its security policy", async (
   page.on("pageerror", (error) => problems.push(error.message));
   const response = await page.goto(bridge.url);
   expect(response?.headers()["content-security-policy"]).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
-  await expect.poll(() => page.textContent("#status")).toBe("connected to the back end");
+  await page.locator("html[data-started]").waitFor();
   expect(await page.title()).toBe("Orlumi");
-  expect(await page.textContent("#pathbar")).toBe("No file open");
+  expect(await page.textContent("#pathbarText")).toBe("No file open");
   expect(problems).toEqual([]);
   // The policy refuses inline scripts.
   const inline = await page.evaluate(() => {
@@ -28,9 +31,10 @@ test("the page loads from the embedded table under its security policy", async (
 });
 
 describe("launched with notes", () => {
-  test.scoped({ launchArgs: ["a.txt", "Notes.MD", "b.md"] });
-  test("the page collects the first note named at launch", async ({ page, ipc }) => {
-    await expect.poll(() => page.textContent("#pathbar")).toBe("Pending file: Notes.MD");
+  test.scoped({ launchArgs: ["a.txt", "Notes.MD", "b.md"], notes: { "Notes.MD": "# Launched\n" } });
+  test("the page opens the first note named at launch", async ({ page, ipc }) => {
+    await expect.poll(() => page.textContent("#status")).toBe("opened Notes.MD");
+    expect(await page.textContent("#editor .cm-content")).toBe("# Launched");
     // Taken once: a second call finds nothing.
     expect(await ipc.invoke("take_pending_open")).toEqual({ ok: true, value: null });
   });
@@ -49,15 +53,13 @@ test("commands answer with a value or the back end's error string", async ({ ipc
   });
 });
 
-test("menu choices and open requests reach the page as events", async ({ page, bridge }) => {
-  await bridge.hook("menu", { item: "about" });
-  await bridge.hook("menu", { item: "About" }); // ids are exact: nothing
-  await bridge.hook("menu", { item: "settings" });
-  await bridge.hook("open", { urls: ["file:///notes/first%20note.md", "https://example.com/x.md"] });
-  await expect
-    .poll(() => page.locator("#events li").allTextContents())
-    .toEqual(["menu:about", "menu:settings", "open-file: /notes/first note.md"]);
-  expect(await page.textContent("#pathbar")).toBe("Pending file: /notes/first note.md");
+test("open requests reach the page as events and open the note", async ({ page, bridge, workspace }) => {
+  const note = join(workspace, "first note.md");
+  writeFileSync(note, "# First\n");
+  await bridge.hook("open", { urls: [pathToFileURL(note).href, "https://example.com/x.md"] });
+  await expect.poll(() => page.textContent("#status")).toBe("opened first note.md");
+  expect(await page.textContent("#pathbarText")).toBe(note);
+  expect(await page.textContent("#editor .cm-content")).toBe("# First");
 });
 
 test("an event handler stops with its unlisten", async ({ ipc, bridge }) => {

@@ -3,6 +3,7 @@
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
+import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 
 const START_MESSAGE = "Open a folder to begin  ·  ⌘/Ctrl+P to jump  ·  ⌘/Ctrl+⇧P for commands";
@@ -174,9 +175,9 @@ test("preferences without a folder apply at once and are stored nowhere", async 
   expect(existsSync(join(workspace, ".orlumi"))).toBe(false);
 });
 
-test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, ipc, workspace }, context) => {
+test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, ipc, workspace, skip }) => {
   if (!(await available(ipc, "save_workspace_config", { root: "/nonexistent-root", config: {} }))) {
-    context.skip();
+    skip();
   }
   mkdirSync(join(workspace, ".orlumi"));
   writeFileSync(join(workspace, ".orlumi", "config.json"), JSON.stringify({ editor: { theme: "dark", tabSize: 4 } }));
@@ -200,9 +201,9 @@ test("editor preferences are loaded from and written to the workspace", async ({
   expect(await page.locator("#editor .cm-scroller").evaluate((element) => getComputedStyle(element).fontFamily)).toMatch(/^ui-monospace/);
 });
 
-test("a key binding from the workspace's keymap.json works", async ({ page, bridge, ipc, workspace }, context) => {
+test("a key binding from the workspace's keymap.json works", async ({ page, bridge, ipc, workspace, skip }) => {
   if (!(await available(ipc, "load_keymap", { root: "/nonexistent-root" }))) {
-    context.skip();
+    skip();
   }
   mkdirSync(join(workspace, ".orlumi"));
   writeFileSync(join(workspace, ".orlumi", "keymap.json"), JSON.stringify({ "palette.files": "Mod-k", about: "Mod-j", "file.save": "" }));
@@ -223,4 +224,24 @@ test("a key binding from the workspace's keymap.json works", async ({ page, brid
   await page.click("#prefsBtn");
   const row = page.locator(".key-row", { hasText: "Quick-open file" });
   expect(await row.locator("kbd").textContent()).toBe("Ctrl+K");
+});
+
+describe("with notes in the folder", () => {
+  test.scoped({ notes: { "<em>bold & co.md": "# <img src=x onerror=alert(1)> Title\n", "deep/other.md": "# Other\n" } });
+  test("quick-open lists the folder's notes as text and opens one", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    expect(await text(page, "#status")).toBe("vault: 2 files");
+    expect(await text(page, "#pathbarText")).toBe(`${workspace}  · no file open`);
+
+    await page.keyboard.press("Control+P");
+    expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual(["<em>bold & co.md", "deep/other.md"]);
+    expect(await page.locator(".pal-item .pal-sub").first().textContent()).toBe("<img src=x onerror=alert(1)> Title");
+    expect(await page.locator("#palList img, #palList em").count()).toBe(0);
+
+    await page.keyboard.type("bold");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => text(page, "#status")).toBe("opened <em>bold & co.md");
+    expect(await text(page, "#pathbarText")).toBe(join(workspace, "<em>bold & co.md"));
+    expect(await text(page, "#editor .cm-content")).toBe("# <img src=x onerror=alert(1)> Title");
+  });
 });

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke run of the real window under Xvfb, on a private D-Bus session: the
 # window's title, size and minimum size; the page, served from the embedded
-# table, reaches the back end and shows the note named at launch; a second
+# table, reaches the back end and opens the note named at launch; a second
 # launch hands its file to the running window as "open-file"; Ctrl+, sends
 # "menu:settings" once; Ctrl+Q quits. Needs a Debug build, where the page's
 # console goes to standard output.
@@ -51,8 +51,7 @@ wait_for() {
 }
 
 wait_for "asset /index.html" 60
-wait_for "orlumi status: connected to the back end" 60
-wait_for "orlumi #pathbar: Pending file: Smoke Note.md" 5
+wait_for "orlumi status: opened Smoke Note.md" 60
 
 window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
 [ -n "$window" ] || fail "no window titled Orlumi"
@@ -63,7 +62,7 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" || fail
 # A second launch hands its file over and ends.
 timeout 30 "$orlumi" second.md >/dev/null 2>&1 || fail "the second launch failed"
 wait_for "orlumi event open-file: $work/second.md" 20
-wait_for "orlumi #pathbar: Pending file: $work/second.md" 5
+wait_for "orlumi status: opened second.md" 10
 
 # The Settings accelerator.
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -11,8 +11,9 @@ import { host, mainEditor, setHost, setMainEditor } from "./context";
 import { openAbout, openHelp } from "./dialogs";
 import { documents } from "./documents";
 import { byId, el } from "./dom";
-import { createMainEditor, insertAtCursorSpec, replaceAllSpec, replaceSelectionSpec, setPluginExtensions } from "./editor";
+import { createMainEditor, insertAtCursorSpec, replaceSelectionSpec, setPluginExtensions } from "./editor";
 import { openNotesFolder } from "./folder";
+import { openFileDialog, openNote, setDocument } from "./notes";
 import { applyKeymap, installKeyHandler } from "./keymap";
 import {
   addPanel,
@@ -37,17 +38,6 @@ import { openEditorPreferences } from "./preferences";
 import { applyEditorPrefs, settings } from "./settings";
 import { setStatus } from "./status";
 import { strings } from "./strings";
-
-/** Replaces the main editor's whole text without marking the note modified. */
-function setDocument(text: string): void {
-  const view = mainEditor();
-  documents.applyingDocument = true;
-  try {
-    view.dispatch(replaceAllSpec(view.state, text));
-  } finally {
-    documents.applyingDocument = false;
-  }
-}
 
 function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
   const view = mainEditor();
@@ -109,7 +99,11 @@ function wireNativeEvents(): Promise<unknown> {
     ],
   ];
   const listening = handlers.map(([event, handler]) =>
-    listen(event, handler).catch((error: unknown) => console.error(`listening for ${event} failed:`, error)),
+    listen(event, (payload: unknown) => {
+      // The window's smoke run reads the page's console.
+      console.info(`orlumi event ${event}${typeof payload === "string" && payload !== "" ? `: ${payload}` : ""}`);
+      handler(payload);
+    }).catch((error: unknown) => console.error(`listening for ${event} failed:`, error)),
   );
   const pending = invoke<unknown>("take_pending_open")
     .then((path) => {
@@ -158,6 +152,8 @@ function appendBuildLabel(): void {
 export function start(): void {
   // The operations this module's neighbours provide.
   operations.openNotesFolder = openNotesFolder;
+  operations.openNote = openNote;
+  operations.openFileDialog = openFileDialog;
   operations.openEditorPreferences = openEditorPreferences;
   operations.openAbout = openAbout;
   operations.openHelp = openHelp;
