@@ -199,6 +199,13 @@ test("editor preferences are loaded from and written to the workspace", async ({
       fontFamily: "ui-monospace, SFMono-Regular, Menlo, Consolas, monospace",
     });
   expect(await page.locator("#editor .cm-scroller").evaluate((element) => getComputedStyle(element).fontFamily)).toMatch(/^ui-monospace/);
+
+  // The theme toggle stores its choice too.
+  await page.keyboard.press("Escape");
+  await page.click("#theme");
+  await expect
+    .poll(() => JSON.parse(readFileSync(join(workspace, ".orlumi", "config.json"), "utf8")).editor.theme)
+    .toBe("light");
 });
 
 test("a key binding from the workspace's keymap.json works", async ({ page, bridge, ipc, workspace, skip }) => {
