@@ -20,12 +20,6 @@ async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unkno
   await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
 }
 
-/** Whether a command of the back end exists in this build yet. */
-async function available(ipc: { invoke(cmd: string, args?: Record<string, unknown>): Promise<{ ok: boolean; error?: string }> }, cmd: string, args: Record<string, unknown>) {
-  const outcome = await ipc.invoke(cmd, args);
-  return !(outcome.ok === false && outcome.error?.includes("is not available in this build"));
-}
-
 test("the page starts with no folder and shows the whole shell", async ({ page }) => {
   expect(await text(page, "#status")).toBe(START_MESSAGE);
   expect(await text(page, "#pathbarText")).toBe("No file open");
@@ -175,10 +169,7 @@ test("preferences without a folder apply at once and are stored nowhere", async 
   expect(existsSync(join(workspace, ".orlumi"))).toBe(false);
 });
 
-test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, ipc, workspace, skip }) => {
-  if (!(await available(ipc, "save_workspace_config", { root: "/nonexistent-root", config: {} }))) {
-    skip();
-  }
+test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, workspace }) => {
   mkdirSync(join(workspace, ".orlumi"));
   writeFileSync(join(workspace, ".orlumi", "config.json"), JSON.stringify({ editor: { theme: "dark", tabSize: 4 } }));
   writeFileSync(join(workspace, ".orlumi", "custom.css"), "#pathbar { background: rgb(1, 2, 3); }");
@@ -208,10 +199,7 @@ test("editor preferences are loaded from and written to the workspace", async ({
     .toBe("light");
 });
 
-test("a key binding from the workspace's keymap.json works", async ({ page, bridge, ipc, workspace, skip }) => {
-  if (!(await available(ipc, "load_keymap", { root: "/nonexistent-root" }))) {
-    skip();
-  }
+test("a key binding from the workspace's keymap.json works", async ({ page, bridge, workspace }) => {
   mkdirSync(join(workspace, ".orlumi"));
   writeFileSync(join(workspace, ".orlumi", "keymap.json"), JSON.stringify({ "palette.files": "Mod-k", about: "Mod-j", "file.save": "" }));
   await openFolder(page, bridge, workspace);
