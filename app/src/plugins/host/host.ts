@@ -3,8 +3,6 @@
 // through the ShellAccess it is given, so it runs in tests without a DOM.
 
 import type { Extension } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
-import type { FileEntry } from "../../shell/records";
 import type {
   BeforeSaveHook,
   NoteHook,
@@ -19,20 +17,21 @@ import type {
   VaultHook,
 } from "./types";
 
-/** What the host needs from the shell. */
-export interface ShellAccess {
-  /** The main editor view. */
-  readonly editor: EditorView;
-  setDocument(text: string): void;
-  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
-  getCurrentPath(): string | null;
-  getVaultRoot(): string;
-  getFiles(): FileEntry[];
-  openPath(path: string, line?: number): void;
-  refreshFiles(): void;
-  insertAtCursor(text: string): void;
-  replaceSelection(text: string): void;
-  setStatus(text: string): void;
+/** What the host needs from the shell: the API's forwarded members, and the side panels and editor slot. */
+export type ShellAccess = Pick<
+  PluginApi,
+  | "editor"
+  | "setDocument"
+  | "invoke"
+  | "getCurrentPath"
+  | "getVaultRoot"
+  | "getFiles"
+  | "openPath"
+  | "refreshFiles"
+  | "insertAtCursor"
+  | "replaceSelection"
+  | "setStatus"
+> & {
   /** Puts the whole list into the main editor's plugin slot. */
   setPluginExtensions(extensions: readonly Extension[]): void;
   /** Adds a side tab and pane; returns the function that draws the panel. */
@@ -43,7 +42,7 @@ export interface ShellAccess {
   ensureActiveSideTab(): void;
   /** Creates a new note from a template. */
   createFromTemplate(template: TemplateSpec): void;
-}
+};
 
 /** The registries of the page and the plugins loaded into them. */
 export interface PluginHost {
