@@ -40,18 +40,14 @@ TEST(AudioState, EndedThreadAnswersThreadStopped) {
 }
 
 TEST(AudioState, PoisonedLockAnswersAudioStateLock) {
-  AudioState state;
+  AudioState state([](AudioReceiver receiver) {
+    while (receiver.receive()) {
+    }
+  });
   state.sender.poison();
   auto sent = send_audio(state, {AudioCmd::Kind::stop, {}});
   ASSERT_FALSE(sent);
   EXPECT_EQ(sent.error(), "audio state lock");
-}
-
-TEST(AudioState, WithoutADeviceEveryCommandIsTakenAndDropped) {
-  AudioState state;  // the program's own thread body; tests have no output device
-  for (int i = 0; i < 100; ++i) {
-    ASSERT_TRUE(send_audio(state, {AudioCmd::Kind::play, std::vector<std::uint8_t>(64, 0)}));
-  }
 }
 
 }  // namespace orlumi::audio

@@ -1,0 +1,57 @@
+#pragma once
+// Fixtures shared by the audio tests: temporary folders, WAV files built byte
+// by byte, and the tiny ONNX models that the tests generate.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orlumi::audio::testing {
+
+/// A fresh folder under /tmp, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+/// The fmt chunk of a fixture.
+struct WavFormat {
+  std::uint16_t code = 1;  ///< 1 integer PCM, 3 float, 0xFFFE extensible
+  std::uint16_t channels = 1;
+  std::uint32_t sample_rate = 44100;
+  std::uint16_t bits = 16;
+  std::uint16_t sub_format = 1;  ///< the plain code inside an extensible header
+};
+
+/// A WAV file holding `data` as its data chunk; `declared_data_size` overrides
+/// the size written in the chunk header, and `extra_chunk` inserts an
+/// odd-sized chunk before the data.
+std::vector<std::uint8_t> wav_file(const WavFormat& format, const std::vector<std::uint8_t>& data,
+                                   std::int64_t declared_data_size = -1, bool extra_chunk = false);
+
+/// 16-bit PCM WAV of interleaved samples.
+std::vector<std::uint8_t> wav_pcm16(std::uint16_t channels, std::uint32_t sample_rate,
+                                    const std::vector<std::int16_t>& samples);
+
+/// Writes bytes to a file.
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+/// Reads a whole file.
+std::vector<std::uint8_t> read_file(const std::string& path);
+
+/// The path of one of the generated models (identity, zero, half, loud,
+/// wrong_output, wrong_input, integer, short, nan), built on first use.
+std::string model(const std::string& name);
+
+/// True when this build knows where ONNX Runtime lives.
+bool have_onnx_runtime();
+
+}  // namespace orlumi::audio::testing
