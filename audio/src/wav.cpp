@@ -1,14 +1,12 @@
 #include "orlumi/audio/wav.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+
+#include "orlumi/workspace/files.hpp"
 
 namespace orlumi::audio {
 
@@ -41,10 +39,6 @@ struct Reader {
 };
 
 }  // namespace
-
-static std::string os_error_text(int error) {
-  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
-}
 
 static Unexpected<WavError> invalid(std::string message) { return unexpected(WavError{WavError::Kind::invalid, std::move(message)}); }
 
@@ -175,38 +169,12 @@ Expected<WavAudio, WavError> decode_wav(std::span<const std::uint8_t> bytes) {
   return audio;
 }
 
-static Expected<std::vector<std::uint8_t>, WavError> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return invalid(os_error_text(errno));
-  }
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 1 << 16> buffer{};
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return invalid(os_error_text(error));
-    }
-    if (got == 0) {
-      break;
-    }
-    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 Expected<WavAudio, WavError> read_wav(const std::string& path) {
-  auto bytes = read_file(path);
+  auto bytes = workspace::read_file_bytes(path);
   if (!bytes) {
-    return unexpected(std::move(bytes).error());
+    return invalid(std::move(bytes).error());
   }
-  return decode_wav(*bytes);
+  return decode_wav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 std::int16_t to_pcm16(float sample) {
@@ -217,31 +185,14 @@ std::int16_t to_pcm16(float sample) {
   return static_cast<std::int16_t>(std::trunc(clamped * 32767.0F));
 }
 
-static void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFFU));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+static void put_u16(std::string& out, std::uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xFFU));
+  out.push_back(static_cast<char>(value >> 8));
 }
 
-static void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFFU));
-  }
-}
-
-static void put_tag(std::vector<std::uint8_t>& out, const char (&text)[5]) { out.insert(out.end(), text, text + 4); }
-
-static Expected<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written < 0) {
-      return unexpected(os_error_text(errno));
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return {};
+static void put_u32(std::string& out, std::uint32_t value) {
+  put_u16(out, static_cast<std::uint16_t>(value & 0xFFFFU));
+  put_u16(out, static_cast<std::uint16_t>(value >> 16));
 }
 
 Expected<void> write_wav_stereo16(const std::string& path, std::span<const float> left, std::span<const float> right,
@@ -251,41 +202,25 @@ Expected<void> write_wav_stereo16(const std::string& path, std::span<const float
   if (data_size > std::numeric_limits<std::uint32_t>::max() - 36U) {
     return unexpected("the output is too long for a WAV file");
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return unexpected(os_error_text(errno));
+  std::string file;
+  file.reserve(44 + data_size);
+  file += "RIFF";
+  put_u32(file, static_cast<std::uint32_t>(36U + data_size));
+  file += "WAVEfmt ";
+  put_u32(file, 16);
+  put_u16(file, kFormatPcm);
+  put_u16(file, 2);
+  put_u32(file, sample_rate);
+  put_u32(file, sample_rate * 4U);
+  put_u16(file, 4);
+  put_u16(file, 16);
+  file += "data";
+  put_u32(file, static_cast<std::uint32_t>(data_size));
+  for (std::size_t i = 0; i < frames; ++i) {
+    put_u16(file, static_cast<std::uint16_t>(to_pcm16(left[i])));
+    put_u16(file, static_cast<std::uint16_t>(to_pcm16(right[i])));
   }
-  std::vector<std::uint8_t> block;
-  block.reserve(44);
-  put_tag(block, "RIFF");
-  put_u32(block, static_cast<std::uint32_t>(36U + data_size));
-  put_tag(block, "WAVE");
-  put_tag(block, "fmt ");
-  put_u32(block, 16);
-  put_u16(block, kFormatPcm);
-  put_u16(block, 2);
-  put_u32(block, sample_rate);
-  put_u32(block, sample_rate * 4U);
-  put_u16(block, 4);
-  put_u16(block, 16);
-  put_tag(block, "data");
-  put_u32(block, static_cast<std::uint32_t>(data_size));
-
-  Expected<void> written = write_all(fd, block);
-  constexpr std::size_t kFramesPerBlock = 1 << 14;
-  for (std::size_t start = 0; written && start < frames; start += kFramesPerBlock) {
-    const std::size_t end = std::min(frames, start + kFramesPerBlock);
-    block.clear();
-    for (std::size_t i = start; i < end; ++i) {
-      put_u16(block, static_cast<std::uint16_t>(to_pcm16(left[i])));
-      put_u16(block, static_cast<std::uint16_t>(to_pcm16(right[i])));
-    }
-    written = write_all(fd, block);
-  }
-  if (::close(fd) != 0 && written) {
-    return unexpected(os_error_text(errno));
-  }
-  return written;
+  return workspace::write_in_place(path, file);
 }
 
 }  // namespace orlumi::audio

@@ -1,6 +1,7 @@
 #include "orlumi/audio/separation.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -138,10 +139,13 @@ TEST_F(Separation, EachFailureHasItsTextAndWritesNothing) {
   const std::string not_model = folder.file("model.onnx");
   testing::write_file(not_model, {'n', 'o', 'p', 'e'});
   const std::string missing = folder.file("missing.wav");
+  const std::string fifo = folder.file("fifo.wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // reading it would wait forever
 
   const std::vector<FailureCase> cases = {
       {"missing input", testing::model("identity"), missing, Kind::separation, "open " + missing},
       {"input not a WAV file", testing::model("identity"), not_wav, Kind::separation, "open " + not_wav},
+      {"input a FIFO", testing::model("identity"), fifo, Kind::separation, "open " + fifo},
       {"48 kHz input", testing::model("identity"), fast, Kind::separation,
        "expected 44100 Hz input, got 48000 (resample upstream)"},
       {"data chunk shorter than its header", testing::model("identity"), short_data, Kind::task,

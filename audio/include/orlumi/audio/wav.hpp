@@ -40,7 +40,8 @@ struct WavError {
 /// a data chunk that does not hold whole frames.
 Expected<WavAudio, WavError> decode_wav(std::span<const std::uint8_t> bytes);
 
-/// Reads and decodes the WAV file at `path`; a file that cannot be read is `invalid`.
+/// Reads and decodes the WAV file at `path`; a file that cannot be read (or
+/// is not a regular file) is `invalid`, with the file error's text.
 Expected<WavAudio, WavError> read_wav(const std::string& path);
 
 /// One sample as written to 16-bit PCM: clamped to [-1, 1], scaled by 32767
@@ -50,6 +51,7 @@ std::int16_t to_pcm16(float sample);
 /// Creates (or truncates) `path` and writes the two channels as a 16-bit PCM
 /// stereo WAV file, left then right in each frame. The channels must be
 /// equally long. The error is the file error's text, "DESCRIPTION (os error N)".
+/// The file is built in memory and written in one go.
 Expected<void> write_wav_stereo16(const std::string& path, std::span<const float> left, std::span<const float> right,
                                   std::uint32_t sample_rate);
 
