@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
