@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "audio_fixtures.hpp"
 #include "bridge_client.hpp"
@@ -50,21 +47,14 @@ TEST(AudioCommands, PlayAudioSoundsOnTheOutputDevice) {
   const std::string raw = folder.file("out.raw");
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  {
-    BridgeClient bridge;
-    const auto clip = testing::wav_pcm16(1, 44100, std::vector<std::int16_t>(4410, -8192));
-    EXPECT_EQ(bridge.call("play_audio", {{"bytes", byte_array(clip)}}).value, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(bridge.finish(), 0);
-  }
-  const auto bytes = testing::read_file(raw);
-  std::size_t sounding = 0;
-  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-    float sample = 0;
-    std::memcpy(&sample, bytes.data() + at, 4);
-    sounding += sample == -0.25F ? 1 : 0;
-  }
-  EXPECT_EQ(sounding, 2U * 4410U);  // both channels of the tenth of a second
+  BridgeClient bridge;
+  const auto clip = testing::wav_pcm16(1, 44100, std::vector<std::int16_t>(4410, -8192));
+  EXPECT_EQ(bridge.call("play_audio", {{"bytes", byte_array(clip)}}).value, nullptr);
+  // The tenth of a second at -0.25, whole, then silence.
+  EXPECT_TRUE(testing::wait_for_output(raw, [](const std::vector<testing::Stretch>& stretches) {
+    return testing::ends_in_silence_after(stretches, -0.25F, 4410) && stretches[stretches.size() - 2].frames == 4410;
+  })) << describe(testing::read_stretches(raw));
+  EXPECT_EQ(bridge.finish(), 0);
 }
 
 class SeparateVocals : public ::testing::Test {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <thread>
 
 #include "orlumi/audio/vocal_model.hpp"
 
@@ -92,8 +94,58 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // In one read: the tests poll growing output files of several megabytes.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::vector<Stretch> read_stretches(const std::string& raw_file) {
+  const auto bytes = read_file(raw_file);
+  std::vector<Stretch> stretches;
+  for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+    float left = 0;
+    float right = 0;
+    std::memcpy(&left, bytes.data() + at, 4);
+    std::memcpy(&right, bytes.data() + at + 4, 4);
+    const float level = left == right ? left : kChannelsDiffer;
+    if (stretches.empty() || stretches.back().level != level) {
+      stretches.push_back({level, 0});
+    }
+    ++stretches.back().frames;
+  }
+  return stretches;
+}
+
+bool wait_for_output(const std::string& raw_file, const std::function<bool(const std::vector<Stretch>&)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done(read_stretches(raw_file))) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool ends_in_silence_after(const std::vector<Stretch>& stretches, float level, std::size_t frames) {
+  const std::size_t count = stretches.size();
+  return count >= 2 && stretches[count - 1].level == 0.0F && stretches[count - 1].frames >= frames &&
+         stretches[count - 2].level == level;
+}
+
+std::string describe(const std::vector<Stretch>& stretches) {
+  std::string text = std::to_string(stretches.size()) + " stretches: ";
+  for (std::size_t i = 0; i < stretches.size() && i < 12; ++i) {
+    text += std::to_string(stretches[i].level) + " x" + std::to_string(stretches[i].frames) + "; ";
+  }
+  return text;
 }
 
 std::string model(const std::string& name) {
