@@ -19,6 +19,14 @@ EntryList vault_entries();
 EntryList ai_entries();
 EntryList audio_entries();
 
+/// The answer of a command that returns nothing: null, or its error text.
+inline Expected<json::Json> null_or_error(Expected<void> done) {
+  if (!done) {
+    return unexpected(std::move(done).error());
+  }
+  return json::Json(nullptr);
+}
+
 }  // namespace orlumi::commands
 
 /// Turns a failed decode or command into the entry's answer: `ORLUMI_TRY(x, expr);`

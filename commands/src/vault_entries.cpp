@@ -10,13 +10,6 @@ namespace orlumi::commands {
 
 using json::Json;
 
-static Expected<Json> null_or_error(Expected<void> done) {
-  if (!done) {
-    return unexpected(std::move(done).error());
-  }
-  return Json(nullptr);
-}
-
 template <typename T>
 static Expected<Json> value_or_error(Expected<T> result) {
   if (!result) {

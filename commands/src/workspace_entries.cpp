@@ -20,13 +20,6 @@ namespace orlumi::commands {
 
 using json::Json;
 
-static Expected<Json> null_answer(Expected<void> done) {
-  if (!done) {
-    return unexpected(std::move(done).error());
-  }
-  return Json(nullptr);
-}
-
 template <typename T>
 static Json array_of(const std::vector<T>& items) {
   Json array = Json::array();
@@ -73,19 +66,19 @@ static Expected<Json> save_document_entry(const Invocation& call) {
     document_edits.push_back({static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end),
                               std::move(edit.replacement)});
   }
-  return null_answer(workspace::save_document(path, original, document_edits));
+  return null_or_error(workspace::save_document(path, original, document_edits));
 }
 
 static Expected<Json> write_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.string("path"));
   ORLUMI_TRY(contents, call.args.string("contents"));
-  return null_answer(workspace::atomic_write(path, contents));
+  return null_or_error(workspace::atomic_write(path, contents));
 }
 
 static Expected<Json> write_bytes_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.string("path"));
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
-  return null_answer(workspace::atomic_write(path, as_text(bytes)));
+  return null_or_error(workspace::atomic_write(path, as_text(bytes)));
 }
 
 static Expected<Json> read_file_bytes_entry(const Invocation& call) {
@@ -143,7 +136,7 @@ static Expected<Json> render_fragment_entry(const Invocation& call) {
 static Expected<Json> export_docx_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.string("path"));
   ORLUMI_TRY(source, call.args.string("source"));
-  return null_answer(workspace::export_docx(path, source));
+  return null_or_error(workspace::export_docx(path, source));
 }
 
 // Stores an asset for a plain note beside it, or for a "vault:" note in the vault.
@@ -189,7 +182,7 @@ static Expected<Json> load_workspace_config_entry(const Invocation& call) {
 static Expected<Json> save_workspace_config_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.string("root"));
   ORLUMI_TRY(config, call.args.record<workspace::WorkspaceConfig>("config", workspace::decode_workspace_config));
-  return null_answer(workspace::save_workspace_config(root, config));
+  return null_or_error(workspace::save_workspace_config(root, config));
 }
 
 static Expected<Json> load_keymap_entry(const Invocation& call) {
@@ -208,7 +201,7 @@ static Expected<Json> load_custom_css_entry(const Invocation& call) {
 
 static Expected<Json> shred_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.string("path"));
-  return null_answer(workspace::shred_file(path));
+  return null_or_error(workspace::shred_file(path));
 }
 
 EntryList workspace_entries() {
