@@ -6,13 +6,22 @@ namespace orlumi::desktop {
 
 using json::Json;
 
+// "`key`: detail", the reader's message for one field of a record.
+static std::string field_error(std::string_view key, std::string_view detail) {
+  std::string text(1, '`');
+  text += key;
+  text += "`: ";
+  text += detail;
+  return text;
+}
+
 static Expected<std::optional<std::string>> optional_text(const Json& object, std::string_view key) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) {
     return std::optional<std::string>{};
   }
   if (!found->is_string()) {
-    return unexpected("`" + std::string(key) + "`: " + json::invalid_type(*found, "a string"));
+    return unexpected(field_error(key, json::invalid_type(*found, "a string")));
   }
   return std::optional<std::string>(found->get<std::string>());
 }
@@ -23,7 +32,7 @@ static Expected<bool> optional_flag(const Json& object, std::string_view key) {
     return false;
   }
   if (!found->is_boolean()) {
-    return unexpected("`" + std::string(key) + "`: " + json::invalid_type(*found, "a boolean"));
+    return unexpected(field_error(key, json::invalid_type(*found, "a boolean")));
   }
   return found->get<bool>();
 }
@@ -35,17 +44,17 @@ static Expected<std::vector<DialogFilter>> filters(const Json& object) {
     return decoded;
   }
   if (!found->is_array()) {
-    return unexpected("`filters`: " + json::invalid_type(*found, "a sequence"));
+    return unexpected(field_error("filters", json::invalid_type(*found, "a sequence")));
   }
   for (const Json& item : *found) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("extensions") ||
         !item["extensions"].is_array()) {
-      return unexpected(std::string("`filters`: expected {name, extensions}"));
+      return unexpected(field_error("filters", "expected {name, extensions}"));
     }
     DialogFilter filter{item["name"].get<std::string>(), {}};
     for (const Json& extension : item["extensions"]) {
       if (!extension.is_string()) {
-        return unexpected("`filters`: " + json::invalid_type(extension, "a string"));
+        return unexpected(field_error("filters", json::invalid_type(extension, "a string")));
       }
       filter.extensions.push_back(extension.get<std::string>());
     }

@@ -28,7 +28,9 @@ std::string asset_key(std::string_view origin, std::string_view url) {
   if (decoded.empty()) {
     return "/index.html";
   }
-  return "/" + decoded.substr(1);
+  std::string key(1, '/');
+  key += std::string_view(decoded).substr(1);
+  return key;
 }
 
 // Directive name -> sources, in the configured order.
