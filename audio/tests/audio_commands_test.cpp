@@ -44,7 +44,7 @@ TEST(AudioCommands, SoundCommandsAnswerNullWithoutAnOutputDevice) {
 
 TEST(AudioCommands, PlayAudioSoundsOnTheOutputDevice) {
   testing::TempFolder folder;
-  const std::string raw = folder.file("out.raw");
+  const std::string raw = folder.at("out.raw");
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   BridgeClient bridge;
@@ -68,25 +68,25 @@ class SeparateVocals : public ::testing::Test {
 };
 
 TEST_F(SeparateVocals, AnswersTheOutputPathExactlyAsSent) {
-  const std::string input = folder.file("sep_in.wav");
+  const std::string input = folder.at("sep_in.wav");
   testing::write_file(input, testing::wav_pcm16(2, 44100, std::vector<std::int16_t>(2 * 8000, 3000)));
   const std::string output = folder.path() + "/./sub/../sep_out.wav";
-  std::filesystem::create_directory(folder.file("sub"));
+  std::filesystem::create_directory(folder.at("sub"));
   BridgeClient bridge;
   const BridgeAnswer answer = bridge.call(
       "separate_vocals", {{"inputPath", input}, {"outputPath", output}, {"modelPath", testing::model("identity")}});
   ASSERT_TRUE(answer.ok) << answer.error;
   EXPECT_EQ(answer.value, output);
-  auto written = read_wav(folder.file("sep_out.wav"));
+  auto written = read_wav(folder.at("sep_out.wav"));
   ASSERT_TRUE(written);
   EXPECT_EQ(written->frames(), 8000U);
 }
 
 TEST_F(SeparateVocals, FailuresCarryTheirPrefix) {
-  const std::string short_data = folder.file("short.wav");
+  const std::string short_data = folder.at("short.wav");
   testing::write_file(short_data, testing::wav_file({1, 2, 44100, 16, 1}, std::vector<std::uint8_t>(40, 0), 80));
-  const std::string missing = folder.file("missing.wav");
-  const std::string output = folder.file("out.wav");
+  const std::string missing = folder.at("missing.wav");
+  const std::string output = folder.at("out.wav");
   const std::string model = testing::model("identity");
   BridgeClient bridge;
   struct Row {

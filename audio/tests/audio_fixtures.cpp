@@ -14,19 +14,6 @@
 
 namespace orlumi::audio::testing {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orlumi-audio-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
 static void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFFU));
   out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFFU));
@@ -159,7 +146,7 @@ std::string model(const std::string& name) {
     }
     return made;
   }();
-  return folder->file(name + ".onnx");
+  return folder->at(name + ".onnx");
 }
 
 bool have_onnx_runtime() { return !onnx_runtime_library().empty(); }

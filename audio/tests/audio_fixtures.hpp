@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.hpp"
+
 namespace orlumi::audio::testing {
 
-/// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+/// A fresh folder below the system's temporary folder, removed with everything in it.
+using orlumi::testing_support::TempFolder;
 
 /// The fmt chunk of a fixture.
 struct WavFormat {

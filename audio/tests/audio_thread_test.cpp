@@ -56,7 +56,7 @@ class DiskPlayer {
 
  private:
   testing::TempFolder m_folder;
-  std::string m_raw_file = m_folder.file("out.raw");
+  std::string m_raw_file = m_folder.at("out.raw");
   std::shared_ptr<detail::Queue> m_queue = std::make_shared<detail::Queue>();
   std::optional<AudioSender> m_sender;
   std::thread m_thread;

@@ -43,11 +43,11 @@ class Separation : public ::testing::Test {
   }
 
   std::string input(const std::vector<std::uint8_t>& bytes) {
-    const std::string path = folder.file("in.wav");
+    const std::string path = folder.at("in.wav");
     testing::write_file(path, bytes);
     return path;
   }
-  std::string output() const { return folder.file("out.wav"); }
+  std::string output() const { return folder.at("out.wav"); }
 
   testing::TempFolder folder;
 };
@@ -130,16 +130,16 @@ struct FailureCase {
 TEST_F(Separation, EachFailureHasItsTextAndWritesNothing) {
   const auto good = testing::wav_pcm16(2, 44100, recording(5000, 2));
   const std::string good_input = input(good);
-  const std::string fast = folder.file("48k.wav");
+  const std::string fast = folder.at("48k.wav");
   testing::write_file(fast, testing::wav_pcm16(2, 48000, recording(5000, 2)));
-  const std::string short_data = folder.file("short-data.wav");
+  const std::string short_data = folder.at("short-data.wav");
   testing::write_file(short_data, testing::wav_file({1, 2, 44100, 16, 1}, std::vector<std::uint8_t>(400, 0), 800));
-  const std::string not_wav = folder.file("notes.md");
+  const std::string not_wav = folder.at("notes.md");
   testing::write_file(not_wav, {'#', ' ', 'h', 'i', '\n'});
-  const std::string not_model = folder.file("model.onnx");
+  const std::string not_model = folder.at("model.onnx");
   testing::write_file(not_model, {'n', 'o', 'p', 'e'});
-  const std::string missing = folder.file("missing.wav");
-  const std::string fifo = folder.file("fifo.wav");
+  const std::string missing = folder.at("missing.wav");
+  const std::string fifo = folder.at("fifo.wav");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // reading it would wait forever
 
   const std::vector<FailureCase> cases = {
@@ -150,7 +150,7 @@ TEST_F(Separation, EachFailureHasItsTextAndWritesNothing) {
        "expected 44100 Hz input, got 48000 (resample upstream)"},
       {"data chunk shorter than its header", testing::model("identity"), short_data, Kind::task,
        "data chunk holds 400 of its 800 bytes"},
-      {"missing model", folder.file("none.onnx"), good_input, Kind::separation, "ONNX inference failed"},
+      {"missing model", folder.at("none.onnx"), good_input, Kind::separation, "ONNX inference failed"},
       {"model file that is no model", not_model, good_input, Kind::separation, "ONNX inference failed"},
       {"input not named mag", testing::model("wrong_input"), good_input, Kind::separation, "ONNX inference failed"},
       {"integer output", testing::model("integer"), good_input, Kind::separation, "ONNX inference failed"},
@@ -171,7 +171,7 @@ TEST_F(Separation, EachFailureHasItsTextAndWritesNothing) {
 TEST_F(Separation, UnwritableOutputAnswersTheFileError) {
   auto separated = separate_wav_file(testing::model("identity"),
                                      input(testing::wav_pcm16(2, 44100, recording(5000, 2))),
-                                     folder.file("no-such-folder/out.wav"));
+                                     folder.at("no-such-folder/out.wav"));
   ASSERT_FALSE(separated);
   EXPECT_EQ(separated.error().kind, Kind::separation);
   EXPECT_EQ(separated.error().message, "No such file or directory (os error 2)");
@@ -223,7 +223,7 @@ TEST_F(Separation, TheRuntimeLogsNothingToStandardError) {
   const std::vector<float> samples(5000, 0.1F);
   // This model makes the runtime warn about an initializer no node uses.
   const std::string model = testing::model("unused_initializer");
-  const std::string captured = folder.file("stderr.txt");
+  const std::string captured = folder.at("stderr.txt");
   const int saved = ::dup(2);
   const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(file, 2);

@@ -122,7 +122,7 @@ TEST(ToPcm16, ClampsScalesAndTruncatesTowardZero) {
 
 TEST(WriteWavStereo16, WritesAStereo16BitFileTheReaderReadsBack) {
   testing::TempFolder folder;
-  const std::string path = folder.file("out.wav");
+  const std::string path = folder.at("out.wav");
   testing::write_file(path, std::vector<std::uint8_t>(1000, 7));  // replaced, not appended to
   const std::vector<float> left{0.5F, 2.0F, std::numeric_limits<float>::quiet_NaN()};
   const std::vector<float> right{-0.5F, -2.0F, 0.25F};

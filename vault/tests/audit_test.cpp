@@ -30,7 +30,7 @@ TEST(Audit, TimesInFixedNotation) {
 
 TEST(Audit, AppendsKeepingEarlierBytesEvenWhenTheyAreNotUtf8) {
   TempDir dir;
-  const std::string log = dir / ".orlumi/vault/audit.jsonl";
+  const std::string log = dir.at(".orlumi/vault/audit.jsonl");
   ASSERT_TRUE(Vault::audit(dir.path(), "first", std::nullopt));
   const std::string first = read_file(log);
   write_file(log, first + "\xff\xfe broken line\n");
@@ -38,16 +38,16 @@ TEST(Audit, AppendsKeepingEarlierBytesEvenWhenTheyAreNotUtf8) {
   const std::string content = read_file(log);
   EXPECT_TRUE(content.starts_with(first + "\xff\xfe broken line\n")) << content;
   EXPECT_TRUE(content.ends_with(",\"action\":\"second\",\"token\":\"t\"}\n")) << content;
-  EXPECT_FALSE(exists(dir / ".orlumi/vault/audit.orlumi-tmp"));
+  EXPECT_FALSE(exists(dir.at(".orlumi/vault/audit.orlumi-tmp")));
 }
 
 TEST(Audit, AnOccupiedStoreFolderFailsTheCallingOperation) {
   TempDir dir;
-  write_file(dir / ".orlumi/vault", "a plain file");
+  write_file(dir.at(".orlumi/vault"), "a plain file");
   auto audited = Vault::audit(dir.path(), "x", std::nullopt);
   ASSERT_FALSE(audited);
   EXPECT_TRUE(audited.error().text().starts_with("io error: ")) << audited.error().text();
-  EXPECT_EQ(read_file(dir / ".orlumi/vault"), "a plain file");
+  EXPECT_EQ(read_file(dir.at(".orlumi/vault")), "a plain file");
   auto vault = Vault::from_dek(dir.path(), crypto::random_key());
   EXPECT_TRUE(vault.delete_note("a.md").error().text().starts_with("io error: "));
 }
@@ -55,15 +55,15 @@ TEST(Audit, AnOccupiedStoreFolderFailsTheCallingOperation) {
 TEST(AtomicWrite, GoesThroughTheOrlumiTmpSibling) {
   TempDir dir;
   // A rename over a non-empty folder fails and leaves the sibling to be seen.
-  std::filesystem::create_directories(dir / "audit.jsonl/x");
-  std::filesystem::create_directories(dir / "README/x");
-  EXPECT_FALSE(vfs::atomic_write(dir / "audit.jsonl", "log"));
-  EXPECT_FALSE(vfs::atomic_write(dir / "README", "text"));
-  EXPECT_EQ(read_file(dir / "audit.orlumi-tmp"), "log");
-  EXPECT_EQ(read_file(dir / "README.orlumi-tmp"), "text");
-  ASSERT_TRUE(vfs::atomic_write(dir / "new/folder/file.json", "x"));
-  EXPECT_EQ(read_file(dir / "new/folder/file.json"), "x");
-  EXPECT_FALSE(exists(dir / "new/folder/file.orlumi-tmp"));
+  std::filesystem::create_directories(dir.at("audit.jsonl/x"));
+  std::filesystem::create_directories(dir.at("README/x"));
+  EXPECT_FALSE(vfs::atomic_write(dir.at("audit.jsonl"), "log"));
+  EXPECT_FALSE(vfs::atomic_write(dir.at("README"), "text"));
+  EXPECT_EQ(read_file(dir.at("audit.orlumi-tmp")), "log");
+  EXPECT_EQ(read_file(dir.at("README.orlumi-tmp")), "text");
+  ASSERT_TRUE(vfs::atomic_write(dir.at("new/folder/file.json"), "x"));
+  EXPECT_EQ(read_file(dir.at("new/folder/file.json")), "x");
+  EXPECT_FALSE(exists(dir.at("new/folder/file.orlumi-tmp")));
 }
 
 }  // namespace

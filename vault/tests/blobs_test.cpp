@@ -32,7 +32,7 @@ struct Blobs : testing::Test {
     }
     return out;
   }
-  std::vector<std::string> audit() { return lines_of(read_file(dir / ".orlumi/vault/audit.jsonl")); }
+  std::vector<std::string> audit() { return lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl"))); }
   // A blob file sealed under this vault's key with any payload.
   void write_raw_blob(const BlobPath& blob, const std::vector<std::uint8_t>& payload) {
     auto sealed = crypto::seal(vault.dek(), payload, crypto::bytes_of(blob.id)).value();
@@ -44,7 +44,7 @@ TEST_F(Blobs, SavedNoteLivesInAFileNamedByItsIdWithTheExactLayout) {
   ASSERT_TRUE(vault.save("projects/a.md", "hello"));
   const auto blob = vault.blob_path("projects/a.md");
   EXPECT_TRUE(std::regex_match(blob.id, std::regex("[0-9a-f]{64}")));
-  EXPECT_EQ(blob.path, dir / ".orlumi/vault/" + blob.id + ".enc");
+  EXPECT_EQ(blob.path, dir.at(".orlumi/vault/") + blob.id + ".enc");
   EXPECT_EQ(vault.blob_path("projects/a.md").path, blob.path);
   EXPECT_NE(vault.blob_path("projects\\a.md").id, blob.id);
   EXPECT_NE(vault.blob_path("./projects/a.md").id, blob.id);
@@ -139,7 +139,7 @@ TEST_F(Blobs, AssetsKeepTheirBytesAndAreNeverListed) {
   EXPECT_TRUE(vault.has_asset("a/assets/x.png"));
   EXPECT_EQ(vault.load_asset("a/assets/x.png").value(), bytes);
   EXPECT_TRUE(vault.list()->empty());
-  EXPECT_TRUE(exists(dir / ".orlumi/vault/assets/" + vault.asset_blob_path("a/assets/x.png").id + ".enc"));
+  EXPECT_TRUE(exists(dir.at(".orlumi/vault/assets/") + vault.asset_blob_path("a/assets/x.png").id + ".enc"));
 }
 
 TEST_F(Blobs, DeletingOverwritesTwiceThenRemoves) {
@@ -147,10 +147,10 @@ TEST_F(Blobs, DeletingOverwritesTwiceThenRemoves) {
   const auto blob = vault.blob_path("a.md");
   const auto size = read_file(blob.path).size();
   // A second name for the same file shows what the deletion left in it.
-  ASSERT_EQ(::link(blob.path.c_str(), (dir / "witness").c_str()), 0);
+  ASSERT_EQ(::link(blob.path.c_str(), (dir.at("witness")).c_str()), 0);
   ASSERT_TRUE(vault.delete_note("a.md"));
   EXPECT_FALSE(exists(blob.path));
-  const std::string left = read_file(dir / "witness");
+  const std::string left = read_file(dir.at("witness"));
   ASSERT_EQ(left.size(), size);
   for (std::size_t i = 0; i < left.size(); ++i) {
     ASSERT_EQ(static_cast<unsigned char>(left[i]), static_cast<unsigned char>((i * 167 + 1) % 256)) << i;
@@ -159,13 +159,13 @@ TEST_F(Blobs, DeletingOverwritesTwiceThenRemoves) {
 }
 
 TEST_F(Blobs, DeletingABlobThatIsALinkLeavesTheLinkTargetAlone) {
-  write_file(dir / "precious.txt", "do not touch");
+  write_file(dir.at("precious.txt"), "do not touch");
   const auto blob = vault.blob_path("linked.md");
   std::filesystem::create_directories(Vault::store_dir(dir.path()));
-  std::filesystem::create_symlink(dir / "precious.txt", blob.path);
+  std::filesystem::create_symlink(dir.at("precious.txt"), blob.path);
   ASSERT_TRUE(vault.delete_note("linked.md"));
   EXPECT_FALSE(exists(blob.path));
-  EXPECT_EQ(read_file(dir / "precious.txt"), "do not touch");
+  EXPECT_EQ(read_file(dir.at("precious.txt")), "do not touch");
 }
 
 TEST_F(Blobs, ListingSkipsWhatIsNoNoteBlob) {

@@ -31,7 +31,7 @@ struct Commands : testing::Test {
 };
 
 TEST_F(Commands, ProtectSaveLockUnlockAndRemoveProtection) {
-  const std::string note = dir / "note.md";
+  const std::string note = dir.at("note.md");
   write_file(note, "# Plain\n");
   EXPECT_EQ(call("note_is_protected", {{"path", note}}), "false");
   EXPECT_EQ(call("note_save", {{"path", note}, {"content", "x"}}), "error: note is not unlocked");
@@ -53,17 +53,17 @@ TEST_F(Commands, ProtectSaveLockUnlockAndRemoveProtection) {
   EXPECT_EQ(call("note_save", {{"path", note}, {"content", "x"}}), "error: note is not unlocked");
 
   EXPECT_EQ(call("note_unlock", {{"path", note}, {"password", "pw"}}), "error: malformed ciphertext envelope");
-  EXPECT_EQ(call("note_lock", {{"path", dir / "never.md"}}), "null");
+  EXPECT_EQ(call("note_lock", {{"path", dir.at("never.md")}}), "null");
   EXPECT_EQ(call("note_unlock", {{"path", note}}),
             "error: invalid args `password` for command `note_unlock`: command note_unlock missing required key "
             "password");
 }
 
 TEST_F(Commands, EncryptAtRestWritesWhatItIsGiven) {
-  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir / "a.md"}, {"contents", "one"}}), "null");
-  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir / "a.md"}, {"contents", "two"}}), "null");
-  EXPECT_EQ(read_file(dir / "a.md"), "two");
-  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir / "no/such/a.md"}, {"contents", "x"}}),
+  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir.at("a.md")}, {"contents", "one"}}), "null");
+  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir.at("a.md")}, {"contents", "two"}}), "null");
+  EXPECT_EQ(read_file(dir.at("a.md")), "two");
+  EXPECT_EQ(call("encrypt_at_rest", {{"path", dir.at("no/such/a.md")}, {"contents", "x"}}),
             "error: No such file or directory (os error 2)");
 }
 
@@ -141,11 +141,11 @@ TEST_F(Commands, AssetsOfVaultNotesGoIntoTheVaultAndComeBackAsDataUris) {
             "\"assets/dot.png\"");
   EXPECT_EQ(call("save_asset", {{"notePath", "vault:projects/a.md"}, {"name", "dot.png"}, {"bytes", png}}),
             "\"assets/dot-1.png\"");
-  write_file(dir / "README", "abc");
-  EXPECT_EQ(call("import_asset", {{"notePath", "vault:top.md"}, {"srcPath", dir / "README"}}), "\"assets/README\"");
+  write_file(dir.at("README"), "abc");
+  EXPECT_EQ(call("import_asset", {{"notePath", "vault:top.md"}, {"srcPath", dir.at("README")}}), "\"assets/README\"");
   EXPECT_EQ(call("save_asset", {{"notePath", "vault:top.md"}, {"name", "empty.png"}, {"bytes", Json::array()}}),
             "\"assets/empty.png\"");
-  EXPECT_FALSE(std::filesystem::exists(dir / "projects"));  // nothing stored in the clear
+  EXPECT_FALSE(std::filesystem::exists(dir.at("projects")));  // nothing stored in the clear
 
   EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "projects/assets/dot.png"}}), "\"data:image/png;base64,iVBORw==\"");
   EXPECT_EQ(call("vault_asset_data_uri", {{"rel", "projects/assets/dot-1.png"}}),
@@ -200,7 +200,7 @@ TEST_F(KeychainCommands, AKeyRememberedForAnEarlierVaultInTheSameFolderIsRefused
   ASSERT_TRUE(bridge.call("vault_create", {{"root", first.path()}, {"passphrase", "old"}}).ok);
   EXPECT_EQ(call("vault_remember"), "null");
   EXPECT_EQ(call("vault_lock"), "null");
-  std::filesystem::remove_all(first / ".orlumi");
+  std::filesystem::remove_all(first.at(".orlumi"));
   ASSERT_TRUE(bridge.call("vault_create", {{"root", first.path()}, {"passphrase", "new"}}).ok);
   EXPECT_EQ(call("vault_save", {{"rel", "n.md"}, {"content", "sealed under the new key"}}), "null");
   EXPECT_EQ(call("vault_lock"), "null");

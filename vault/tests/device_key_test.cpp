@@ -20,7 +20,7 @@ struct DeviceKey : testing::Test {
   FakeStore store;
   Vault vault = Vault::create(dir.path(), "pw").value().vault;
 
-  std::string last_audit() { return lines_of(read_file(dir / ".orlumi/vault/audit.jsonl")).back(); }
+  std::string last_audit() { return lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl"))).back(); }
   std::string unlock_error(std::string_view root) {
     auto opened = Vault::unlock_with_device(root, store);
     return opened ? (*opened ? "opened" : "none") : opened.error().text();
@@ -40,7 +40,7 @@ TEST_F(DeviceKey, RememberedKeyOpensTheSameRootStringOnly) {
   auto opened = Vault::unlock_with_device(dir.path(), store);
   ASSERT_TRUE(opened && *opened);
   EXPECT_EQ((*opened)->load("a.md").value(), "text");
-  EXPECT_NE(lines_of(read_file(dir / ".orlumi/vault/audit.jsonl")).end()[-2].find("\"vault-unlock-device\""),
+  EXPECT_NE(lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl"))).end()[-2].find("\"vault-unlock-device\""),
             std::string::npos);
   EXPECT_EQ(unlock_error(dir.path() + "/"), "none");
 
@@ -57,7 +57,7 @@ TEST_F(DeviceKey, ForgettingTwiceSucceedsAndLeavesNothing) {
 
 TEST_F(DeviceKey, WithoutAManifestNothingIsAsked) {
   ASSERT_TRUE(vault.remember_device(store));
-  std::filesystem::remove(dir / ".orlumi/vault.json");
+  std::filesystem::remove(dir.at(".orlumi/vault.json"));
   EXPECT_EQ(unlock_error(dir.path()), "none");
   EXPECT_EQ(store.gets, 0);
 }
@@ -79,7 +79,7 @@ TEST_F(DeviceKey, UnusableSecretsGiveTheirTexts) {
 // manifest does not hold.
 TEST_F(DeviceKey, AStaleKeyIsRefusedOnceTheVaultHasNotes) {
   ASSERT_TRUE(vault.remember_device(store));
-  std::filesystem::remove_all(dir / ".orlumi");
+  std::filesystem::remove_all(dir.at(".orlumi"));
   auto fresh = Vault::create(dir.path(), "pw2");
   ASSERT_TRUE(fresh);
   EXPECT_EQ(unlock_error(dir.path()), "opened");  // an empty vault: nothing to tell them apart

@@ -28,7 +28,7 @@ struct Migrate : testing::Test {
   Migrate() {
     std::filesystem::copy(std::string(ORLUMI_SOURCE_DIR) + "/vault/tests/fixtures/legacy_workspace", dir.path(),
                           std::filesystem::copy_options::recursive);
-    write_file(dir / "node_modules/skipped.md", read_file(dir / "notes/a.md"));
+    write_file(dir.at("node_modules/skipped.md"), read_file(dir.at("notes/a.md")));
   }
 
   // Every file below the root with its bytes, the vault's own files aside.
@@ -65,11 +65,11 @@ TEST_F(Migrate, MovesEveryLegacyNoteIntoANewVault) {
   EXPECT_FALSE(legacy_present(dir.path()));
 
   for (const char* gone : {"notes/a.md", "top.MD", "Deep/er/x.Markdown"}) {
-    EXPECT_FALSE(exists(dir / gone)) << gone;
+    EXPECT_FALSE(exists(dir.at(gone))) << gone;
   }
   for (const char* kept : {"plain1.md", "Deep/plain2.markdown", "not-utf8.md", "legacy.txt", ".dot.md",
                            ".hidden/skipped.md", "node_modules/skipped.md", ".orlumi/kelvo/vault.json"}) {
-    EXPECT_EQ(read_file(dir / kept), before.at(kept)) << kept;
+    EXPECT_EQ(read_file(dir.at(kept)), before.at(kept)) << kept;
   }
 
   const auto& vault = migration->vault;
@@ -92,19 +92,19 @@ TEST_F(Migrate, FailuresBeforeTheVaultIsMadeChangeNothing) {
   EXPECT_EQ(error_of(migrate_legacy(dir.path(), "wrong")), "wrong passphrase or recovery code");
 
   // One legacy note sealed under another key.
-  write_file(dir / "foreign.md", legacy_envelope(crypto::random_key(), "foreign"));
+  write_file(dir.at("foreign.md"), legacy_envelope(crypto::random_key(), "foreign"));
   auto with_foreign = snapshot();
   EXPECT_EQ(error_of(migrate_legacy(dir.path(), kPassphrase)), "wrong passphrase or recovery code");
   EXPECT_EQ(snapshot(), with_foreign);
-  std::filesystem::remove(dir / "foreign.md");
+  std::filesystem::remove(dir.at("foreign.md"));
 
   // Two notes that would share one vault path.
-  write_file(dir / "notes\\a.md", read_file(dir / "notes/a.md"));
+  write_file(dir.at("notes\\a.md"), read_file(dir.at("notes/a.md")));
   auto clashing = snapshot();
   EXPECT_EQ(error_of(migrate_legacy(dir.path(), kPassphrase)),
             "corrupt vault data: two legacy notes would be stored as notes/a.md");
   EXPECT_EQ(snapshot(), clashing);
-  std::filesystem::remove(dir / "notes\\a.md");
+  std::filesystem::remove(dir.at("notes\\a.md"));
 
   EXPECT_EQ(snapshot(), before);
   EXPECT_FALSE(Vault::exists(dir.path()));
@@ -138,8 +138,8 @@ TEST_F(Migrate, LegacyManifestDefects) {
 }
 
 TEST_F(Migrate, AFolderReachedTwiceThroughLinksIsMigratedOnce) {
-  std::filesystem::create_directory_symlink(dir / "notes", dir / "again");
-  std::filesystem::create_directory_symlink(dir.path(), dir / "notes/loop");
+  std::filesystem::create_directory_symlink(dir.at("notes"), dir.at("again"));
+  std::filesystem::create_directory_symlink(dir.path(), dir.at("notes/loop"));
   auto migration = migrate_legacy(dir.path(), kPassphrase);
   ASSERT_TRUE(migration) << migration.error().text();
   EXPECT_EQ(migration->migrated, 3U);

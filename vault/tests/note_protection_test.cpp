@@ -19,14 +19,14 @@ using testing_support::write_file;
 struct NoteProtection : testing::Test {
   TempDir dir;
   ProtectedState state;
-  std::string note = dir / "note.md";
+  std::string note = dir.at("note.md");
 
   std::size_t cached() { return (*state.keys.lock())->size(); }
   std::string error_of(const Expected<void>& result) { return result ? "ok" : result.error(); }
 };
 
 TEST_F(NoteProtection, IsProtectedLooksOnlyAtTheFirstBytes) {
-  EXPECT_FALSE(note_is_protected(dir / "missing.md"));
+  EXPECT_FALSE(note_is_protected(dir.at("missing.md")));
   write_file(note, "");
   EXPECT_FALSE(note_is_protected(note));
   write_file(note, "# plain");
@@ -43,7 +43,7 @@ TEST_F(NoteProtection, ProtectSaveLockUnlockRemove) {
   ASSERT_EQ(error_of(note_protect(state, note, "pw")), "ok");
   const std::string envelope = read_file(note);
   EXPECT_TRUE(envelope.starts_with("ORLUMI-ENC:v3n:19456,2,1:"));
-  EXPECT_FALSE(exists(dir / "note.orlumi.tmp"));
+  EXPECT_FALSE(exists(dir.at("note.orlumi.tmp")));
   EXPECT_EQ(error_of(note_protect(state, note, "pw")), "note is already password-protected");
 
   // Right after protection the note is open for saving.
@@ -76,7 +76,7 @@ TEST_F(NoteProtection, TextsOfReadingAndEnvelopeFailures) {
   write_file(note, "\xff\xfe");
   EXPECT_EQ(note_unlock(state, note, "pw").error(), "stream did not contain valid UTF-8");
   EXPECT_EQ(error_of(note_protect(state, note, "pw")), "stream did not contain valid UTF-8");
-  EXPECT_EQ(note_unlock(state, dir / "missing.md", "pw").error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(note_unlock(state, dir.at("missing.md"), "pw").error(), "No such file or directory (os error 2)");
   EXPECT_EQ(cached(), 0U);
 }
 
@@ -95,7 +95,7 @@ TEST_F(NoteProtection, PathsAreKeysExactlyAsSent) {
   EXPECT_EQ(cached(), 2U);
   note_lock(state, note);
   EXPECT_EQ(error_of(note_save(state, other_spelling, "y")), "ok");
-  note_lock(state, dir / "never-unlocked.md");
+  note_lock(state, dir.at("never-unlocked.md"));
 }
 
 TEST_F(NoteProtection, APoisonedLockIsReportedAndLockChangesNothing) {
@@ -105,47 +105,47 @@ TEST_F(NoteProtection, APoisonedLockIsReportedAndLockChangesNothing) {
   EXPECT_EQ(error_of(note_save(state, note, "y")), "protected-notes lock poisoned");
   EXPECT_EQ(note_unlock(state, note, "pw").error(), "protected-notes lock poisoned");
   note_lock(state, note);
-  write_file(dir / "b.md", "b");
-  EXPECT_EQ(error_of(note_protect(state, dir / "b.md", "pw")), "protected-notes lock poisoned");
-  EXPECT_TRUE(note_is_protected(dir / "b.md"));  // the file stays protected
-  EXPECT_EQ(error_of(note_remove_protection(state, dir / "b.md", "pw")), "protected-notes lock poisoned");
-  EXPECT_EQ(read_file(dir / "b.md"), "b");  // already written back
+  write_file(dir.at("b.md"), "b");
+  EXPECT_EQ(error_of(note_protect(state, dir.at("b.md"), "pw")), "protected-notes lock poisoned");
+  EXPECT_TRUE(note_is_protected(dir.at("b.md")));  // the file stays protected
+  EXPECT_EQ(error_of(note_remove_protection(state, dir.at("b.md"), "pw")), "protected-notes lock poisoned");
+  EXPECT_EQ(read_file(dir.at("b.md")), "b");  // already written back
 }
 
 TEST_F(NoteProtection, EncryptAtRestReplacesAndOverwritesTheOldContent) {
-  EXPECT_EQ(error_of(encrypt_at_rest(dir / "new.md", "fresh")), "ok");
-  EXPECT_EQ(read_file(dir / "new.md"), "fresh");
+  EXPECT_EQ(error_of(encrypt_at_rest(dir.at("new.md"), "fresh")), "ok");
+  EXPECT_EQ(read_file(dir.at("new.md")), "fresh");
 
   write_file(note, "old plain content");
-  ASSERT_EQ(::link(note.c_str(), (dir / "witness").c_str()), 0);  // shows what became of the old file
+  ASSERT_EQ(::link(note.c_str(), (dir.at("witness")).c_str()), 0);  // shows what became of the old file
   EXPECT_EQ(error_of(encrypt_at_rest(note, "ORLUMI-ENC:v3n:sealed")), "ok");
   EXPECT_EQ(read_file(note), "ORLUMI-ENC:v3n:sealed");
-  const std::string old = read_file(dir / "witness");
+  const std::string old = read_file(dir.at("witness"));
   ASSERT_EQ(old.size(), 17U);
   for (std::size_t i = 0; i < old.size(); ++i) {
     EXPECT_EQ(static_cast<unsigned char>(old[i]), (i * 167 + 1) % 256) << i;
   }
-  EXPECT_FALSE(exists(dir / "note.orlumi.tmp"));
+  EXPECT_FALSE(exists(dir.at("note.orlumi.tmp")));
 
-  EXPECT_EQ(error_of(encrypt_at_rest(dir / "missing/folder/x.md", "x")), "No such file or directory (os error 2)");
-  EXPECT_FALSE(exists(dir / "missing"));
+  EXPECT_EQ(error_of(encrypt_at_rest(dir.at("missing/folder/x.md"), "x")), "No such file or directory (os error 2)");
+  EXPECT_FALSE(exists(dir.at("missing")));
 }
 
 TEST_F(NoteProtection, EncryptAtRestKeepsTheOldContentWhenTheNewCannotBeWritten) {
   write_file(note, "old plain content");
   // The sibling's name is taken by a folder, so the new content cannot be written.
-  std::filesystem::create_directories(dir / "note.orlumi.tmp");
+  std::filesystem::create_directories(dir.at("note.orlumi.tmp"));
   EXPECT_NE(error_of(encrypt_at_rest(note, "new")), "ok");
   EXPECT_EQ(read_file(note), "old plain content");
 }
 
 TEST_F(NoteProtection, EncryptAtRestNeverOverwritesThroughALink) {
-  write_file(dir / "target.md", "the link's target");
-  std::filesystem::create_symlink(dir / "target.md", note);
-  ASSERT_EQ(::link((dir / "target.md").c_str(), (dir / "witness").c_str()), 0);
+  write_file(dir.at("target.md"), "the link's target");
+  std::filesystem::create_symlink(dir.at("target.md"), note);
+  ASSERT_EQ(::link((dir.at("target.md")).c_str(), (dir.at("witness")).c_str()), 0);
   EXPECT_EQ(error_of(encrypt_at_rest(note, "new")), "ok");
   EXPECT_EQ(read_file(note), "new");
-  EXPECT_EQ(read_file(dir / "witness"), "the link's target");
+  EXPECT_EQ(read_file(dir.at("witness")), "the link's target");
 }
 
 }  // namespace

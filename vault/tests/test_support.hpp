@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_folder.hpp"
+
 namespace orlumi::vault::testing_support {
 
 /// Bytes from a hexadecimal text ("00ab" gives {0x00, 0xab}).
@@ -30,26 +32,7 @@ inline std::vector<std::uint8_t> bytes(std::string_view text) { return {text.beg
 inline std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 /// A fresh folder below the system's temporary folder, removed with its content.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orlumi-vault-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  /// A path inside the folder.
-  std::string operator/(std::string_view rest) const { return m_path + "/" + std::string(rest); }
-
- private:
-  std::string m_path;
-};
+using TempDir = orlumi::testing_support::TempFolder;
 
 /// The whole content of a file ("" when it cannot be read).
 inline std::string read_file(const std::string& path) {

@@ -19,7 +19,7 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-std::string manifest_of(const TempDir& dir) { return read_file(dir / ".orlumi/vault.json"); }
+std::string manifest_of(const TempDir& dir) { return read_file(dir.at(".orlumi/vault.json")); }
 
 // Replaces one top-level value of the manifest (the value's JSON text given).
 void edit_manifest(const TempDir& dir, const std::string& key, const std::string& value_json) {
@@ -29,7 +29,7 @@ void edit_manifest(const TempDir& dir, const std::string& key, const std::string
   } else {
     manifest[key] = json::parse(value_json).value();
   }
-  write_file(dir / ".orlumi/vault.json", manifest.dump(2));
+  write_file(dir.at(".orlumi/vault.json"), manifest.dump(2));
 }
 
 std::string error_of(const Expected<Vault, VaultError>& opened) { return opened ? "opened" : opened.error().text(); }
@@ -50,7 +50,7 @@ TEST(VaultKeys, CreateWritesTheManifestStoreAndAuditAndOpensBothWays) {
       "  \"wrappedByPass\": \"[A-Za-z0-9+/]{80}\",\n  \"wrappedByRecovery\": \"[A-Za-z0-9+/]{80}\"\n\\}");
   EXPECT_TRUE(std::regex_match(manifest, layout)) << manifest;
   EXPECT_TRUE(std::filesystem::is_directory(Vault::store_dir(dir.path())));
-  const auto audit = lines_of(read_file(dir / ".orlumi/vault/audit.jsonl"));
+  const auto audit = lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl")));
   ASSERT_EQ(audit.size(), 1U);
   EXPECT_TRUE(std::regex_match(audit[0], std::regex(R"(\{"ts":[0-9]+(\.[0-9]+)?,"action":"vault-create","token":"-"\})")));
 
@@ -69,7 +69,7 @@ TEST(VaultKeys, CreateWritesTheManifestStoreAndAuditAndOpensBothWays) {
     EXPECT_EQ(error_of(Vault::recover(dir.path(), wrong)), "wrong passphrase or recovery code") << wrong;
   }
   EXPECT_EQ(error_of(Vault::unlock(dir.path(), "pass phrase ")), "wrong passphrase or recovery code");
-  const auto actions = lines_of(read_file(dir / ".orlumi/vault/audit.jsonl"));
+  const auto actions = lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl")));
   // create, save, then unlock or recover and open three times; failures write nothing.
   EXPECT_EQ(actions.size(), 8U);
 }
@@ -86,7 +86,7 @@ TEST(VaultKeys, CreateRefusesAnExistingVaultAndWritesNothing) {
 
 TEST(VaultKeys, CreateWhereTheManifestIsAFolderFailsAtTheRename) {
   TempDir dir;
-  std::filesystem::create_directories(dir / ".orlumi/vault.json/inside");
+  std::filesystem::create_directories(dir.at(".orlumi/vault.json/inside"));
   EXPECT_FALSE(Vault::exists(dir.path()));
   auto created = Vault::create(dir.path(), "pw");
   ASSERT_FALSE(created);
@@ -116,7 +116,7 @@ TEST(VaultKeys, RotationRewrapsUnderTheNewPassphraseOnly) {
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->load("n.md").value(), "before rotation");
   EXPECT_TRUE(Vault::recover(dir.path(), created->recovery_code));
-  EXPECT_NE(lines_of(read_file(dir / ".orlumi/vault/audit.jsonl"))[2].find("\"passphrase-rotate\""), std::string::npos);
+  EXPECT_NE(lines_of(read_file(dir.at(".orlumi/vault/audit.jsonl")))[2].find("\"passphrase-rotate\""), std::string::npos);
 }
 
 TEST(VaultKeys, RotationKeepsTheManifestsOwnCosts) {
@@ -159,18 +159,18 @@ TEST(VaultKeys, ManifestDefectsGiveTheirTexts) {
        "wrong passphrase or recovery code"},
   };
   for (const auto& row : rows) {
-    write_file(dir / ".orlumi/vault.json", original);
+    write_file(dir.at(".orlumi/vault.json"), original);
     edit_manifest(dir, row.key, row.value);
     const std::string result = error_of(Vault::unlock(dir.path(), "pw"));
     EXPECT_EQ(result, row.text ? row.text : "opened") << row.key << " = " << row.value;
   }
-  write_file(dir / ".orlumi/vault.json", original + "\n{}");
+  write_file(dir.at(".orlumi/vault.json"), original + "\n{}");
   EXPECT_TRUE(error_of(Vault::unlock(dir.path(), "pw")).starts_with("json error: ")) << error_of(Vault::unlock(dir.path(), "pw"));
-  write_file(dir / ".orlumi/vault.json", "\xff\xfe");
+  write_file(dir.at(".orlumi/vault.json"), "\xff\xfe");
   EXPECT_EQ(error_of(Vault::unlock(dir.path(), "pw")), "io error: stream did not contain valid UTF-8");
 
   // A wrapping that authenticates but holds 16 bytes.
-  write_file(dir / ".orlumi/vault.json", original);
+  write_file(dir.at(".orlumi/vault.json"), original);
   auto manifest = Vault::read_manifest(dir.path()).value();
   auto kek = manifest.kek_from("pw", manifest.pass_salt).value();
   auto sixteen = crypto::seal(kek, std::vector<std::uint8_t>(16, 1), crypto::bytes_of(vfs::kWrapLabel)).value();
@@ -196,7 +196,7 @@ TEST(VaultKeys, ARelativeRootStaysRelative) {
   std::filesystem::current_path(previous);
   ASSERT_TRUE(created) << created.error().text();
   EXPECT_EQ(created->vault.root(), "work");
-  EXPECT_TRUE(Vault::exists(dir / "work"));
+  EXPECT_TRUE(Vault::exists(dir.at("work")));
 }
 
 // A vault written once by an independent implementation with the fixed labels
@@ -208,7 +208,7 @@ TEST(VaultKeys, OpensTheGoldenVault) {
   for (const auto& opened : {Vault::unlock(dir.path(), "golden passphrase"),
                              Vault::recover(dir.path(), "gold-en42-reco-very-code-test")}) {
     ASSERT_TRUE(opened) << error_of(opened);
-    for (const auto& line : lines_of(read_file(dir / "expected_ids.txt"))) {
+    for (const auto& line : lines_of(read_file(dir.at("expected_ids.txt")))) {
       const auto space = line.find(' ');
       EXPECT_EQ(opened->blob_path(line.substr(space + 1)).id, line.substr(0, space));
     }

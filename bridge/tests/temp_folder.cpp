@@ -12,7 +12,7 @@ namespace orlumi::testing_support {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "orlumi-ws-XXXXXX").string();
+  std::string pattern = (fs::temp_directory_path() / "orlumi-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
   }
