@@ -161,7 +161,7 @@ Key key_from_hex(std::string_view hex) {
   return Key(std::span<const std::uint8_t, kKeyLength>(raw.data(), kKeyLength));
 }
 
-// The GCM specification's AES-256 test cases 13 to 16, opened from nonce,
+// The published AES-256 GCM test cases 13 to 16, opened from nonce,
 // ciphertext and tag laid out as the sealed bytes are.
 TEST(Gcm, OpensThePublishedTestCases) {
   struct Row {
