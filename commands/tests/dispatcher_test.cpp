@@ -103,6 +103,14 @@ TEST_F(Fixture, NamesMatchExactlyOrAreNotHandled) {
   EXPECT_EQ(not_found_text("Analyze"), "Command Analyze not found");
 }
 
+// A subsystem's entry list names its commands by string; a misspelt name would
+// leave the real row unwired and the command answering "not available".
+TEST(Catalogue, EveryCommandIsWired) {
+  for (const CatalogueEntry& row : catalogue()) {
+    EXPECT_NE(row.run, nullptr) << row.name;
+  }
+}
+
 TEST_F(Fixture, UnbuiltCommandAnswersNotAvailable) {
   const CatalogueEntry row{"vault_status", Runs::sync, nullptr};
   Call c{"vault_status", Json::object(), page.answer("x")};
