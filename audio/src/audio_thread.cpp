@@ -50,6 +50,10 @@ static void SDLCALL fill_device(void* userdata, Uint8* stream, int length) {
 // the device, to spare a second conversion. False when there is no device.
 static bool open_output(Output& output) {
   std::lock_guard<std::mutex> lock(g_sdl_setup);
+  // Opening audio starts SDL's event subsystem, which would otherwise take
+  // over SIGINT and SIGTERM and turn them into events nobody reads: the
+  // program could then no longer be interrupted or terminated.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -154,6 +155,17 @@ TEST(AudioThread, StopSilencesEverySound) {
   EXPECT_EQ(runs[runs.size() - 2].level, 0.5F) << describe(runs);
   EXPECT_LT(runs[runs.size() - 2].frames, seconds(10)) << describe(runs);
   EXPECT_EQ(runs.back().level, 0.0F) << describe(runs);
+}
+
+TEST(AudioThread, AnOpenDeviceLeavesInterruptAndTerminateToTheProgram) {
+  DiskPlayer player;
+  player.send(AudioCmd::Kind::play, level_clip(8192, seconds(0.1)));
+  player.wait_until(silence_after(0.25F));  // the device is open and sounding
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+  }
 }
 
 TEST(AudioThread, ClipsAtOtherRatesAreConvertedToTheOutputRate) {
