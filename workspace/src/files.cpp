@@ -204,7 +204,15 @@ Expected<void> replace_file(std::string_view path, std::string_view bytes, std::
   const bool replaces_file = ::stat(target->c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
 
   const std::string sibling = temp_sibling(*target, temp_extension);
-  Descriptor descriptor(::open(sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
+  // Whatever stands at the sibling's name is a leftover: it is removed, never
+  // written through. A link there would send the bytes into its target (and
+  // the rename would then put the link in the note's place); a hard link
+  // would share them with another file.
+  if (::unlink(sibling.c_str()) != 0 && errno != ENOENT) {
+    return last_os_error();
+  }
+  Descriptor descriptor(
+      ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (descriptor.get() < 0) {
     return last_os_error();
   }

@@ -75,6 +75,22 @@ TEST(Files, ReplacingKeepsPermissionBitsAndWritesThroughALink) {
   EXPECT_EQ(mode_of(note), 0600U);
 }
 
+TEST(Files, ALeftoverAtTheSiblingNameIsReplacedNotWrittenThrough) {
+  TempFolder dir;
+  const std::string other = dir.write("other.txt", "precious");
+  dir.write("linked.md", "old");
+  fs::create_symlink("other.txt", dir.at("linked.md.tmp"));
+  dir.write("shared.md", "old");
+  fs::create_hard_link(other, dir.at("shared.md.tmp"));
+
+  for (const char* note : {"linked.md", "shared.md"}) {
+    ASSERT_TRUE(replace_file(dir.at(note), "new", kDocumentTemp, Parents::must_exist)) << note;
+    EXPECT_FALSE(fs::is_symlink(dir.at(note))) << note;
+    EXPECT_EQ(dir.read(note), "new") << note;
+    EXPECT_EQ(dir.read("other.txt"), "precious") << note;
+  }
+}
+
 TEST(Files, AFailedStepReportsTheSystemTextAndKeepsTheTarget) {
   TempFolder dir;
   // No folder is created for a save.
