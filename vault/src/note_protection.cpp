@@ -126,7 +126,15 @@ Expected<void> encrypt_at_rest(std::string_view path, std::string_view contents)
   }
   auto written = workspace::replace_file(path, contents, workspace::kWorkspaceTemp, workspace::Parents::must_exist);
   if (old_file >= 0) {
-    if (written) {
+    // Only a file that the new one replaced is overwritten. Where the write
+    // landed in the old file itself (a path that names the same file as its
+    // sibling, as one cut short by a NUL byte does) that file now holds the
+    // new content, and overwriting it would destroy what was just written.
+    struct stat held {};
+    struct stat now {};
+    const bool replaced = ::fstat(old_file, &held) == 0 &&
+                          (::stat(target.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino);
+    if (written && replaced) {
       // Overwrite failures are not reported: the new content is in place.
       (void)workspace::overwrite_passes("/proc/self/fd/" + std::to_string(old_file));
     }

@@ -139,6 +139,17 @@ TEST_F(NoteProtection, EncryptAtRestKeepsTheOldContentWhenTheNewCannotBeWritten)
   EXPECT_EQ(read_file(note), "old plain content");
 }
 
+TEST_F(NoteProtection, EncryptAtRestNeverOverwritesTheContentItJustWrote) {
+  // A NUL byte cuts the path short: the sibling and the target then name the
+  // same file, and the write lands in the old file itself. Whether the write
+  // is refused or done, the note must hold the old or the new text, never
+  // the overwrite pattern.
+  write_file(note, "old plain content");
+  const std::string cut_short = note + std::string(1, '\0') + "/x";
+  const bool written = encrypt_at_rest(cut_short, "ORLUMI-ENC:v3n:sealed").has_value();
+  EXPECT_EQ(read_file(note), written ? "ORLUMI-ENC:v3n:sealed" : "old plain content");
+}
+
 TEST_F(NoteProtection, EncryptAtRestNeverOverwritesThroughALink) {
   write_file(dir.at("target.md"), "the link's target");
   std::filesystem::create_symlink(dir.at("target.md"), note);
