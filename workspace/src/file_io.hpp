@@ -53,6 +53,11 @@ Expected<void> read_to_end(int fd, std::string& out, std::size_t expected_size,
 /// Writes every byte, resuming after short writes and interruptions.
 Expected<void> write_all(int fd, std::string_view bytes);
 
+/// Gives the open file the permission bits of `mode` when it has others. A
+/// file system that keeps no modes of its own and refuses the change is no
+/// failure.
+Expected<void> keep_mode(int fd, mode_t mode);
+
 /// Seconds since the Unix epoch with the nanoseconds as a fraction; 0 before it.
 double modified_seconds(const struct stat& status);
 

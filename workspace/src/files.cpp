@@ -111,6 +111,23 @@ Expected<void> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+Expected<void> keep_mode(int fd, mode_t mode) {
+  mode &= 07777;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && (status.st_mode & 07777) == mode) {
+    return {};
+  }
+  if (::fchmod(fd, mode) != 0) {
+    // File systems without modes of their own (network shares, phones,
+    // cloud mounts) refuse any change; a save must not fail for that.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+      return {};
+    }
+    return last_os_error();
+  }
+  return {};
+}
+
 double modified_seconds(const struct stat& status) {
   if (status.st_mtim.tv_sec < 0) {
     return 0.0;
@@ -216,8 +233,11 @@ Expected<void> replace_file(std::string_view path, std::string_view bytes, std::
   if (descriptor.get() < 0) {
     return last_os_error();
   }
-  if (replaces_file && ::fchmod(descriptor.get(), old_status.st_mode & 07777) != 0) {
-    return last_os_error();
+  if (replaces_file) {
+    auto kept = detail::keep_mode(descriptor.get(), old_status.st_mode);
+    if (!kept) {
+      return kept;
+    }
   }
   auto written = detail::write_all(descriptor.get(), bytes);
   if (!written) {

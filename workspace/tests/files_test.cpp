@@ -1,11 +1,13 @@
 #include "orlumi/workspace/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "../src/file_io.hpp"
 #include "temp_folder.hpp"
 
 namespace orlumi::workspace {
@@ -89,6 +91,21 @@ TEST(Files, ALeftoverAtTheSiblingNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(dir.read(note), "new") << note;
     EXPECT_EQ(dir.read("other.txt"), "precious") << note;
   }
+}
+
+TEST(Files, KeepingAModeTheFileSystemRefusesIsNoFailure) {
+  TempFolder dir;
+  const std::string note = dir.write("a.md", "x");
+  ASSERT_EQ(::chmod(note.c_str(), 0644), 0);
+  const detail::Descriptor file(::open(note.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(detail::keep_mode(file.get(), S_IFREG | 0600));
+  EXPECT_EQ(mode_of(note), 0600U);
+
+  // Procfs refuses every change of mode, as shares and phones mounted
+  // without modes of their own do.
+  const detail::Descriptor refusing(::open("/proc/self/stat", O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(refusing.get(), 0);
+  EXPECT_TRUE(detail::keep_mode(refusing.get(), S_IFREG | 0600));
 }
 
 TEST(Files, AFailedStepReportsTheSystemTextAndKeepsTheTarget) {

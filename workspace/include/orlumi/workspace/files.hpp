@@ -44,10 +44,11 @@ enum class Parents { create, must_exist };
 /// Replaces the file at `path` with `bytes`: writes them to the temporary
 /// sibling with `temp_extension`, flushes it to disk and renames it over the
 /// target, so a reader sees the old or the whole new file. The replaced
-/// file's permission bits are kept, and a symbolic link is written through
-/// (its target is replaced, the link stays). A leftover at the sibling's name
-/// is removed first, never written through. A failed write or rename leaves
-/// the sibling behind and the target unchanged.
+/// file's permission bits are kept (where the file system has any), and a
+/// symbolic link is written through (its target is replaced, the link
+/// stays). A leftover at the sibling's name is removed first, never written
+/// through. A failed write or rename leaves the sibling behind and the target
+/// unchanged.
 Expected<void> replace_file(std::string_view path, std::string_view bytes, std::string_view temp_extension,
                             Parents parents);
 
