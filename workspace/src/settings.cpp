@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/paths.hpp"
@@ -156,12 +158,87 @@ std::string config_file_text(const WorkspaceConfig& config) {
   return to_json(config).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
+// Parses config.json, refusing a key of the two records that is given twice.
+// A repeated unknown key is ignored like any unknown key, and a repeated tag
+// name keeps its last colour, as a map does.
+static Expected<Json> parse_config_text(std::string_view text) {
+  enum class Kind { config, editor, other };
+  struct Frame {
+    Kind kind;
+    bool array;
+    std::string last_key;
+    std::size_t elements = 0;
+    std::set<std::string> keys;
+  };
+  static const std::set<std::string_view> kConfigKeys{"tagColors", "editor"};
+  static const std::set<std::string_view> kEditorKeys{
+      "lineNumbers", "highlightWhitespace", "rectangularSelection", "theme",   "fontSize",
+      "fontFamily",  "tabSize",             "lineWrap",             "modalEditing"};
+  std::vector<Frame> frames;
+  std::string duplicate;
+  // What a value that starts here is: the editor preferences are the
+  // `editor` member of the config object or the second element of its array form.
+  const auto kind_of_new_value = [&frames]() {
+    if (frames.empty()) {
+      return Kind::config;
+    }
+    Frame& parent = frames.back();
+    const bool editor = parent.kind == Kind::config &&
+                        (parent.array ? parent.elements == 1 : parent.last_key == "editor");
+    if (parent.array) {
+      ++parent.elements;
+    }
+    return editor ? Kind::editor : Kind::other;
+  };
+  const auto callback = [&](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        frames.push_back({kind_of_new_value(), event == Json::parse_event_t::array_start, {}, 0, {}});
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        if (!frames.empty()) {
+          frames.pop_back();
+        }
+        break;
+      case Json::parse_event_t::key:
+        if (!frames.empty()) {
+          Frame& frame = frames.back();
+          frame.last_key = parsed.get<std::string>();
+          const auto& known = frame.kind == Kind::config ? kConfigKeys : kEditorKeys;
+          if (frame.kind != Kind::other && known.contains(frame.last_key) &&
+              !frame.keys.insert(frame.last_key).second && duplicate.empty()) {
+            duplicate = frame.last_key;
+          }
+        }
+        break;
+      case Json::parse_event_t::value:
+        if (!frames.empty() && frames.back().array) {
+          kind_of_new_value();
+        }
+        break;
+    }
+    return true;
+  };
+  Json value;
+  try {
+    value = Json::parse(text.begin(), text.end(), callback);
+  } catch (const Json::exception& error) {
+    return unexpected(std::string(error.what()));
+  }
+  if (!duplicate.empty()) {
+    return unexpected("duplicate field `" + duplicate + "`");
+  }
+  return value;
+}
+
 WorkspaceConfig load_workspace_config(std::string_view root) {
   auto text = read_text_file(settings_path(root, "config.json"));
   if (!text) {
     return {};
   }
-  auto value = json::parse_strict(*text);
+  auto value = parse_config_text(*text);
   if (!value) {
     return {};
   }

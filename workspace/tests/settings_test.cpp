@@ -38,15 +38,20 @@ TEST(Settings, ConfigFilesThatAreRead) {
   coloured.editor.modal_editing = "vim";
   coloured.editor.theme = "any text";
   coloured.editor.tab_size = 0;
+  WorkspaceConfig last_colour;
+  last_colour.tag_colors = {{"work", "#00ff00"}};
   for (const Case& c : {
            Case{"editor only", R"({"editor":{"fontSize":18}})", font18},
            Case{"unknown keys ignored", R"({"zoom":[1,2],"editor":{"fontSize":18,"wrap":null}})", font18},
            Case{"editor as an array", R"({"editor":[true]})", numbered},
            Case{"whole config as an array", R"([{}, [true]])", numbered},
+           Case{"repeated unknown keys ignored", R"({"zoom":1,"zoom":2,"editor":{"x":1,"x":2,"fontSize":18}})", font18},
            Case{"every value stored as given",
                 "{\"tagColors\":{\"work\":\"#ff0000\",\"\xC3\xA9t\xC3\xA9\":\"#00ff00\"},"
                 "\"editor\":{\"modalEditing\":\"vim\",\"theme\":\"any text\",\"tabSize\":0}}\n\t",
                 coloured},
+           Case{"a repeated tag keeps its last colour", R"({"tagColors":{"work":"#ff0000","work":"#00ff00"}})",
+                last_colour},
        }) {
     TempFolder dir;
     dir.write(".orlumi/config.json", c.file);
@@ -63,6 +68,8 @@ TEST(Settings, OneBadValueDiscardsTheWholeFile) {
            R"({"tagColors":{"a":"#fff"},"editor":{"fontSize":1e2}})",
            R"({"tagColors":{"a":"#fff"},"editor":{"lineWrap":null}})",
            R"({"tagColors":{"a":"#fff"},"editor":{},"editor":{}})",
+           R"({"tagColors":{"a":"#fff"},"editor":{"fontSize":18,"fontSize":18}})",
+           R"([{"a":"#fff"},{"tabSize":4,"tabSize":4}])",
            R"({"tagColors":{"a":"#fff"},"editor":[1,2,3,4,5,6,7,8,9,10]})",
            R"({"tagColors":{"a":1}})",
            R"({"tagColors":{"a":"#fff"}} trailing)",
