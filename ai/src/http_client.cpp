@@ -73,9 +73,11 @@ Expected<long, HttpError> http_perform(const HttpRequest& request, const BodySin
     if (!is_safe_header_text(name) || !is_safe_header_text(value)) {
       return unexpected(not_sent("invalid header value"));
     }
-    // "name:" with nothing after it would make libcurl drop the header;
-    // "name;" sends it with an empty value.
-    if (!add_header(value.empty() ? name + ";" : name + ": " + value)) {
+    // libcurl drops a "name:" header with nothing but blanks after it;
+    // "name;" sends it with an empty value, which is what a server reads
+    // from a blank one too (blanks around a value are not part of it).
+    const bool blank = value.find_first_not_of(" \t\v\f") == std::string::npos;
+    if (!add_header(blank ? name + ";" : name + ": " + value)) {
       return unexpected(not_sent("out of memory"));
     }
   }
