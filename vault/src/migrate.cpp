@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -47,6 +49,9 @@ struct Opened {
   std::string rel;
   std::string text;
   std::string path;
+  /// Further names of the same file (a link to it, a second hard link),
+  /// removed with it once it is in the vault.
+  std::vector<std::string> other_names;
 };
 
 Expected<crypto::Key, VaultError> open_legacy_key(std::string_view root, std::string_view passphrase) {
@@ -75,7 +80,8 @@ Expected<crypto::Key, VaultError> open_legacy_key(std::string_view root, std::st
 }
 
 // Every legacy note below the root, opened, and the count of other notes.
-// A file reached twice (through folder links) is taken once; two files that
+// A file reached twice (through links, or under a second hard link) is taken
+// once, its other names kept to be removed with it; two files that
 // would land on the same vault path stop the migration before anything is
 // written.
 Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_notes(std::string_view root,
@@ -86,12 +92,21 @@ Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_
   }
   std::vector<Opened> opened;
   std::uint64_t plaintext_left = 0;
-  std::set<std::pair<dev_t, ino_t>> seen_files;
+  // Each file seen, with the legacy note it was kept as (none for another note).
+  std::map<std::pair<dev_t, ino_t>, std::optional<std::size_t>> seen_files;
   std::set<std::string> seen_rels;
   for (auto& note : *notes) {
     struct stat status {};
-    if (::stat(note.path.c_str(), &status) == 0 && !seen_files.insert({status.st_dev, status.st_ino}).second) {
-      continue;
+    std::optional<std::size_t>* first_sight = nullptr;
+    if (::stat(note.path.c_str(), &status) == 0) {
+      const auto [seen, is_new] = seen_files.try_emplace({status.st_dev, status.st_ino});
+      if (!is_new) {
+        if (seen->second) {
+          opened[*seen->second].other_names.push_back(std::move(note.path));
+        }
+        continue;
+      }
+      first_sight = &seen->second;
     }
     auto text = workspace::read_text_file(note.path);
     if (!text) {
@@ -109,9 +124,11 @@ Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_
     if (!seen_rels.insert(rel).second) {
       return unexpected(VaultError::corrupt("two legacy notes would be stored as " + rel));
     }
-    opened.push_back({std::move(rel), unicode::to_valid_utf8(std::string_view(
-                                          reinterpret_cast<const char*>(plain->data()), plain->size())),
-                      std::move(note.path)});
+    if (first_sight != nullptr) {
+      *first_sight = opened.size();
+    }
+    const std::string_view plain_text(reinterpret_cast<const char*>(plain->data()), plain->size());
+    opened.push_back({std::move(rel), unicode::to_valid_utf8(plain_text), std::move(note.path), {}});
   }
   return std::make_pair(std::move(opened), plaintext_left);
 }
@@ -166,6 +183,11 @@ Expected<Migration, VaultError> migrate_legacy(std::string_view root, std::strin
     }
     (void)workspace::overwrite_passes(note.path);
     ::unlink(note.path.c_str());
+    // The same file's other names would otherwise stay behind holding the
+    // legacy text or the overwritten bytes; its content is in the vault.
+    for (const auto& name : note.other_names) {
+      ::unlink(name.c_str());
+    }
   }
   return Migration{std::move(created->vault), std::move(created->recovery_code), opened.size(), plaintext_left};
 }

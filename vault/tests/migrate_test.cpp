@@ -145,6 +145,21 @@ TEST_F(Migrate, AFolderReachedTwiceThroughLinksIsMigratedOnce) {
   EXPECT_EQ(migration->migrated, 3U);
 }
 
+TEST_F(Migrate, ANoteReachedUnderTwoNamesLeavesNeitherBehind) {
+  // A link to a legacy note and a second hard link to another: each file is
+  // stored once, and once it is in the vault no name of it is left, neither
+  // the legacy text nor the overwritten bytes.
+  std::filesystem::create_symlink(dir.at("notes/a.md"), dir.at("link-to-a.md"));
+  std::filesystem::create_hard_link(dir.at("top.MD"), dir.at("notes/second-name.md"));
+  auto migration = migrate_legacy(dir.path(), kPassphrase);
+  ASSERT_TRUE(migration) << migration.error().text();
+  EXPECT_EQ(migration->migrated, 3U);
+  for (const char* gone : {"notes/a.md", "link-to-a.md", "top.MD", "notes/second-name.md"}) {
+    EXPECT_EQ(std::filesystem::symlink_status(dir.at(gone)).type(), std::filesystem::file_type::not_found) << gone;
+  }
+  EXPECT_EQ(migration->vault.list().value().size(), 3U);
+}
+
 TEST(LegacyOpen, Envelopes) {
   const crypto::Key key = crypto::random_key();
   const auto sealed = crypto::b64_encode(crypto::seal(key, crypto::bytes_of("text"), {}).value());
