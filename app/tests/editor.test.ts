@@ -37,6 +37,18 @@ describe("inserting and replacing at the selection", () => {
     expect(next.doc.toString()).toBe("aXYZd");
     expect(next.selection.main).toMatchObject({ anchor: 4, head: 4 });
   });
+
+  // The editor stores "\r\n" as one line break: the cursor must land after the
+  // stored text, also at the very end where a miscount throws.
+  it.each([
+    ["insert at the end", insertAtCursorSpec, stateWith("ab", 2), "x\r\ny", "abx\ny", 5],
+    ["insert in the middle", insertAtCursorSpec, stateWith("ab", 1), "x\r\n", "ax\nb", 3],
+    ["replace everything", replaceSelectionSpec, stateWith("abcd", 0, 4), "x\r\ny\r\n", "x\ny\n", 4],
+  ])("counts Windows line breaks as the editor stores them: %s", (_name, spec, state, text, doc, head) => {
+    const next = state.update(spec(state, text)).state;
+    expect(next.doc.toString()).toBe(doc);
+    expect(next.selection.main).toMatchObject({ anchor: head, head });
+  });
 });
 
 describe("prefsExtensions", () => {

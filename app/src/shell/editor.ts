@@ -147,16 +147,22 @@ export function goToLine(view: EditorView, line: number): void {
   view.focus();
 }
 
-/** Inserts at the head of the main selection, leaving a selected range in place; the cursor ends after the text. */
+/**
+ * Inserts at the head of the main selection, leaving a selected range in
+ * place; the cursor ends after the text. The cursor is placed by the text as
+ * the editor stores it, where "\r\n" counts as one line break.
+ */
 export function insertAtCursorSpec(state: EditorState, text: string): TransactionSpec {
   const head = state.selection.main.head;
-  return { changes: { from: head, insert: text }, selection: EditorSelection.cursor(head + text.length), scrollIntoView: true };
+  const insert = state.toText(text);
+  return { changes: { from: head, insert }, selection: EditorSelection.cursor(head + insert.length), scrollIntoView: true };
 }
 
 /** Replaces the main selection's range; the cursor ends after the text. */
 export function replaceSelectionSpec(state: EditorState, text: string): TransactionSpec {
   const { from, to } = state.selection.main;
-  return { changes: { from, to, insert: text }, selection: EditorSelection.cursor(from + text.length), scrollIntoView: true };
+  const insert = state.toText(text);
+  return { changes: { from, to, insert }, selection: EditorSelection.cursor(from + insert.length), scrollIntoView: true };
 }
 
 /** The transaction that replaces the whole text. */
