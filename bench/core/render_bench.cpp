@@ -39,6 +39,19 @@ void BM_RenderOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A line of brackets that all share one closing "]" (100 KB per step): every "["
+// tries the same long reference label, which must stay linear in the line's length.
+void BM_RenderSharedBrackets(benchmark::State& state) {
+  std::string text(static_cast<std::size_t>(state.range(0)) * 100'000, '[');
+  text += "]";
+  for (auto _ : state) {
+    std::string html = orlumi::core::render::render(text);
+    benchmark::DoNotOptimize(html.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_RenderSharedBrackets)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 #ifdef ORLUMI_HAVE_CMARK_GFM
 void BM_RenderCmarkGfm(benchmark::State& state) {
   const std::string& text = corpus(state.range(0));

@@ -67,7 +67,9 @@ class InlineScanner {
         m_strong(text, "**"),
         m_strike(text, "~~"),
         m_star(text, "*"),
-        m_underscore(text, "_") {}
+        m_underscore(text, "_"),
+        m_open_in_text(text, "["),
+        m_open_in_label(text, "[") {}
 
   void run(std::string& out) {
     std::size_t i = 0;
@@ -98,9 +100,21 @@ class InlineScanner {
     return out;
   }
 
-  const std::string* lookup(std::string_view label) const {
-    const auto found = m_references.find(unicode::to_lower(label));
-    return found == m_references.end() ? nullptr : &found->second;
+  // The destination of a label. Many "[" can share one closing "]" and so ask for
+  // the same label again and again: the last answer is remembered, and a label
+  // holding "[" (which no definition has) is refused without lower-casing it, so
+  // that a line of brackets costs linear time, not quadratic.
+  const std::string* lookup(std::string_view label, detail::Finder& open_bracket) {
+    const auto from = static_cast<std::size_t>(label.data() - m_text.data());
+    if (open_bracket.find(from) < from + label.size()) {
+      return nullptr;
+    }
+    if (label.data() != m_last_label.data() || label.size() != m_last_label.size()) {
+      const auto found = m_references.find(unicode::to_lower(label));
+      m_last_label = label;
+      m_last_destination = found == m_references.end() ? nullptr : &found->second;
+    }
+    return m_last_destination;
   }
 
   std::optional<ParsedLink> inline_link(std::size_t p) {
@@ -113,6 +127,7 @@ class InlineScanner {
     std::string_view text;
     std::string_view label;
     std::size_t end = 0;
+    bool label_is_text = true;  ///< "[text][]" or "[text]"
   };
   std::optional<Reference> reference(std::size_t p) {
     const std::size_t close = m_close_bracket.find(p + 1);
@@ -128,6 +143,7 @@ class InlineScanner {
       }
       if (label_end > close + 2) {
         found.label = m_text.substr(close + 2, label_end - close - 2);
+        found.label_is_text = false;
       }
       found.end = label_end + 1;
     }
@@ -141,7 +157,9 @@ class InlineScanner {
       return parsed;
     }
     if (auto found = reference(p)) {
-      if (const std::string* destination = lookup(found->label)) {
+      // Texts and written labels each start further on with every call: one finder each.
+      if (const std::string* destination =
+              lookup(found->label, found->label_is_text ? m_open_in_text : m_open_in_label)) {
         return ParsedLink{found->text, *destination, found->end};
       }
     }
@@ -311,6 +329,10 @@ class InlineScanner {
   detail::Finder m_strike;
   detail::Finder m_star;
   detail::Finder m_underscore;
+  detail::Finder m_open_in_text;
+  detail::Finder m_open_in_label;
+  std::string_view m_last_label;
+  const std::string* m_last_destination = nullptr;
 };
 
 }  // namespace
