@@ -39,18 +39,37 @@ void BM_RenderOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A line of brackets that all share one closing "]" (100 KB per step): every "["
-// tries the same long reference label, which must stay linear in the line's length.
-void BM_RenderSharedBrackets(benchmark::State& state) {
-  std::string text(static_cast<std::size_t>(state.range(0)) * 100'000, '[');
-  text += "]";
+// A line of openers that all share one closer (100 KB per step): "[" tries the
+// same long reference label, "<" the same long autolink candidate, each time.
+// Rendering and exporting it must stay linear in the line's length.
+// A leading letter keeps the line a paragraph rather than raw HTML.
+std::string shared_closer_line(std::int64_t steps, char opener, char closer) {
+  std::string text = "x";
+  text.append(static_cast<std::size_t>(steps) * 100'000, opener);
+  text += closer;
+  return text;
+}
+
+void BM_RenderSharedCloser(benchmark::State& state, char opener, char closer) {
+  const std::string text = shared_closer_line(state.range(0), opener, closer);
   for (auto _ : state) {
     std::string html = orlumi::core::render::render(text);
     benchmark::DoNotOptimize(html.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_RenderSharedBrackets)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderSharedCloser, brackets, '[', ']')->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderSharedCloser, angles, '<', '>')->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_DocxSharedCloser(benchmark::State& state, char opener, char closer) {
+  const std::string text = shared_closer_line(state.range(0), opener, closer);
+  for (auto _ : state) {
+    auto package = orlumi::core::Document::parse(text).to_docx();
+    benchmark::DoNotOptimize(package);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_DocxSharedCloser, angles, '<', '>')->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 #ifdef ORLUMI_HAVE_CMARK_GFM
 void BM_RenderCmarkGfm(benchmark::State& state) {

@@ -80,6 +80,7 @@ void scan_spans(std::string_view text, Visit visit) {
   detail::Finder close_paren(text, ")");
   detail::Finder backtick(text, "`");
   detail::Finder greater(text, ">");
+  detail::RangeFactsFinder address_facts(text);
   detail::Finder strong(text, "**");
   detail::Finder strike(text, "~~");
   detail::Finder star(text, "*");
@@ -114,9 +115,9 @@ void scan_spans(std::string_view text, Visit visit) {
     } else if (c == '<') {
       const std::size_t close = greater.find(i + 1);
       if (close != npos && close > i + 1) {
-        const std::string_view address = text.substr(i + 1, close - i - 1);
-        if (!detail::has_white_space(address) && address.find_first_of(":@") != std::string_view::npos) {
-          visit(Span::plain, address);
+        const detail::RangeFacts facts = address_facts.facts(i + 1, close);
+        if (!facts.white_space && (facts.colon || facts.at)) {
+          visit(Span::plain, text.substr(i + 1, close - i - 1));
           i = close + 1;
           continue;
         }

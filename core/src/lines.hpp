@@ -158,19 +158,4 @@ inline std::size_t char_length(std::string_view text, std::size_t offset) {
   return length;
 }
 
-/// True when the text holds any White_Space character.
-inline bool has_white_space(std::string_view text) {
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    std::size_t length = 1;
-    const auto byte = static_cast<unsigned char>(text[offset]);
-    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
-    if (unicode::is_white_space(c)) {
-      return true;
-    }
-    offset += length;
-  }
-  return false;
-}
-
 }  // namespace orlumi::core::detail

@@ -51,6 +51,17 @@ std::optional<ParsedLink> link_after(std::string_view text, std::size_t p, std::
                     paren + 1};
 }
 
+// `is_autolink` given what the candidate holds.
+bool is_autolink_with(std::string_view candidate, const detail::RangeFacts& facts) {
+  if (candidate.empty() || facts.white_space) {
+    return false;
+  }
+  if (candidate.starts_with("http://") || candidate.starts_with("https://") || candidate.starts_with("mailto:")) {
+    return true;
+  }
+  return facts.at && facts.dot && !facts.colon;
+}
+
 class InlineScanner {
  public:
   InlineScanner(std::string_view text, const RefMap& references, int depth)
@@ -68,6 +79,7 @@ class InlineScanner {
         m_strike(text, "~~"),
         m_star(text, "*"),
         m_underscore(text, "_"),
+        m_autolink_facts(text),
         m_open_in_text(text, "["),
         m_open_in_label(text, "[") {}
 
@@ -222,10 +234,11 @@ class InlineScanner {
       return std::string_view::npos;
     }
     const std::string_view candidate = m_text.substr(i + 1, close - i - 1);
-    if (!is_autolink(candidate)) {
+    const detail::RangeFacts facts = m_autolink_facts.facts(i + 1, close);
+    if (!is_autolink_with(candidate, facts)) {
       return std::string_view::npos;
     }
-    const bool mail = candidate.find('@') != std::string_view::npos && candidate.find(':') == std::string_view::npos;
+    const bool mail = facts.at && !facts.colon;
     out += "<a href=\"";
     if (mail) {
       out += "mailto:";
@@ -329,6 +342,7 @@ class InlineScanner {
   detail::Finder m_strike;
   detail::Finder m_star;
   detail::Finder m_underscore;
+  detail::RangeFactsFinder m_autolink_facts;
   detail::Finder m_open_in_text;
   detail::Finder m_open_in_label;
   std::string_view m_last_label;
@@ -352,14 +366,7 @@ std::string esc_attr(std::string_view text) {
 }
 
 bool is_autolink(std::string_view candidate) {
-  if (candidate.empty() || detail::has_white_space(candidate)) {
-    return false;
-  }
-  if (candidate.starts_with("http://") || candidate.starts_with("https://") || candidate.starts_with("mailto:")) {
-    return true;
-  }
-  return candidate.find('@') != std::string_view::npos && candidate.find('.') != std::string_view::npos &&
-         candidate.find(':') == std::string_view::npos;
+  return is_autolink_with(candidate, detail::RangeFactsFinder(candidate).facts(0, candidate.size()));
 }
 
 std::optional<ParsedLink> parse_link(std::string_view text, std::size_t position) {

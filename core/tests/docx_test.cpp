@@ -42,6 +42,8 @@ TEST(Docx, Runs) {
   EXPECT_EQ(runs("**a *b* c**"), run("a *b* c", {.bold = true}));
   EXPECT_EQ(runs("[site](/x) and ![pic](/p.png)"), plain_run("site and pic"));
   EXPECT_EQ(runs("\\*x <https://a.b> <a b> [r][x] **a"), plain_run("*x https://a.b <a b> [r][x] **a"));
+  EXPECT_EQ(runs("<<a:b> <x <y@z> << c:d>"), plain_run("<a:b <x y@z << c:d>"))
+      << "angle brackets that share one \">\"";
   EXPECT_EQ(runs(""), "");
 }
 
