@@ -34,9 +34,15 @@ constexpr std::string_view kCookie = "orlumi_token";
 // The open event streams; every push goes to each of them.
 class EventStreams {
  public:
-  void add(int socket) {
+  /// Starts a stream with `head`. Written under the lock, so that no push can
+  /// reach the socket before the head or in the middle of it.
+  bool add(int socket, std::string_view head) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!write_all(socket, head)) {
+      return false;
+    }
     m_sockets.push_back(socket);
+    return true;
   }
   void remove(int socket) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -155,12 +161,12 @@ Json parse_body(const HttpRequest& request) {
 void serve_events(Server& server, int socket) {
   const std::string head =
       "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-  server.streams.add(socket);
-  if (write_all(socket, head)) {
-    // The stream stays open until the page goes away.
-    char ignored[256];
-    while (recv(socket, ignored, sizeof ignored, 0) > 0) {
-    }
+  if (!server.streams.add(socket, head)) {
+    return;
+  }
+  // The stream stays open until the page goes away.
+  char ignored[256];
+  while (recv(socket, ignored, sizeof ignored, 0) > 0) {
   }
   server.streams.remove(socket);
 }
