@@ -56,6 +56,14 @@ Expected<std::string> Args::string(std::string_view key) const {
   return (*value)->get<std::string>();
 }
 
+Expected<std::string> Args::path(std::string_view key) const {
+  auto value = string(key);
+  if (value && value->find('\0') != std::string::npos) {
+    return unexpected(std::string("file name contained an unexpected NUL byte"));
+  }
+  return value;
+}
+
 Expected<std::optional<std::string>> Args::optional_string(std::string_view key) const {
   if (m_object != nullptr && (!m_object->is_object() || m_object->find(key) == m_object->end())) {
     return std::optional<std::string>();

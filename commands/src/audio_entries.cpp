@@ -30,9 +30,9 @@ static Expected<json::Json> stop_audio_entry(const Invocation& call) {
 
 // The separation runs on the pool for blocking work; this task waits for it.
 static Expected<json::Json> separate_vocals_entry(const Invocation& call) {
-  ORLUMI_TRY(input_path, call.args.string("inputPath"));
-  ORLUMI_TRY(output_path, call.args.string("outputPath"));
-  ORLUMI_TRY(model_path, call.args.string("modelPath"));
+  ORLUMI_TRY(input_path, call.args.path("inputPath"));
+  ORLUMI_TRY(output_path, call.args.path("outputPath"));
+  ORLUMI_TRY(model_path, call.args.path("modelPath"));
   const std::string task_failed = "separation task failed to run: ";
   auto outcome = std::make_shared<std::promise<Expected<void, audio::SeparationError>>>();
   auto finished = outcome->get_future();

@@ -21,42 +21,42 @@ static Expected<Json> value_or_error(Expected<T> result) {
 // --- password-protected notes ------------------------------------------------
 
 static Expected<Json> note_is_protected_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   return Json(vault::note_is_protected(path));
 }
 
 static Expected<Json> note_protect_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(password, call.args.string("password"));
   return null_or_error(vault::note_protect(call.states.protected_notes, path, password));
 }
 
 static Expected<Json> note_unlock_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(password, call.args.string("password"));
   return value_or_error(vault::note_unlock(call.states.protected_notes, path, password));
 }
 
 static Expected<Json> note_save_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(content, call.args.string("content"));
   return null_or_error(vault::note_save(call.states.protected_notes, path, content));
 }
 
 static Expected<Json> note_lock_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   vault::note_lock(call.states.protected_notes, path);
   return Json(nullptr);
 }
 
 static Expected<Json> note_remove_protection_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(password, call.args.string("password"));
   return null_or_error(vault::note_remove_protection(call.states.protected_notes, path, password));
 }
 
 static Expected<Json> encrypt_at_rest_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(contents, call.args.string("contents"));
   return null_or_error(vault::encrypt_at_rest(path, contents));
 }
@@ -76,31 +76,31 @@ static Json to_json(const vault::VaultEntry& entry) {
 }
 
 static Expected<Json> vault_exists_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return Json(vault::Vault::exists(root));
 }
 
 static Expected<Json> vault_legacy_present_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return Json(vault::migrate::legacy_present(root));
 }
 
 static Expected<Json> vault_status_entry(const Invocation& call) { return Json(vault::vault_status(call.states.vault)); }
 
 static Expected<Json> vault_create_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(passphrase, call.args.string("passphrase"));
   return value_or_error(vault::vault_create(call.states.vault, root, passphrase));
 }
 
 static Expected<Json> vault_unlock_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(passphrase, call.args.string("passphrase"));
   return null_or_error(vault::vault_unlock(call.states.vault, root, passphrase));
 }
 
 static Expected<Json> vault_recover_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(code, call.args.string("code"));
   return null_or_error(vault::vault_recover(call.states.vault, root, code));
 }
@@ -115,12 +115,12 @@ static Expected<Json> vault_remember_entry(const Invocation& call) {
 }
 
 static Expected<Json> vault_forget_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return null_or_error(vault::vault_forget(call.states.vault, root));
 }
 
 static Expected<Json> vault_auto_unlock_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return value_or_error(vault::vault_auto_unlock(call.states.vault, root));
 }
 
@@ -139,18 +139,18 @@ static Expected<Json> vault_list_entry(const Invocation& call) {
 }
 
 static Expected<Json> vault_load_entry(const Invocation& call) {
-  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(rel, call.args.path("rel"));
   return value_or_error(vault::vault_load(call.states.vault, rel));
 }
 
 static Expected<Json> vault_save_entry(const Invocation& call) {
-  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(rel, call.args.path("rel"));
   ORLUMI_TRY(content, call.args.string("content"));
   return null_or_error(vault::vault_save(call.states.vault, rel, content));
 }
 
 static Expected<Json> vault_delete_entry(const Invocation& call) {
-  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(rel, call.args.path("rel"));
   return null_or_error(vault::vault_delete(call.states.vault, rel));
 }
 
@@ -168,7 +168,7 @@ static Expected<Json> vault_search_entry(const Invocation& call) {
 }
 
 static Expected<Json> vault_migrate_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(passphrase, call.args.string("passphrase"));
   ORLUMI_TRY(result, vault::vault_migrate(call.states.vault, root, passphrase));
   Json dto = Json::object();
@@ -179,7 +179,7 @@ static Expected<Json> vault_migrate_entry(const Invocation& call) {
 }
 
 static Expected<Json> vault_asset_data_uri_entry(const Invocation& call) {
-  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(rel, call.args.path("rel"));
   return value_or_error(vault::vault_asset_data_uri(call.states.vault, rel));
 }
 

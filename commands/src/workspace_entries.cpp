@@ -45,19 +45,19 @@ static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 }
 
 static Expected<Json> list_vault_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(entries, workspace::list_vault(root));
   return array_of(entries);
 }
 
 static Expected<Json> load_document_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(text, workspace::read_text_file(path));
   return Json(std::move(text));
 }
 
 static Expected<Json> save_document_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(original, call.args.string("original"));
   ORLUMI_TRY(edits, call.args.edits("edits"));
   std::vector<core::Edit> document_edits;
@@ -70,47 +70,47 @@ static Expected<Json> save_document_entry(const Invocation& call) {
 }
 
 static Expected<Json> write_file_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(contents, call.args.string("contents"));
   return null_or_error(workspace::atomic_write(path, contents));
 }
 
 static Expected<Json> write_bytes_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
   return null_or_error(workspace::atomic_write(path, as_text(bytes)));
 }
 
 static Expected<Json> read_file_bytes_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(bytes, workspace::read_file_bytes(path));
   return byte_array(bytes);
 }
 
 static Expected<Json> search_vault_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(query, call.args.string("query"));
   ORLUMI_TRY(hits, workspace::search_vault(root, query));
   return array_of(hits);
 }
 
 static Expected<Json> get_vault_graph_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(graph, workspace::get_vault_graph(root));
   return workspace::to_json(graph);
 }
 
 static Expected<Json> get_or_create_daily_note_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(date, call.args.string("date"));
-  ORLUMI_TRY(folder, call.args.string("folder"));
+  ORLUMI_TRY(folder, call.args.path("folder"));
   ORLUMI_TRY(template_text, call.args.string("template"));
   ORLUMI_TRY(rel, workspace::get_or_create_daily_note(root, date, folder, template_text));
   return Json(std::move(rel));
 }
 
 static Expected<Json> set_note_meta_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(tags, call.args.string_array("tags"));
   ORLUMI_TRY(status, call.args.optional_string("status"));
   ORLUMI_TRY(pinned, call.args.boolean("pinned"));
@@ -134,7 +134,7 @@ static Expected<Json> render_fragment_entry(const Invocation& call) {
 }
 
 static Expected<Json> export_docx_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(source, call.args.string("source"));
   return null_or_error(workspace::export_docx(path, source));
 }
@@ -154,39 +154,39 @@ static Expected<Json> store_asset(const Invocation& call, std::string_view note_
 }
 
 static Expected<Json> save_asset_entry(const Invocation& call) {
-  ORLUMI_TRY(note_path, call.args.string("notePath"));
+  ORLUMI_TRY(note_path, call.args.path("notePath"));
   ORLUMI_TRY(name, call.args.string("name"));
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
   return store_asset(call, note_path, name, as_text(bytes));
 }
 
 static Expected<Json> import_asset_entry(const Invocation& call) {
-  ORLUMI_TRY(note_path, call.args.string("notePath"));
-  ORLUMI_TRY(source_path, call.args.string("srcPath"));
+  ORLUMI_TRY(note_path, call.args.path("notePath"));
+  ORLUMI_TRY(source_path, call.args.path("srcPath"));
   ORLUMI_TRY(bytes, workspace::read_file_bytes(source_path));
   return store_asset(call, note_path, workspace::import_name(source_path), bytes);
 }
 
 static Expected<Json> asset_data_uri_entry(const Invocation& call) {
-  ORLUMI_TRY(base_dir, call.args.string("baseDir"));
-  ORLUMI_TRY(rel, call.args.string("rel"));
+  ORLUMI_TRY(base_dir, call.args.path("baseDir"));
+  ORLUMI_TRY(rel, call.args.path("rel"));
   ORLUMI_TRY(uri, workspace::asset_data_uri(base_dir, rel));
   return Json(std::move(uri));
 }
 
 static Expected<Json> load_workspace_config_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return workspace::to_json(workspace::load_workspace_config(root));
 }
 
 static Expected<Json> save_workspace_config_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(config, call.args.record<workspace::WorkspaceConfig>("config", workspace::decode_workspace_config));
   return null_or_error(workspace::save_workspace_config(root, config));
 }
 
 static Expected<Json> load_keymap_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   Json keymap = Json::object();
   for (auto& [action, keys] : workspace::load_keymap(root)) {
     keymap[action] = keys;
@@ -195,12 +195,12 @@ static Expected<Json> load_keymap_entry(const Invocation& call) {
 }
 
 static Expected<Json> load_custom_css_entry(const Invocation& call) {
-  ORLUMI_TRY(root, call.args.string("root"));
+  ORLUMI_TRY(root, call.args.path("root"));
   return Json(workspace::load_custom_css(root));
 }
 
 static Expected<Json> shred_file_entry(const Invocation& call) {
-  ORLUMI_TRY(path, call.args.string("path"));
+  ORLUMI_TRY(path, call.args.path("path"));
   return null_or_error(workspace::shred_file(path));
 }
 

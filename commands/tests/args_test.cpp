@@ -26,6 +26,7 @@ static std::string show_json(const Expected<T>& value, Json (*to_json)(const T&)
 }
 
 static std::string string_path(const Args& a) { return show(a.string("path")); }
+static std::string file_path(const Args& a) { return show(a.path("path")); }
 static std::string optional_status(const Args& a) {
   return show_json<std::optional<std::string>>(a.optional_string("status"), [](const auto& v) {
     return v ? Json(*v) : Json(nullptr);
@@ -97,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Args& a) { return show(a.string("notePath")); },
                    "error:invalid args `notePath` for command `save_asset`: command save_asset missing required key "
                    "notePath"},
+        DecodeCase{"path", "write_file", R"({"path":"/n.md"})", file_path, "ok:/n.md"},
+        DecodeCase{"path_missing", "write_file", "{}", file_path,
+                   "error:invalid args `path` for command `write_file`: command write_file missing required key path"},
+        DecodeCase{"path_with_nul", "write_file", R"({"path":"/n.md\u0000/x"})", file_path,
+                   "error:file name contained an unexpected NUL byte"},
+        DecodeCase{"text_with_nul_is_kept", "write_file", R"({"path":"a\u0000b"})", string_path,
+                   std::string("ok:a\0b", 6)},
         DecodeCase{"extra_keys_ignored", "load_document", R"({"path":"p","other":1,"PATH":2})", string_path, "ok:p"},
         DecodeCase{"optional_absent", "set_note_meta", "{}", optional_status, "ok:null"},
         DecodeCase{"optional_null", "set_note_meta", R"({"status":null})", optional_status, "ok:null"},

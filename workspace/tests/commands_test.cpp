@@ -94,6 +94,15 @@ TEST(WorkspaceCommands, RawFileCommands) {
             "error: invalid args `bytes` for command `write_bytes`: invalid value: integer `256`, expected u8");
   EXPECT_FALSE(dir.exists("c.bin"));
 
+  // The system would stop reading the path at the NUL, so the note and its
+  // temporary sibling would be one file: nothing is written or touched.
+  dir.write("n.md", "kept");
+  for (const char* command : {"write_file", "save_document", "load_document"}) {
+    const Json args = {{"path", dir.at("n.md") + std::string("\0/x", 3)}, {"contents", "lost"}, {"edits", Json::array()}};
+    EXPECT_EQ(answered(bridge.call(command, args)), "error: file name contained an unexpected NUL byte") << command;
+  }
+  EXPECT_EQ(dir.read("n.md"), "kept");
+
   dir.write("crlf.md", "\xEF\xBB\xBFline\r\n");
   EXPECT_EQ(bridge.call("load_document", {{"path", dir.at("crlf.md")}}).value, "\xEF\xBB\xBFline\r\n");
   EXPECT_EQ(answered(bridge.call("load_document", {{"path", nullptr}})),

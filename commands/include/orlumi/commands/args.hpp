@@ -31,6 +31,11 @@ class Args {
   Args(std::string_view command, const json::Json* object, std::shared_ptr<const ChannelSink> channels = nullptr);
 
   Expected<std::string> string(std::string_view key) const;
+  /// A string naming a file or folder. The operating system reads a path only
+  /// up to its first NUL byte, so a path holding one would name another file
+  /// than the text says (a note and its temporary sibling could coincide): it
+  /// is refused.
+  Expected<std::string> path(std::string_view key) const;
   /// Null and a missing key both give no value.
   Expected<std::optional<std::string>> optional_string(std::string_view key) const;
   Expected<bool> boolean(std::string_view key) const;
