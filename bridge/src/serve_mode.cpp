@@ -158,6 +158,13 @@ Json parse_body(const HttpRequest& request) {
   return parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
 }
 
+// A text member of a hook's body; empty when absent or not a text (a wrong
+// type must not throw on a connection's thread and end the bridge).
+std::string text_field(const Json& body, std::string_view key) {
+  const auto found = body.find(key);
+  return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 void serve_events(Server& server, int socket) {
   const std::string head =
       "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
@@ -211,9 +218,9 @@ void serve_connection(Server& server, int socket) {
     }
     const Json body = parse_body(*request);
     if (path == "/test/dialog") {
-      server.dialogs.queue(body.value("kind", std::string()), body.value("answer", Json(nullptr)));
+      server.dialogs.queue(text_field(body, "kind"), body.value("answer", Json(nullptr)));
     } else if (path == "/test/menu") {
-      server.session->menu_event(body.value("item", std::string()));
+      server.session->menu_event(text_field(body, "item"));
     } else if (path == "/test/open") {
       std::vector<std::string> urls;
       for (const Json& url : body.value("urls", Json::array())) {

@@ -221,6 +221,9 @@ TEST(BridgeServe, EventsArriveOnTheStreamAfterItsHead) {
   }
   EXPECT_TRUE(received.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n")) << received;
 
+  // A hook body of the wrong shape changes nothing and ends nothing.
+  EXPECT_EQ(bridge.request("POST", "/test/menu", {token_header}, R"({"item":5})").status, 200);
+  EXPECT_EQ(bridge.request("POST", "/test/dialog", {token_header}, R"({"kind":[],"answer":1})").status, 200);
   EXPECT_EQ(bridge.request("POST", "/test/menu", {token_header}, R"({"item":"help"})").status, 200);
   while (received.find("\n\n", received.find("\r\n\r\n") + 4) == std::string::npos &&
          (got = recv(stream, buffer, sizeof buffer, 0)) > 0) {
