@@ -18,6 +18,19 @@ const outDir = resolve(process.cwd(), process.argv[2] ?? "dist");
 rmSync(outDir, { recursive: true, force: true });
 mkdirSync(join(outDir, "assets"), { recursive: true });
 
+// The Emacs key map registers its keys and commands in top-level calls it
+// marks as free of side effects, so the minifier would drop them and leave the
+// key map doing nothing. Those two registrations keep their effect here.
+const keepEmacsRegistrations = {
+  name: "keep-emacs-registrations",
+  setup(build) {
+    build.onLoad({ filter: /[\\/]@replit[\\/]codemirror-emacs[\\/]dist[\\/]index\.js$/ }, (args) => ({
+      contents: readFileSync(args.path, "utf8").replace(/\/\*@__PURE__\*\/(?=EmacsHandler\.(bindKey|addCommands)\()/g, ""),
+      loader: "js",
+    }));
+  },
+};
+
 const result = await esbuild.build({
   absWorkingDir: appDir,
   entryPoints: { index: "src/main.ts" },
@@ -34,6 +47,7 @@ const result = await esbuild.build({
   legalComments: "none",
   metafile: true,
   logLevel: "warning",
+  plugins: [keepEmacsRegistrations],
   loader: { ".png": "file", ".woff": "file", ".woff2": "file", ".ttf": "file" },
 });
 
