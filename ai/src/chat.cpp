@@ -1,15 +1,12 @@
 #include "orlumi/ai/chat.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "chat_request.hpp"
 #include "http_client.hpp"
 #include "json_paths.hpp"
-#include "orlumi/core/json.hpp"
 
 namespace orlumi::ai {
 
-using json::Json;
+using Json = AnswerJson;
 
 // The text of every element of `parts` that has a string `text` (and,
 // when `type` is given, that `type`), joined with nothing between them.
@@ -52,18 +49,13 @@ static std::string extract_reply(Provider provider, const Json& body) {
   return {};
 }
 
-// The whole answer, compact, with its keys in ascending byte order.
-static std::string compact_sorted(const Json& body) {
-  return nlohmann::json(body).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 static std::string error_detail(Provider provider, const Json& body) {
   if (provider != Provider::ollama) {
     if (const std::string* message = string_at(member(&body, "error"), "message")) {
       return *message;
     }
   }
-  return compact_sorted(body);
+  return compact_text(body);
 }
 
 Expected<std::string> ai_chat(const ChatRequest& request, const ServiceAddresses& services) {
@@ -84,7 +76,7 @@ Expected<std::string> ai_chat(const ChatRequest& request, const ServiceAddresses
     }
     return unexpected(name + " request failed: " + error.description);
   }
-  auto body = json::parse(response->body);
+  auto body = parse_answer(response->body);
   if (!body) {
     return unexpected(name + " returned an unexpected response: " + body.error());
   }

@@ -3,7 +3,6 @@
 #include "chat_request.hpp"
 #include "http_client.hpp"
 #include "json_paths.hpp"
-#include "orlumi/core/json.hpp"
 
 namespace orlumi::ai {
 
@@ -24,14 +23,14 @@ Expected<std::vector<std::string>> ai_ollama_models(const std::optional<std::str
     return unexpected(error.description);
   }
   // Any JSON answer is read alike, whatever its status.
-  auto body = json::parse(response->body);
+  auto body = parse_answer(response->body);
   if (!body) {
     return unexpected(std::move(body).error());
   }
   std::vector<std::string> names;
-  const json::Json* models = member(&*body, "models");
+  const AnswerJson* models = member(&*body, "models");
   if (models != nullptr && models->is_array()) {
-    for (const json::Json& model : *models) {
+    for (const AnswerJson& model : *models) {
       if (const std::string* name = string_at(&model, "name")) {
         names.push_back(*name);
       }

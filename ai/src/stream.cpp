@@ -3,12 +3,9 @@
 #include "chat_request.hpp"
 #include "http_client.hpp"
 #include "json_paths.hpp"
-#include "orlumi/core/json.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::ai {
-
-using json::Json;
 
 namespace {
 
@@ -60,7 +57,7 @@ std::optional<std::string> ai_stream_delta(std::string_view provider, std::strin
     return std::nullopt;
   }
   if (*kind == Provider::ollama) {
-    auto event = json::parse(line);
+    auto event = parse_answer(line);
     return event ? string_value(string_at(member(&*event, "message"), "content")) : std::nullopt;
   }
   // Server-sent events: only "data:" lines carry JSON.
@@ -72,7 +69,7 @@ std::optional<std::string> ai_stream_delta(std::string_view provider, std::strin
   if (payload == "[DONE]") {
     return std::nullopt;
   }
-  auto event = json::parse(payload);
+  auto event = parse_answer(payload);
   if (!event) {
     return std::nullopt;
   }

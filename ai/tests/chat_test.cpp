@@ -193,6 +193,28 @@ TEST(AiChat, ErrorAnswersCarryTheStandardStatusAndTheServicesMessage) {
   }
 }
 
+// A server's error answer is quoted whole; however deep it nests, quoting it
+// must not take the program down.
+TEST(AiChat, ADeeplyNestedErrorAnswerIsQuotedWhole) {
+  constexpr int kDepth = 20000;
+  std::string answer;
+  std::string quoted;
+  for (int i = 0; i < kDepth; ++i) {
+    answer += R"({"b":[)";
+    quoted += R"({"a":0,"b":[)";
+  }
+  answer += "1";
+  quoted += "1";
+  for (int i = 0; i < kDepth; ++i) {
+    answer += R"(],"a":0})";
+    quoted += "]}";
+  }
+  FakeServer server(Reply::body(500, answer));
+  auto reply = ai_chat({"ollama", "m", server.url(), std::nullopt, std::nullopt, {}}, local_services(server));
+  ASSERT_FALSE(reply);
+  EXPECT_TRUE(reply.error() == "Ollama error 500 Internal Server Error: " + quoted);
+}
+
 TEST(AiChat, RequestsThatCannotBeSentNameTheServiceButNeverTheUrl) {
   const std::string refused = refused_url();
   const ServiceAddresses nowhere{refused, refused, refused, refused};

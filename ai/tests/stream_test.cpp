@@ -51,6 +51,13 @@ TEST(AiStreamDelta, ReadsThePieceOfOneLine) {
   }
 }
 
+TEST(AiStreamDelta, ADeeplyNestedLineDoesNotTakeTheProgramDown) {
+  constexpr std::size_t kDepth = 20000;
+  const std::string line =
+      "{\"x\":" + std::string(kDepth, '[') + std::string(kDepth, ']') + ",\"message\":{\"content\":\"deep\"}}";
+  EXPECT_EQ(ai_stream_delta("ollama", line), "deep");
+}
+
 struct StreamCase {
   const char* name;
   const char* provider;
