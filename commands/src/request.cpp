@@ -130,6 +130,9 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Expected<Json> parse_request(std::string_view text) {
+  if (auto depth = json::check_depth(text); !depth) {
+    return unexpected(std::move(depth).error());
+  }
   RequestBuilder builder;
   bool parsed = false;
   try {

@@ -39,6 +39,14 @@ TEST(Request, RepeatedKeysKeepTheLastAndGarbageIsRefused) {
   ASSERT_FALSE(trailing);
   EXPECT_NE(trailing.error().find("parse error"), std::string::npos) << trailing.error();
   EXPECT_FALSE(parse_request(R"({"args":[1,2)"));
+
+  std::string deep = R"({"args":)";
+  for (int i = 0; i < 20000; ++i) {
+    deep += R"({"a":1,"b":)";
+  }
+  auto nested = parse_request(deep + "0" + std::string(20001, '}'));
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error().rfind("recursion limit exceeded", 0), 0U) << nested.error();
 }
 
 }  // namespace orlumi::commands

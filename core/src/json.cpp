@@ -18,9 +18,55 @@ static std::string reader_message(const std::exception& error) {
   return message;
 }
 
-Expected<Json> parse(std::string_view text) {
+Expected<void> check_depth(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        in_string = true;
+        break;
+      case '\n':
+        ++line;
+        line_start = i + 1;
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxDepth) {
+          return unexpected("recursion limit exceeded at line " + std::to_string(line) + " column " +
+                            std::to_string(i - line_start + 1));
+        }
+        break;
+      case ']':
+      case '}':
+        depth = depth > 0 ? depth - 1 : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+Expected<Json> parse(std::string_view text) { return parse_with(text, nullptr); }
+
+Expected<Json> parse_with(std::string_view text, const ParseCallback& callback) {
+  if (auto depth = check_depth(text); !depth) {
+    return unexpected(std::move(depth).error());
+  }
   try {
-    return Json::parse(text.begin(), text.end());
+    return Json::parse(text.begin(), text.end(), callback);
   } catch (const Json::exception& error) {
     return unexpected(reader_message(error));
   }
@@ -53,13 +99,8 @@ Expected<Json> parse_strict(std::string_view text) {
     }
     return true;
   };
-  Json value;
-  try {
-    value = Json::parse(text.begin(), text.end(), callback);
-  } catch (const Json::exception& error) {
-    return unexpected(reader_message(error));
-  }
-  if (failed) {
+  auto value = parse_with(text, callback);
+  if (value && failed) {
     return unexpected("duplicate field `" + duplicate + "`");
   }
   return value;

@@ -221,13 +221,8 @@ static Expected<Json> parse_config_text(std::string_view text) {
     }
     return true;
   };
-  Json value;
-  try {
-    value = Json::parse(text.begin(), text.end(), callback);
-  } catch (const Json::exception& error) {
-    return unexpected(std::string(error.what()));
-  }
-  if (!duplicate.empty()) {
+  auto value = json::parse_with(text, callback);
+  if (value && !duplicate.empty()) {
     return unexpected("duplicate field `" + duplicate + "`");
   }
   return value;

@@ -16,8 +16,23 @@ namespace orlumi::json {
 /// with their keys in a fixed order.
 using Json = nlohmann::ordered_json;
 
+/// How deeply arrays and objects may nest in text any reader accepts. Growing
+/// an object copies its members recursively, so unbounded nesting from a file
+/// or a peer could overflow the stack; no record of ours comes near the limit.
+inline constexpr int kMaxDepth = 128;
+
+/// Refuses text nesting deeper than `kMaxDepth` ("recursion limit exceeded at
+/// line L column C"), without reading it. Malformed text is left to the reader.
+Expected<void> check_depth(std::string_view text);
+
+/// A reader's callback for every value, key and bracket it meets.
+using ParseCallback = Json::parser_callback_t;
+
 /// Parses one JSON value; a repeated key in an object keeps the last value.
 Expected<Json> parse(std::string_view text);
+
+/// Parses one JSON value, calling `callback` as the library's reader does.
+Expected<Json> parse_with(std::string_view text, const ParseCallback& callback);
 
 /// Parses one JSON value, refusing any object that repeats a key
 /// ("duplicate field `name`"). Only whitespace may follow the value.
