@@ -11,28 +11,38 @@ namespace orlumi::testing_support {
 
 std::string bridge_path() { return ORLUMI_BRIDGE_PATH; }
 
+pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output) {
+  arguments.insert(arguments.begin(), bridge_path());
+  std::vector<char*> argv;
+  for (auto& text : arguments) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (input >= 0) {
+      dup2(input, 0);
+    }
+    if (output >= 0) {
+      dup2(output, 1);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 BridgeClient::BridgeClient(std::vector<std::string> launch_arguments, std::vector<std::string> options) {
   int in_pipe[2];
   int out_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> argv_text{bridge_path(), "--stdio"};
-  argv_text.insert(argv_text.end(), options.begin(), options.end());
-  argv_text.emplace_back("--");
-  argv_text.insert(argv_text.end(), launch_arguments.begin(), launch_arguments.end());
-  std::vector<char*> argv;
-  for (auto& text : argv_text) {
-    argv.push_back(text.data());
-  }
-  argv.push_back(nullptr);
-  m_pid = fork();
-  if (m_pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  std::vector<std::string> arguments{"--stdio"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.emplace_back("--");
+  arguments.insert(arguments.end(), launch_arguments.begin(), launch_arguments.end());
+  m_pid = spawn_bridge(std::move(arguments), in_pipe[0], out_pipe[1]);
   close(in_pipe[0]);
   close(out_pipe[1]);
   m_to_child = in_pipe[1];

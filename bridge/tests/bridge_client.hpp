@@ -62,4 +62,9 @@ class BridgeClient {
 /// The bridge executable built beside the tests.
 std::string bridge_path();
 
+/// Starts the bridge with `arguments` after its path, its standard input and
+/// output on the given descriptors (-1 leaves one as the test's own), and
+/// returns its process id.
+pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output);
+
 }  // namespace orlumi::testing_support

@@ -37,19 +37,9 @@ class ServeBridge {
     if (pipe2(out_pipe, O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe failed");
     }
-    std::vector<std::string> argv_text{bridge_path(), "--serve", "--"};
-    argv_text.insert(argv_text.end(), launch_arguments.begin(), launch_arguments.end());
-    std::vector<char*> argv;
-    for (auto& text : argv_text) {
-      argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(out_pipe[1], 1);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    std::vector<std::string> arguments{"--serve", "--"};
+    arguments.insert(arguments.end(), launch_arguments.begin(), launch_arguments.end());
+    m_pid = spawn_bridge(std::move(arguments), -1, out_pipe[1]);
     close(out_pipe[1]);
     std::string line;
     char c = 0;
