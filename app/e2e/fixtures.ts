@@ -172,7 +172,7 @@ export const test = base.extend<Fixtures>({
       invoke: (cmd, args = {}) =>
         page.evaluate(
           async ([command, values]) => {
-            const ipc = (globalThis as unknown as { orlumiIpc: typeof import("../src/ipc") }).orlumiIpc;
+            const ipc = (globalThis as unknown as { orlumiIpc: typeof import("../src/backend/ipc") }).orlumiIpc;
             try {
               return { ok: true, value: await ipc.invoke(command, values) };
             } catch (error) {

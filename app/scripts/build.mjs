@@ -3,6 +3,11 @@
 // hashes in their names, the on-demand chunks, and the synthesised tanpura
 // under /tambura/. The desktop build embeds every file of that folder.
 //
+// Besides the page's script, every entry below is a chunk that the page
+// fetches only when something first imports it (`import()`), so that the
+// notes editor starts without it; code they share with the page goes to
+// shared chunks.
+//
 //   node scripts/build.mjs [OUTDIR]
 
 import { createHash } from "node:crypto";
@@ -33,7 +38,11 @@ const keepEmacsRegistrations = {
 
 const result = await esbuild.build({
   absWorkingDir: appDir,
-  entryPoints: { index: "src/main.ts" },
+  entryPoints: {
+    index: "src/main.ts",
+    // The music studio, loaded on first use through src/plugins/studio.
+    studio: "src/studio/index.ts",
+  },
   outdir: join(outDir, "assets"),
   entryNames: "[name]-[hash]",
   chunkNames: "[name]-[hash]",

@@ -1,0 +1,6 @@
+// Small pure helpers shared by the features: no DOM, no page.
+
+export * from "./fuzzy";
+export * from "./guarded";
+export * from "./paths";
+export * from "./values";

@@ -1,0 +1,11 @@
+// The page's frame: element helpers, the modal frame, the status line, the
+// panes, side tabs and the layout toggles.
+
+export { byId, el, icon, type Child } from "./dom";
+export { appendBuildLabel, buildEditorColumn, inFocusMode, toggleClass, toggleFocusMode } from "./layout";
+export { closeModal, modalOpen, openModal, wireModal } from "./modal";
+export * from "./model";
+export { restorePaneWidths, wireSplitters } from "./panes";
+export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";
+export { failureText, setStatus } from "./status";
+export { VERSION, strings as frameStrings } from "./strings";

@@ -1,0 +1,12 @@
+// The texts the shell's frame shows, in one place.
+
+/** The version shown in the toolbar and the About dialog. */
+export const VERSION = "0.1.0";
+
+/** The frame's own texts. */
+export const strings = {
+  startMessage: "Open a folder to begin  ·  ⌘/Ctrl+P to jump  ·  ⌘/Ctrl+⇧P for commands",
+  buildTitle: "build",
+  buildLabel: `v${VERSION}`,
+  notAvailable: (what: string) => `${what} is not available in this build`,
+} as const;
