@@ -6,7 +6,8 @@
 //   test("...", async ({ page, bridge, ipc, workspace }) => { ... })
 //
 // `bridge.hook` drives the test hooks (queued dialog answers, menu items,
-// open-document requests); `ipc` runs app/src/ipc.ts inside the page.
+// open-document requests); `ipc` runs the page's transport
+// (app/src/backend/ipc.ts, with the dialogs) inside the page.
 
 import { type ChildProcess, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -20,10 +21,18 @@ import { test as base } from "vitest";
 
 const appDir = resolve(fileURLToPath(new URL(".", import.meta.url)), "..");
 
+function buildDir(): string {
+  return process.env.ORLUMI_BUILD_DIR ?? resolve(appDir, "..", "build", "test");
+}
+
 /** The bridge executable: ORLUMI_BUILD_DIR's, else the test build's. */
 export function bridgePath(): string {
-  const build = process.env.ORLUMI_BUILD_DIR ?? resolve(appDir, "..", "build", "test");
-  return join(build, "bridge", "orlumi-bridge");
+  return join(buildDir(), "bridge", "orlumi-bridge");
+}
+
+/** The built interface that the bridge serves (embedded from this folder). */
+export function distPath(): string {
+  return join(buildDir(), "app", "dist");
 }
 
 /** A running `orlumi-bridge --serve`. */
@@ -42,11 +51,11 @@ export interface Bridge {
 /** The outcome of a call made through ipc.ts inside the page. */
 export type Outcome<T = unknown> = { ok: true; value: T } | { ok: false; error: string };
 
-/** ipc.ts, running in the page under test. */
+/** The transport, running in the page under test. */
 export interface PageIpc {
   /** `invoke` in the page; the rejection text is returned, not thrown. */
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<Outcome<T>>;
-  /** Runs `body` in the page with ipc.ts as its argument (`globalThis.orlumiIpc`). */
+  /** Runs `body` in the page with the transport as its argument (`globalThis.orlumiIpc`). */
   run<T>(body: string): Promise<T>;
 }
 
@@ -103,11 +112,16 @@ async function startBridge(workspace: string, launchArgs: string[]): Promise<{ b
 
 let ipcBundle: Promise<string> | undefined;
 
-// ipc.ts as one script that sets globalThis.orlumiIpc.
+// The transport and the dialogs as one script that sets globalThis.orlumiIpc:
+// tests call commands by name, as the page's backend/ does.
 function bundleIpc(): Promise<string> {
   ipcBundle ??= esbuild
     .build({
-      entryPoints: [join(appDir, "src", "ipc.ts")],
+      stdin: {
+        contents: 'export * from "./src/backend/ipc";\nexport * from "./src/backend/dialogs";\n',
+        resolveDir: appDir,
+        loader: "ts",
+      },
       bundle: true,
       write: false,
       format: "iife",

@@ -3,4 +3,5 @@
 export * from "./fuzzy";
 export * from "./guarded";
 export * from "./paths";
+export * from "./slot";
 export * from "./values";

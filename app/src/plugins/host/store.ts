@@ -1,18 +1,12 @@
 // The page's one plugin host, created by the start-up.
 
+import { createSlot } from "../../lib";
 import type { PluginHost } from "./host";
 
-let pageHost: PluginHost | undefined;
+const slot = createSlot<PluginHost>("the plugin host");
 
 /** The page's plugin host. */
-export function currentHost(): PluginHost {
-  if (!pageHost) {
-    throw new Error("the plugin host is not created yet");
-  }
-  return pageHost;
-}
+export const currentHost = (): PluginHost => slot.get();
 
 /** Records the page's plugin host; called once by the start-up. */
-export function installHost(host: PluginHost): void {
-  pageHost = host;
-}
+export const installHost = (host: PluginHost): void => slot.set(host);

@@ -1,18 +1,12 @@
 // The page's one main editor, created by the start-up.
 
 import type { EditorView } from "@codemirror/view";
+import { createSlot } from "../../lib";
 
-let editorView: EditorView | undefined;
+const slot = createSlot<EditorView>("the main editor");
 
 /** The main editor view. */
-export function mainEditor(): EditorView {
-  if (!editorView) {
-    throw new Error("the main editor is not created yet");
-  }
-  return editorView;
-}
+export const mainEditor = (): EditorView => slot.get();
 
 /** Records the main editor; called once by the start-up. */
-export function setMainEditor(view: EditorView): void {
-  editorView = view;
-}
+export const setMainEditor = (view: EditorView): void => slot.set(view);

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { FileEntry } from "../../../src/backend/records";
 import { createActionRegistry, paletteActions } from "../../../src/shell/actions/registry";
 import { builtinActions } from "../../../src/shell/builtin";
-import { paletteRowsFor } from "../../../src/shell/palette/model";
+import { moveSelection, paletteRowsFor, paletteState, selectRow, showRows } from "../../../src/shell/palette/model";
 
 const commands = paletteActions(createActionRegistry(builtinActions()));
 const titles = (value: string) =>
@@ -63,5 +63,20 @@ describe("quick-open", () => {
   it("matches the relative path, trimmed", () => {
     const rows = paletteRowsFor("  note-59 ", commands, files);
     expect(rows[0]).toMatchObject({ kind: "file", entry: { rel: "folder/note-59.md" } });
+  });
+});
+
+describe("the selection", () => {
+  it("starts on the first row and stays within the rows", () => {
+    showRows(paletteRowsFor(">tog", commands, []));
+    expect(paletteState().selection).toBe(0);
+    moveSelection(-1);
+    expect(paletteState().selection).toBe(0);
+    selectRow(7);
+    moveSelection(1);
+    expect(paletteState().selection).toBe(7);
+    showRows([]);
+    moveSelection(1);
+    expect(paletteState().selection).toBe(0);
   });
 });
