@@ -2,6 +2,7 @@
 // the key map and the custom style sheet, read when a folder opens.
 
 import { loadCustomCss as loadCustomCssText, loadKeymap, loadWorkspaceConfig as loadConfig, saveWorkspaceConfig as saveConfig } from "../../backend";
+import { isRecord } from "../../lib";
 import { applyEditorPrefs as applyToEditor, mainEditor } from "../editor";
 import { readWorkspaceConfig, settingsLoaded, workspaceConfigRecord, workspaceState } from "./model";
 
@@ -62,7 +63,7 @@ export async function loadCustomCss(root: string): Promise<void> {
 export async function loadKeymapFile(root: string): Promise<Record<string, unknown>> {
   try {
     const answer: unknown = await loadKeymap({ root });
-    return typeof answer === "object" && answer !== null && !Array.isArray(answer) ? (answer as Record<string, unknown>) : {};
+    return isRecord(answer) ? answer : {};
   } catch {
     return {};
   }
