@@ -3,7 +3,7 @@
 
 import { autoOctaveEnabled } from "./octaves";
 import { jathiSollus } from "./tokenize";
-import type { NotationCell, NotationItem, NotationMeta, NotationRow, NoteCell, SolluCell, SolluNote } from "./types";
+import type { NotationItem, NotationMeta, NotationRow, NoteCell, SolluCell, SolluNote } from "./types";
 
 const leadingKeys = ["raga", "tala", "sruti", "tempo", "kriti", "composer", "deity"] as const;
 
@@ -36,18 +36,6 @@ function noteText(cell: NoteCell, keepMiddle: boolean): string {
   return cell.text + marks + (cell.gamaka ?? "");
 }
 
-// The depth a bar should stand at: no deeper than the next note's, so a group
-// closes before the bar that follows it.
-function nextDepth(cols: readonly NotationCell[], from: number): number {
-  for (let at = from; at < cols.length; at += 1) {
-    const cell = cols[at];
-    if (cell?.kind === "note") {
-      return cell.speed ?? 0;
-    }
-  }
-  return 0;
-}
-
 function swaraLine(row: NotationRow, keepMiddle: boolean): string {
   const tokens: string[] = [];
   let depth = 0;
@@ -59,15 +47,16 @@ function swaraLine(row: NotationRow, keepMiddle: boolean): string {
       tokens.push(")");
     }
   };
-  row.cols.forEach((cell, index) => {
+  for (const cell of row.cols) {
     if (cell.kind === "note") {
       moveTo(cell.speed ?? 0);
       tokens.push(noteText(cell, keepMiddle));
     } else {
-      moveTo(Math.min(depth, nextDepth(row.cols, index + 1)));
+      // Bars carry no speed: groups close before them and open again after.
+      moveTo(0);
       tokens.push(cell.kind === "bar" ? "|" : "||");
     }
-  });
+  }
   moveTo(0);
   return "Sw: " + tokens.join(" ");
 }
