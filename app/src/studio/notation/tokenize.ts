@@ -14,30 +14,33 @@ export const maxJathiCount = 64;
 export function splitBars(line: string): string[] {
   const tokens: string[] = [];
   let start = -1;
-  const flush = (end: number): void => {
-    if (start >= 0) {
-      tokens.push(line.slice(start, end));
-      start = -1;
-    }
-  };
-  for (let at = 0; at < line.length; at += 1) {
-    const char = line[at] ?? "";
-    if (char === "|") {
-      flush(at);
-      if (line[at + 1] === "|") {
-        tokens.push("||");
-        at += 1;
-      } else {
-        tokens.push("|");
+  for (let at = 0; at <= line.length; at += 1) {
+    const code = at < line.length ? line.charCodeAt(at) : 32;
+    const bar = code === 124;
+    if (bar || isSpace(code)) {
+      if (start >= 0) {
+        tokens.push(line.slice(start, at));
+        start = -1;
       }
-    } else if (/\s/.test(char)) {
-      flush(at);
+      if (bar) {
+        const double = line.charCodeAt(at + 1) === 124;
+        tokens.push(double ? "||" : "|");
+        at += double ? 1 : 0;
+      }
     } else if (start < 0) {
       start = at;
     }
   }
-  flush(line.length);
   return tokens;
+}
+
+// White space as the tokenizers split at it: ASCII blanks quickly, every
+// other Unicode space through the regular expression class.
+function isSpace(code: number): boolean {
+  if (code < 128) {
+    return code === 32 || (code >= 9 && code <= 13);
+  }
+  return /\s/.test(String.fromCharCode(code));
 }
 
 /** One match of the swara pattern inside a token. */
