@@ -208,5 +208,28 @@ TEST(BridgeServeLimits, AmbiguousOrOversizedHeadsAreRefused) {
   EXPECT_EQ(bridge.send_raw(just_under + "\r\n").status, 200);
 }
 
+TEST(BridgeServeLimits, LongBadInputIsAnsweredWithAShortError) {
+  ServeBridge bridge({});
+  const std::string token = "X-Orlumi-Token: " + bridge.token;
+  const std::string ellipsis = "\u2026";
+  // An unterminated string of 20 MB once came back whole in the error.
+  const Response unterminated = bridge.request("POST", "/invoke", {token},
+                                               R"({"cmd":"load_document","args":{"path":")" + std::string(20'000'000, 'a'));
+  EXPECT_EQ(unterminated.status, 200);
+  EXPECT_EQ(unterminated.body,
+            R"({"ok":false,"error":"invalid request: parse error at line 1, column 20000040: syntax error while )"
+            R"(parsing value - invalid string: missing closing quote; last read: '\")" +
+                std::string(63, 'a') + ellipsis + R"('"})");
+  const std::string name(1'000'000, 'x');
+  EXPECT_EQ(bridge.request("POST", "/invoke", {token}, R"({"cmd":")" + name + R"(","args":{}})").body,
+            R"({"ok":false,"error":"Command )" + std::string(64, 'x') + ellipsis + R"( not found"})");
+  const Response wrong_type = bridge.request(
+      "POST", "/invoke", {token},
+      R"({"cmd":"save_document","args":{"path":"/x.md","original":"","edits":")" + name + R"("}})");
+  EXPECT_EQ(wrong_type.body,
+            R"({"ok":false,"error":"invalid args `edits` for command `save_document`: invalid type: string \")" +
+                std::string(64, 'x') + ellipsis + R"(\", expected a sequence"})");
+}
+
 }  // namespace
 }  // namespace orlumi::testing_support
