@@ -4,12 +4,9 @@
 # Skipped when clang is not installed.
 set -euo pipefail
 root="$1"
-if ! command -v clang++ > /dev/null 2>&1; then
-  echo "core-fuzz: clang++ not found, skipped"
-  exit 0
-fi
 # shellcheck source=scripts/test.d/fuzz.bash
 source "$root/scripts/test.d/fuzz.bash"
+fuzz_without_clang core-fuzz && exit 0
 build="$root/build/fuzz"
 fuzz_build "$root" "$build" orlumi_core_fuzz
 

@@ -5,12 +5,9 @@
 # with the requests in core/fuzz/corpus/. Skipped when clang is not installed.
 set -euo pipefail
 root="$1"
-if ! command -v clang++ > /dev/null 2>&1; then
-  echo "request-fuzz: clang++ not found, skipped"
-  exit 0
-fi
 # shellcheck source=scripts/test.d/fuzz.bash
 source "$root/scripts/test.d/fuzz.bash"
+fuzz_without_clang request-fuzz && exit 0
 build="$root/build/fuzz"
 fuzz_build "$root" "$build" orlumi_http_request_fuzz orlumi_command_request_fuzz
 

@@ -1,6 +1,15 @@
 # Sourced by the fuzz suites in scripts/test.d/: one clang build with ASan and
 # UBSan for every libFuzzer target, and a bounded run of one target.
 
+# fuzz_without_clang NAME: true (after saying so) when clang++ is missing, so
+# that the suite is skipped.
+fuzz_without_clang() {
+  if command -v clang++ > /dev/null 2>&1; then
+    return 1
+  fi
+  echo "$1: clang++ not found, skipped"
+}
+
 # fuzz_build ROOT BUILD TARGET...: configures BUILD for fuzzing (once) and
 # builds the targets. False (with the log shown) when that fails.
 fuzz_build() {
