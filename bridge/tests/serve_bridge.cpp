@@ -123,7 +123,7 @@ Response ServeBridge::send_raw(const std::string& text, int receive_timeout_seco
 }
 
 Response ServeBridge::request(const std::string& method, const std::string& target, std::vector<std::string> headers,
-                              const std::string& body) const {
+                              const std::string& body, int receive_timeout_seconds) const {
   std::string text = method + " " + target + " HTTP/1.1\r\n";
   bool has_host = false;
   for (const std::string& header : headers) {
@@ -134,7 +134,7 @@ Response ServeBridge::request(const std::string& method, const std::string& targ
     text += "Host: " + host() + "\r\n";
   }
   text += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  return send_raw(text);
+  return send_raw(text, receive_timeout_seconds);
 }
 
 }  // namespace orlumi::testing_support

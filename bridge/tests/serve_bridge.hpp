@@ -42,7 +42,7 @@ class ServeBridge {
 
   /// Sends one request: `headers` are whole lines; Host is added unless given.
   Response request(const std::string& method, const std::string& target, std::vector<std::string> headers,
-                   const std::string& body = "") const;
+                   const std::string& body = "", int receive_timeout_seconds = 10) const;
   /// Sends `text` as it stands on a new connection and reads the answer.
   Response send_raw(const std::string& text, int receive_timeout_seconds = 10) const;
 

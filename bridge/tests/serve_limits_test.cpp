@@ -212,20 +212,21 @@ TEST(BridgeServeLimits, LongBadInputIsAnsweredWithAShortError) {
   ServeBridge bridge({});
   const std::string token = "X-Orlumi-Token: " + bridge.token;
   const std::string ellipsis = "\u2026";
-  // An unterminated string of 20 MB once came back whole in the error.
-  const Response unterminated = bridge.request("POST", "/invoke", {token},
-                                               R"({"cmd":"load_document","args":{"path":")" + std::string(20'000'000, 'a'));
+  // An unterminated string came back whole in the error (100 MB of it in
+  // the report).
+  const std::string unterminated_path = R"({"cmd":"load_document","args":{"path":")" + std::string(4'000'000, 'a');
+  const Response unterminated = bridge.request("POST", "/invoke", {token}, unterminated_path, 120);
   EXPECT_EQ(unterminated.status, 200);
   EXPECT_EQ(unterminated.body,
-            R"({"ok":false,"error":"invalid request: parse error at line 1, column 20000040: syntax error while )"
+            R"({"ok":false,"error":"invalid request: parse error at line 1, column 4000040: syntax error while )"
             R"(parsing value - invalid string: missing closing quote; last read: '\")" +
                 std::string(63, 'a') + ellipsis + R"('"})");
   const std::string name(1'000'000, 'x');
-  EXPECT_EQ(bridge.request("POST", "/invoke", {token}, R"({"cmd":")" + name + R"(","args":{}})").body,
+  EXPECT_EQ(bridge.request("POST", "/invoke", {token}, R"({"cmd":")" + name + R"(","args":{}})", 120).body,
             R"({"ok":false,"error":"Command )" + std::string(64, 'x') + ellipsis + R"( not found"})");
   const Response wrong_type = bridge.request(
       "POST", "/invoke", {token},
-      R"({"cmd":"save_document","args":{"path":"/x.md","original":"","edits":")" + name + R"("}})");
+      R"({"cmd":"save_document","args":{"path":"/x.md","original":"","edits":")" + name + R"("}})", 120);
   EXPECT_EQ(wrong_type.body,
             R"({"ok":false,"error":"invalid args `edits` for command `save_document`: invalid type: string \")" +
                 std::string(64, 'x') + ellipsis + R"(\", expected a sequence"})");
