@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "orlumi/core/error_text.hpp"
+
 namespace orlumi::commands {
 
 using json::Json;
@@ -141,12 +143,7 @@ Expected<Json> parse_request(std::string_view text) {
     builder.error = failure.what();
   }
   if (!parsed) {
-    std::string message = builder.error;
-    if (!message.empty() && message.front() == '[') {
-      const auto close = message.find("] ");
-      message.erase(0, close == std::string::npos ? 0 : close + 2);
-    }
-    return unexpected(message.empty() ? std::string("invalid JSON") : message);
+    return unexpected(builder.error.empty() ? std::string("invalid JSON") : reader_error_text(builder.error));
   }
   return std::move(builder.root);
 }

@@ -182,24 +182,11 @@ Expected<std::string> save_asset(std::string_view note_path, std::string_view na
 
 Expected<std::string> asset_data_uri(std::string_view base_dir, std::string_view rel) {
   const std::string path = join_path(base_dir, rel);
-  auto file = detail::open_for_reading(path);
-  if (!file) {
-    return unexpected(std::move(file).error());
+  auto bytes = detail::read_bounded(path, kDataUriLimit, kTooLargeToInline);
+  if (!bytes) {
+    return unexpected(std::move(bytes).error());
   }
-  if (static_cast<std::uint64_t>(file->status.st_size) > kDataUriLimit) {
-    return unexpected(std::string(kTooLargeToInline));
-  }
-  // The size can change after it was measured; never read past the limit.
-  std::string bytes;
-  auto read = detail::read_to_end(file->descriptor.get(), bytes, static_cast<std::size_t>(file->status.st_size),
-                                  kDataUriLimit + 1);
-  if (!read) {
-    return unexpected(std::move(read).error());
-  }
-  if (bytes.size() > kDataUriLimit) {
-    return unexpected(std::string(kTooLargeToInline));
-  }
-  return data_uri(path, bytes);
+  return data_uri(path, *bytes);
 }
 
 }  // namespace orlumi::workspace

@@ -50,6 +50,10 @@ Expected<std::size_t> read_once(int fd, char* buffer, std::size_t size);
 Expected<void> read_to_end(int fd, std::string& out, std::size_t expected_size,
                            std::size_t max_bytes = static_cast<std::size_t>(-1));
 
+/// The whole content of the regular file at `path`; `too_large` when it holds
+/// more than `max_bytes` (measured before reading, and never read past).
+Expected<std::string> read_bounded(const std::string& path, std::size_t max_bytes, std::string_view too_large);
+
 /// Writes every byte, resuming after short writes and interruptions.
 Expected<void> write_all(int fd, std::string_view bytes);
 

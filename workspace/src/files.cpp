@@ -13,6 +13,7 @@
 #include "note_reading.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/paths.hpp"
+#include "orlumi/workspace/read_limit.hpp"
 
 namespace orlumi::workspace {
 
@@ -126,6 +127,26 @@ Expected<void> keep_mode(int fd, mode_t mode) {
     return last_os_error();
   }
   return {};
+}
+
+Expected<std::string> read_bounded(const std::string& path, std::size_t max_bytes, std::string_view too_large) {
+  auto file = open_for_reading(path);
+  if (!file) {
+    return unexpected(std::move(file).error());
+  }
+  if (static_cast<std::uint64_t>(file->status.st_size) > max_bytes) {
+    return unexpected(std::string(too_large));
+  }
+  // The size can change after it was measured; never read past the limit.
+  std::string bytes;
+  auto read = read_to_end(file->descriptor.get(), bytes, static_cast<std::size_t>(file->status.st_size), max_bytes + 1);
+  if (!read) {
+    return unexpected(std::move(read).error());
+  }
+  if (bytes.size() > max_bytes) {
+    return unexpected(std::string(too_large));
+  }
+  return bytes;
 }
 
 double modified_seconds(const struct stat& status) {
@@ -295,16 +316,7 @@ Expected<Created> create_new_file(std::string_view path, std::string_view bytes)
 }
 
 Expected<std::string> read_file_bytes(std::string_view path) {
-  auto file = detail::open_for_reading(std::string(path));
-  if (!file) {
-    return unexpected(std::move(file).error());
-  }
-  std::string bytes;
-  auto read = detail::read_to_end(file->descriptor.get(), bytes, static_cast<std::size_t>(file->status.st_size));
-  if (!read) {
-    return unexpected(std::move(read).error());
-  }
-  return bytes;
+  return detail::read_bounded(std::string(path), kMaxReadBytes, kTooLargeToRead);
 }
 
 Expected<std::string> read_text_file(std::string_view path) {

@@ -7,6 +7,7 @@
 #include "file_io.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
+#include "orlumi/workspace/read_limit.hpp"
 
 namespace orlumi::workspace::detail {
 
@@ -70,6 +71,9 @@ Expected<NoteContent> read_note(const std::string& path) {
   if (!file) {
     return unexpected(std::move(file).error());
   }
+  if (static_cast<std::uint64_t>(file->status.st_size) > kMaxReadBytes) {
+    return unexpected(std::string(kTooLargeToRead));
+  }
   NoteContent content;
   content.modified = modified_seconds(file->status);
   // One read takes the whole of a file that is as long as its metadata says
@@ -84,7 +88,9 @@ Expected<NoteContent> read_note(const std::string& path) {
   }
   content.bytes.resize(*first);
   content.head_size = std::min(*first, kHeadBytes);
-  content.complete = *first < asked || read_to_end(file->descriptor.get(), content.bytes, asked);
+  // A file that grew past the limit since it was measured is left incomplete.
+  content.complete = *first < asked || (read_to_end(file->descriptor.get(), content.bytes, asked, kMaxReadBytes + 1) &&
+                                        content.bytes.size() <= kMaxReadBytes);
   content.utf8 = content.complete && is_utf8(content.bytes);
   return content;
 }
