@@ -1,6 +1,6 @@
 #pragma once
-// The vault library's error: what went wrong, and the exact text the
-// commands answer with.
+// The vault library's error: what went wrong, kept typed up to the command
+// layer, and the exact text the commands answer with.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +32,9 @@ struct VaultError {
     NotFound,     ///< "note not found in vault"
     Corrupt,      ///< "corrupt vault data: " and a fixed detail
     Keychain,     ///< "keychain error: " and the credential store's text
+    LockPoisoned,      ///< "vault lock poisoned": the `VaultState` lock is poisoned
+    Locked,            ///< "vault is locked": a command on the open vault while none is
+    TooLargeToInline,  ///< "asset too large to inline"
   };
 
   Kind kind = Kind::Io;
