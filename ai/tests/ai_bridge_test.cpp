@@ -9,7 +9,7 @@
 #include <future>
 #include <mutex>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 #include "fake_server.hpp"
 
 namespace orlumi::ai {

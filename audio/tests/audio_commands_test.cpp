@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "audio_fixtures.hpp"
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 #include "orlumi/audio/wav.hpp"
 
 namespace orlumi::audio {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 namespace orlumi::testing_support {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 #include "orlumi/commands/dispatcher.hpp"
 
 namespace orlumi::testing_support {

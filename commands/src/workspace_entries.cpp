@@ -7,14 +7,14 @@
 #include "orlumi/workspace/assets.hpp"
 #include "orlumi/workspace/daily.hpp"
 #include "orlumi/workspace/documents.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 #include "orlumi/workspace/graph.hpp"
 #include "orlumi/workspace/json_records.hpp"
 #include "orlumi/workspace/listing.hpp"
 #include "orlumi/workspace/render.hpp"
 #include "orlumi/workspace/search.hpp"
 #include "orlumi/workspace/settings.hpp"
-#include "orlumi/workspace/shred.hpp"
+#include "orlumi/core/shred.hpp"
 
 namespace orlumi::commands {
 
@@ -52,7 +52,7 @@ static Expected<Json> list_vault_entry(const Invocation& call) {
 
 static Expected<Json> load_document_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  ORLUMI_TRY(text, workspace::read_text_file(path));
+  ORLUMI_TRY(text, files::read_text_file(path));
   return Json(std::move(text));
 }
 
@@ -72,18 +72,18 @@ static Expected<Json> save_document_entry(const Invocation& call) {
 static Expected<Json> write_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(contents, call.args.string("contents"));
-  return null_or_error(workspace::atomic_write(path, contents));
+  return null_or_error(files::atomic_write(path, contents));
 }
 
 static Expected<Json> write_bytes_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
-  return null_or_error(workspace::atomic_write(path, as_text(bytes)));
+  return null_or_error(files::atomic_write(path, as_text(bytes)));
 }
 
 static Expected<Json> read_file_bytes_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  ORLUMI_TRY(bytes, workspace::read_file_bytes(path));
+  ORLUMI_TRY(bytes, files::read_file_bytes(path));
   return byte_array(bytes);
 }
 
@@ -159,7 +159,7 @@ static Expected<Json> save_asset_entry(const Invocation& call) {
 static Expected<Json> import_asset_entry(const Invocation& call) {
   ORLUMI_TRY(note_path, call.args.path("notePath"));
   ORLUMI_TRY(source_path, call.args.path("srcPath"));
-  ORLUMI_TRY(bytes, workspace::read_file_bytes(source_path));
+  ORLUMI_TRY(bytes, files::read_file_bytes(source_path));
   return store_asset(call, note_path, workspace::import_name(source_path), bytes);
 }
 
@@ -197,7 +197,7 @@ static Expected<Json> load_custom_css_entry(const Invocation& call) {
 
 static Expected<Json> shred_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  return null_or_error(workspace::shred_file(path));
+  return null_or_error(files::shred_file(path));
 }
 
 std::span<const CatalogueEntry> workspace_entries() {

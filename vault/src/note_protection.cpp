@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/shred.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/shred.hpp"
 
 namespace orlumi::vault {
 
@@ -51,10 +51,10 @@ Expected<void, NoteError> cache_key(ProtectedState& state, std::string_view path
 
 }  // namespace
 
-bool note_is_protected(std::string_view path) { return pernote::is_protected(workspace::read_head(path, kProtectedHead)); }
+bool note_is_protected(std::string_view path) { return pernote::is_protected(files::read_head(path, kProtectedHead)); }
 
 Expected<std::string, NoteError> note_unlock(ProtectedState& state, std::string_view path, std::string_view password) {
-  ORLUMI_TRY(envelope, file_step(workspace::read_text_file(path)));
+  ORLUMI_TRY(envelope, file_step(files::read_text_file(path)));
   auto unlocked = pernote::unlock(envelope, password);
   if (!unlocked) {
     return unexpected(unlock_failure(unlocked.error()));
@@ -76,7 +76,7 @@ Expected<void, NoteError> note_save(ProtectedState& state, std::string_view path
   if (!envelope) {
     return unexpected(NoteError::from(envelope.error()));
   }
-  return file_step(workspace::atomic_write(path, *envelope));
+  return file_step(files::atomic_write(path, *envelope));
 }
 
 void note_lock(ProtectedState& state, std::string_view path) {
@@ -86,7 +86,7 @@ void note_lock(ProtectedState& state, std::string_view path) {
 }
 
 Expected<void, NoteError> note_protect(ProtectedState& state, std::string_view path, std::string_view password) {
-  ORLUMI_TRY(text, file_step(workspace::read_text_file(path)));
+  ORLUMI_TRY(text, file_step(files::read_text_file(path)));
   if (pernote::is_protected(text)) {
     return failure(NoteError::Kind::AlreadyProtected);
   }
@@ -94,18 +94,18 @@ Expected<void, NoteError> note_protect(ProtectedState& state, std::string_view p
   if (!sealed) {
     return unexpected(NoteError::from(sealed.error()));
   }
-  ORLUMI_TRY_VOID(file_step(workspace::atomic_write(path, sealed->envelope)));
+  ORLUMI_TRY_VOID(file_step(files::atomic_write(path, sealed->envelope)));
   return cache_key(state, path, std::move(sealed->key));
 }
 
 Expected<void, NoteError> note_remove_protection(ProtectedState& state, std::string_view path,
                                                  std::string_view password) {
-  ORLUMI_TRY(envelope, file_step(workspace::read_text_file(path)));
+  ORLUMI_TRY(envelope, file_step(files::read_text_file(path)));
   auto unlocked = pernote::unlock(envelope, password);
   if (!unlocked) {
     return unexpected(unlock_failure(unlocked.error()));
   }
-  ORLUMI_TRY_VOID(file_step(workspace::atomic_write(path, unlocked->text)));
+  ORLUMI_TRY_VOID(file_step(files::atomic_write(path, unlocked->text)));
   auto keys = state.keys.lock();
   if (!keys) {
     return failure(NoteError::Kind::LockPoisoned);
@@ -123,7 +123,7 @@ Expected<void> encrypt_at_rest(std::string_view path, std::string_view contents)
   if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
     old_file = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   }
-  auto written = workspace::replace_file(path, contents, workspace::kWorkspaceTemp, workspace::Parents::must_exist);
+  auto written = files::replace_file(path, contents, files::kWorkspaceTemp, files::Parents::must_exist);
   if (old_file >= 0) {
     // Only a file that the new one replaced is overwritten. Where the write
     // landed in the old file itself (a path that names the same file as its
@@ -135,7 +135,7 @@ Expected<void> encrypt_at_rest(std::string_view path, std::string_view contents)
                           (::stat(target.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino);
     if (written && replaced) {
       // Overwrite failures are not reported: the new content is in place.
-      (void)workspace::overwrite_passes("/proc/self/fd/" + std::to_string(old_file));
+      (void)files::overwrite_passes("/proc/self/fd/" + std::to_string(old_file));
     }
     ::close(old_file);
   }

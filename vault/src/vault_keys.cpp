@@ -2,7 +2,7 @@
 // and rewrapping the data key under a new passphrase.
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 #include "upper_case.hpp"
 
 namespace orlumi::vault {
@@ -58,7 +58,7 @@ Expected<CreatedVault, VaultError> Vault::create(std::string_view root, std::str
   if (auto written = write_manifest(root, manifest); !written) {
     return unexpected(written.error());
   }
-  if (auto created = workspace::create_folders(store_dir(root)); !created) {
+  if (auto created = files::create_folders(store_dir(root)); !created) {
     return unexpected(VaultError::io(std::move(created).error()));
   }
   Vault vault = from_dek(root, std::move(dek));

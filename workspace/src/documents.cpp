@@ -1,7 +1,7 @@
 #include "orlumi/workspace/documents.hpp"
 
 #include "orlumi/core/meta.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 #include "orlumi/workspace/notes.hpp"
 
 namespace orlumi::workspace {
@@ -15,11 +15,11 @@ Expected<void> save_document(std::string_view path, std::string_view original, c
   if (!text) {
     return unexpected(std::move(text).error());
   }
-  return replace_file(path, *text, kDocumentTemp, Parents::must_exist);
+  return files::replace_file(path, *text, files::kDocumentTemp, files::Parents::must_exist);
 }
 
 Expected<NoteMetaDto> set_note_meta(std::string_view path, NoteMetaDto meta) {
-  auto text = read_text_file(path);
+  auto text = files::read_text_file(path);
   if (!text) {
     return unexpected(std::move(text).error());
   }
@@ -31,7 +31,7 @@ Expected<NoteMetaDto> set_note_meta(std::string_view path, NoteMetaDto meta) {
   if (!updated) {
     return unexpected(std::move(updated).error());
   }
-  auto written = replace_file(path, *updated, kWorkspaceTemp, Parents::must_exist);
+  auto written = files::replace_file(path, *updated, files::kWorkspaceTemp, files::Parents::must_exist);
   if (!written) {
     return unexpected(std::move(written).error());
   }

@@ -4,9 +4,9 @@
 #include <unordered_set>
 
 #include "orlumi/core/unicode.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {
@@ -79,7 +79,7 @@ std::vector<std::string> hashtags(std::string_view text) {
 // The text a note contributes links and tags from: none when it cannot be
 // read as UTF-8 or is encrypted.
 static std::string linkable_text(const std::string& path) {
-  auto text = read_text_file(path);
+  auto text = files::read_text_file(path);
   if (!text || is_encrypted_text(*text)) {
     return {};
   }
@@ -96,7 +96,7 @@ Expected<VaultGraph> get_vault_graph(std::string_view root) {
   std::unordered_set<std::string> known_ids;
   for (const NoteFile& note : *notes) {
     const std::string name = unicode::to_valid_utf8(note.name);
-    const std::string_view label = name_before_last_dot(name);
+    const std::string_view label = files::name_before_last_dot(name);
     GraphNode node{unicode::to_lower(label), std::string(label), NodeKind::note, unicode::to_valid_utf8(note.rel), 0};
     known_ids.insert(node.id);
     note_nodes.push_back(std::move(node));

@@ -1,7 +1,7 @@
 #include "orlumi/workspace/render.hpp"
 
 #include "orlumi/core/document.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 
 namespace orlumi::workspace {
 
@@ -47,7 +47,7 @@ Expected<void> export_docx(std::string_view path, std::string_view source) {
   if (!package) {
     return unexpected(std::move(package).error());
   }
-  return replace_file(path, *package, kWorkspaceTemp, Parents::must_exist);
+  return files::replace_file(path, *package, files::kWorkspaceTemp, files::Parents::must_exist);
 }
 
 }  // namespace orlumi::workspace

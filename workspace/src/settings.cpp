@@ -6,15 +6,15 @@
 #include <set>
 #include <vector>
 
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 
 namespace orlumi::workspace {
 
 using json::Json;
 
 static std::string settings_path(std::string_view root, std::string_view file) {
-  return join_path(join_path(root, ".orlumi"), file);
+  return files::join_path(files::join_path(root, ".orlumi"), file);
 }
 
 static Expected<bool> read_bool(const Json& value) {
@@ -229,7 +229,7 @@ static Expected<Json> parse_config_text(std::string_view text) {
 }
 
 WorkspaceConfig load_workspace_config(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "config.json"));
+  auto text = files::read_text_file(settings_path(root, "config.json"));
   if (!text) {
     return {};
   }
@@ -242,15 +242,15 @@ WorkspaceConfig load_workspace_config(std::string_view root) {
 }
 
 Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config) {
-  auto created = create_folders(join_path(root, ".orlumi"));
+  auto created = files::create_folders(files::join_path(root, ".orlumi"));
   if (!created) {
     return created;
   }
-  return write_in_place(settings_path(root, "config.json"), config_file_text(config));
+  return files::write_in_place(settings_path(root, "config.json"), config_file_text(config));
 }
 
 std::map<std::string, std::string> load_keymap(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "keymap.json"));
+  auto text = files::read_text_file(settings_path(root, "keymap.json"));
   if (!text) {
     return {};
   }
@@ -263,7 +263,7 @@ std::map<std::string, std::string> load_keymap(std::string_view root) {
 }
 
 std::string load_custom_css(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "custom.css"));
+  auto text = files::read_text_file(settings_path(root, "custom.css"));
   return text ? std::move(text).value() : std::string();
 }
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "orlumi/workspace/walk.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 
