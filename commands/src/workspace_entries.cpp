@@ -2,19 +2,19 @@
 // order, calls the workspace library and encodes the answer.
 
 #include "entries.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/shred.hpp"
 #include "orlumi/vault/vault_commands.hpp"
 #include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/assets.hpp"
 #include "orlumi/workspace/daily.hpp"
 #include "orlumi/workspace/documents.hpp"
-#include "orlumi/core/files.hpp"
 #include "orlumi/workspace/graph.hpp"
 #include "orlumi/workspace/json_records.hpp"
 #include "orlumi/workspace/listing.hpp"
 #include "orlumi/workspace/render.hpp"
 #include "orlumi/workspace/search.hpp"
 #include "orlumi/workspace/settings.hpp"
-#include "orlumi/core/shred.hpp"
 
 namespace orlumi::commands {
 

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <chrono>
 
-#include "orlumi/vault/vault.hpp"
 #include "orlumi/core/files.hpp"
 #include "orlumi/core/paths.hpp"
+#include "orlumi/vault/vault.hpp"
 
 namespace orlumi::vault {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "orlumi/core/files.hpp"
 #include "orlumi/core/meta.hpp"
+#include "orlumi/core/paths.hpp"
+#include "orlumi/core/shred.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/core/files.hpp"
-#include "orlumi/core/paths.hpp"
-#include "orlumi/core/shred.hpp"
 #include "vault_files.hpp"
 
 namespace orlumi::vault {

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "orlumi/core/unicode.hpp"
-#include "orlumi/vault/codec.hpp"
-#include "orlumi/vault/pernote.hpp"
 #include "orlumi/core/files.hpp"
 #include "orlumi/core/paths.hpp"
 #include "orlumi/core/shred.hpp"
+#include "orlumi/core/unicode.hpp"
+#include "orlumi/vault/codec.hpp"
+#include "orlumi/vault/pernote.hpp"
 #include "orlumi/workspace/walk.hpp"
 #include "record_reader.hpp"
 #include "vault_files.hpp"

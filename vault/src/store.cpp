@@ -1,9 +1,9 @@
 // Where the vault's files lie, and how they are read and replaced.
 #include <sys/stat.h>
 
-#include "orlumi/vault/vault.hpp"
 #include "orlumi/core/files.hpp"
 #include "orlumi/core/paths.hpp"
+#include "orlumi/vault/vault.hpp"
 #include "vault_files.hpp"
 
 namespace orlumi::vault {

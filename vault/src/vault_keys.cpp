@@ -1,8 +1,8 @@
 // Making an open vault: creation, passphrase and recovery code, the name key,
 // and rewrapping the data key under a new passphrase.
+#include "orlumi/core/files.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/core/files.hpp"
 #include "upper_case.hpp"
 
 namespace orlumi::vault {

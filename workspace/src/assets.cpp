@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "orlumi/core/file_io.hpp"
-#include "orlumi/core/unicode.hpp"
 #include "orlumi/core/files.hpp"
 #include "orlumi/core/paths.hpp"
+#include "orlumi/core/unicode.hpp"
 
 namespace orlumi::workspace {
 
@@ -160,18 +160,12 @@ Expected<std::string> save_asset(std::string_view note_path, std::string_view na
     return unexpected(std::string(kNoParentFolder));
   }
   const std::string folder = files::join_path(*parent, "assets");
-  auto created = files::create_folders(folder);
-  if (!created) {
-    return unexpected(std::move(created).error());
-  }
+  ORLUMI_TRY_VOID(files::create_folders(folder));
   const AssetName parts = split_asset_name(safe_name(name));
   for (std::uint32_t n = 0;; ++n) {
     const std::string candidate = asset_candidate(parts, n);
-    auto stored = files::create_new_file(files::join_path(folder, candidate), bytes);
-    if (!stored) {
-      return unexpected(std::move(stored).error());
-    }
-    if (*stored == files::Created::written) {
+    ORLUMI_TRY(stored, files::create_new_file(files::join_path(folder, candidate), bytes));
+    if (stored == files::Created::written) {
       return asset_link(candidate);
     }
     if (n == std::numeric_limits<std::uint32_t>::max()) {
@@ -182,20 +176,14 @@ Expected<std::string> save_asset(std::string_view note_path, std::string_view na
 
 Expected<std::string> asset_data_uri(std::string_view base_dir, std::string_view rel) {
   const std::string path = files::join_path(base_dir, rel);
-  auto file = files::detail::open_for_reading(path);
-  if (!file) {
-    return unexpected(std::move(file).error());
-  }
-  if (static_cast<std::uint64_t>(file->status.st_size) > kDataUriLimit) {
+  ORLUMI_TRY(file, files::detail::open_for_reading(path));
+  if (static_cast<std::uint64_t>(file.status.st_size) > kDataUriLimit) {
     return unexpected(std::string(kTooLargeToInline));
   }
   // The size can change after it was measured; never read past the limit.
   std::string bytes;
-  auto read = files::detail::read_to_end(file->descriptor.get(), bytes, static_cast<std::size_t>(file->status.st_size),
-                                  kDataUriLimit + 1);
-  if (!read) {
-    return unexpected(std::move(read).error());
-  }
+  const auto measured = static_cast<std::size_t>(file.status.st_size);
+  ORLUMI_TRY_VOID(files::detail::read_to_end(file.descriptor.get(), bytes, measured, kDataUriLimit + 1));
   if (bytes.size() > kDataUriLimit) {
     return unexpected(std::string(kTooLargeToInline));
   }

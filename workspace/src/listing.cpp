@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "orlumi/core/file_io.hpp"
 #include "note_reading.hpp"
+#include "orlumi/core/file_io.hpp"
 #include "orlumi/core/meta.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/core/paths.hpp"
 
 namespace orlumi::workspace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "note_reading.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/core/paths.hpp"
 #include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {

@@ -51,11 +51,8 @@ static Expected<std::map<std::string, std::string>> read_string_map(const Json& 
   }
   std::map<std::string, std::string> map;
   for (const auto& [key, member] : value.items()) {
-    auto text = read_string(member);
-    if (!text) {
-      return unexpected(std::move(text).error());
-    }
-    map[key] = std::move(*text);
+    ORLUMI_TRY(text, read_string(member));
+    map[key] = std::move(text);
   }
   return map;
 }
@@ -70,11 +67,8 @@ struct Field {
 template <typename Record, typename T>
 static Field<Record> field(std::string_view key, Expected<T> (*reader)(const Json&), T Record::*member) {
   return {key, [reader, member](const Json& value, Record& record) -> Expected<void> {
-            auto decoded = reader(value);
-            if (!decoded) {
-              return unexpected(std::move(decoded).error());
-            }
-            record.*member = std::move(*decoded);
+            ORLUMI_TRY(decoded, reader(value));
+            record.*member = std::move(decoded);
             return {};
           }};
 }
@@ -89,10 +83,7 @@ static Expected<Record> read_record(const Json& value, const std::array<Field<Re
     for (const Field<Record>& f : fields) {
       const auto found = value.find(f.key);
       if (found != value.end()) {
-        auto read = f.read(*found, record);
-        if (!read) {
-          return unexpected(std::move(read).error());
-        }
+        ORLUMI_TRY_VOID(f.read(*found, record));
       }
     }
     return record;
@@ -102,10 +93,7 @@ static Expected<Record> read_record(const Json& value, const std::array<Field<Re
       return unexpected("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
-      auto read = fields[i].read(value[i], record);
-      if (!read) {
-        return unexpected(std::move(read).error());
-      }
+      ORLUMI_TRY_VOID(fields[i].read(value[i], record));
     }
     return record;
   }
@@ -242,10 +230,7 @@ WorkspaceConfig load_workspace_config(std::string_view root) {
 }
 
 Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config) {
-  auto created = files::create_folders(files::join_path(root, ".orlumi"));
-  if (!created) {
-    return created;
-  }
+  ORLUMI_TRY_VOID(files::create_folders(files::join_path(root, ".orlumi")));
   return files::write_in_place(settings_path(root, "config.json"), config_file_text(config));
 }
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "orlumi/workspace/walk.hpp"
 #include "orlumi/testing/temp_folder.hpp"
+#include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {
 
