@@ -78,7 +78,8 @@ std::vector<CatalogueEntry> command_rows() {
 RowMismatch check_rows(std::span<const std::string_view> names, std::span<const CatalogueEntry> rows) {
   RowMismatch mismatch;
   for (const std::string_view name : names) {
-    const auto count = std::count_if(rows.begin(), rows.end(), [&](const CatalogueEntry& row) { return row.name == name; });
+    const auto count =
+        std::count_if(rows.begin(), rows.end(), [&](const CatalogueEntry& row) { return row.name == name; });
     if (count == 0) {
       mismatch.missing.push_back(name);
     } else if (count > 1) {

@@ -63,8 +63,8 @@ static Expected<Json> save_document_entry(const Invocation& call) {
   std::vector<core::Edit> document_edits;
   document_edits.reserve(edits.size());
   for (EditDto& edit : edits) {
-    document_edits.push_back({static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end),
-                              std::move(edit.replacement)});
+    document_edits.push_back(
+        {static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end), std::move(edit.replacement)});
   }
   return null_or_error(workspace::save_document(path, original, document_edits));
 }
@@ -143,8 +143,8 @@ static Expected<Json> export_docx_entry(const Invocation& call) {
 static Expected<Json> store_asset(const Invocation& call, std::string_view note_path, std::string_view name,
                                   std::string_view bytes) {
   if (note_path.starts_with(workspace::kVaultNotePrefix)) {
-    return value_or_error(vault::save_note_asset(call.states.vault,
-                                                 note_path.substr(workspace::kVaultNotePrefix.size()), name, bytes));
+    return value_or_error(
+        vault::save_note_asset(call.states.vault, note_path.substr(workspace::kVaultNotePrefix.size()), name, bytes));
   }
   return value_or_error(workspace::save_asset(note_path, name, bytes));
 }

@@ -3,18 +3,21 @@
 // dispatcher. Each row runs as a test of its own under CTest's time limit
 // (TIMEOUT in CMakeLists.txt): the inputs are large enough that the old
 // quadratic or recursive code runs for minutes (or overflows the stack),
-// while today's code answers in well under a second even in the sanitized
+// while today's code answers within a second or two even in the sanitized
 // debug build. A regression fails here, not only in a benchmark.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <optional>
 #include <string>
 
 #include "fake_server.hpp"
+#include "local_services.hpp"
 #include "orlumi/commands/dispatcher.hpp"
 #include "orlumi/commands/request.hpp"
 #include "orlumi/testing/temp_folder.hpp"
@@ -102,9 +105,11 @@ const Json kChat = {{"provider", "ollama"}, {"model", "m"}, {"messages", Json::a
 
 const Row kRows[] = {
     // Every "[" before a shared "]" looked its long reference label up again.
-    {"BracketsSharingOneCloserRender", [](const TempFolder&) { return request("render_fragment", "text", line_of('[', ']')); },
+    {"BracketsSharingOneCloserRender",
+     [](const TempFolder&) { return request("render_fragment", "text", line_of('[', ']')); },
      R"(ok "<p>x[[[*[[[]</p>\n")"},
-    {"BracketsSharingOneCloserAnalyze", [](const TempFolder&) { return request("analyze", "source", line_of('[', ']')); },
+    {"BracketsSharingOneCloserAnalyze",
+     [](const TempFolder&) { return request("analyze", "source", line_of('[', ']')); },
      R"(ok {"blocks":[{"kind":"Paragraph","start":0,"end":200002,"html":"<p>x[[[*[]</p>\n"}],"diagnostics":[],"outline":[]})"},
     {"BracketsSharingOneCloserDocx",
      [](const TempFolder& folder) {
@@ -112,7 +117,8 @@ const Row kRows[] = {
      },
      "ok null"},
     // Every "<" before a shared ">" tested the text up to it again.
-    {"AnglesSharingOneCloserRender", [](const TempFolder&) { return request("render_fragment", "text", line_of('<', '>')); },
+    {"AnglesSharingOneCloserRender",
+     [](const TempFolder&) { return request("render_fragment", "text", line_of('<', '>')); },
      R"(ok "<p>x&lt;&lt;*&lt;&gt;</p>\n")"},
     {"AnglesSharingOneCloserAnalyze", [](const TempFolder&) { return request("analyze", "source", line_of('<', '>')); },
      R"(ok {"blocks":[{"kind":"Paragraph",*"html":"<p>x&lt;&lt;*&lt;&gt;</p>\n"}],"diagnostics":[],"outline":[]})"},
@@ -132,10 +138,13 @@ const Row kRows[] = {
      },
      R"(ok {"nodes":[{"id":"a","label":"a","kind":"note","rel":"a.md","degree":0}],"links":[]})"},
     // Openers of emphasis, code spans and link destinations that never close.
-    {"UnmatchedEmphasis", [](const TempFolder&) { return request("render_fragment", "text", repeat("*a ", kLine / 3)); },
+    {"UnmatchedEmphasis",
+     [](const TempFolder&) { return request("render_fragment", "text", repeat("*a ", kLine / 3)); },
      R"(ok "<p><em>a </em>a <em>a </em>*</em>a</p>\n")"},
     {"EmphasisRunsAroundOneLetter",
-     [](const TempFolder&) { return request("render_fragment", "text", std::string(kDeep, '*') + "a" + std::string(kDeep, '*')); },
+     [](const TempFolder&) {
+       return request("render_fragment", "text", std::string(kDeep, '*') + "a" + std::string(kDeep, '*'));
+     },
      R"(ok "<p><strong></strong>*</strong></p>\n")"},
     {"CodeSpanRunsOfEveryLength",
      [](const TempFolder&) {
@@ -148,13 +157,16 @@ const Row kRows[] = {
      R"(ok "<p><code>a</code><code>a</code>*</code>a</p>\n")"},
     {"LinkDestinationParentheses",
      [](const TempFolder&) {
-       return request("render_fragment", "text", "[a](" + std::string(kLine / 2, '(') + std::string(kLine / 2, ')') + ")");
+       return request("render_fragment", "text",
+                      "[a](" + std::string(kLine / 2, '(') + std::string(kLine / 2, ')') + ")");
      },
      R"(ok "<p><a href=\"((((*)))))</p>\n")"},
     // Deep nesting of blocks.
-    {"DeepQuotesRender", [](const TempFolder&) { return request("render_fragment", "text", std::string(kDeep, '>') + " a"); },
+    {"DeepQuotesRender",
+     [](const TempFolder&) { return request("render_fragment", "text", std::string(kDeep, '>') + " a"); },
      R"(ok "<blockquote>\n<blockquote>\n*<p>&gt;&gt;*&gt; a</p>\n</blockquote>\n*</blockquote>\n")"},
-    {"DeepQuotesAnalyze", [](const TempFolder&) { return request("analyze", "source", std::string(kDeep, '>') + " a"); },
+    {"DeepQuotesAnalyze",
+     [](const TempFolder&) { return request("analyze", "source", std::string(kDeep, '>') + " a"); },
      R"(ok {"blocks":[{"kind":"Paragraph","start":0,"end":20002,"html":"<blockquote>\n*</blockquote>\n"}],"diagnostics":[],"outline":[]})"},
     {"DeepQuotesDocx",
      [](const TempFolder& folder) {
@@ -194,7 +206,9 @@ const Row kRows[] = {
      },
      R"(ok [{"name":"a.md",*"tags":["[t","t",*"t"],"status":null,"pinned":false,"encrypted":false,"tasksDone":0,"tasksTotal":0}])"},
     {"DeepFrontMatterList",
-     [](const TempFolder&) { return request("analyze", "source", "---\ntags: " + std::string(kDeep, '[') + "\n---\n"); },
+     [](const TempFolder&) {
+       return request("analyze", "source", "---\ntags: " + std::string(kDeep, '[') + "\n---\n");
+     },
      R"(ok {"blocks":[{"kind":"FrontMatter","start":0,"end":20015,"html":""}],"diagnostics":[],"outline":[]})"},
     // Deeply nested JSON overflowed the stack when it was read (requests,
     // settings, vault manifests) or quoted (the AI services' answers).
@@ -203,7 +217,8 @@ const Row kRows[] = {
      "error invalid request: recursion limit exceeded at line 1 column *"},
     {"DeepRequestArrays",
      [](const TempFolder&) {
-       return R"({"cmd":"analyze","args":{"source":"x","pad":)" + std::string(kDeep, '[') + std::string(kDeep, ']') + "}}";
+       return R"({"cmd":"analyze","args":{"source":"x","pad":)" + std::string(kDeep, '[') + std::string(kDeep, ']') +
+              "}}";
      },
      "error invalid request: recursion limit exceeded at line 1 column *"},
     {"DeepWorkspaceConfig",
@@ -231,7 +246,8 @@ const Row kRows[] = {
      },
      "error json error: recursion limit exceeded at line 1 column *"},
     {"DeepAiErrorAnswer", [](const TempFolder&) { return request("ai_chat", kChat); },
-     R"(error Ollama error 500 Internal Server Error: {"a":0,"b":[{"a":0,"b":[*1]}*]}]})", [] { return deep_service_answer(500); }},
+     R"(error Ollama error 500 Internal Server Error: {"a":0,"b":[{"a":0,"b":[*1]}*]}]})",
+     [] { return deep_service_answer(500); }},
     {"DeepAiChatAnswer", [](const TempFolder&) { return request("ai_chat", kChat); }, R"(ok "")",
      [] { return deep_service_answer(200); }},
     {"DeepAiModelsAnswer", [](const TempFolder&) { return request("ai_ollama_models", Json::object()); }, "ok []",
@@ -244,8 +260,10 @@ const Row kRows[] = {
      },
      "ok null",
      [] {
-       return Reply::body(200, R"({"x":)" + std::string(kDeep, '[') + std::string(kDeep, ']') + R"(,"message":{"content":"deep"}})" + "\n",
-                          "application/x-ndjson");
+       return Reply::body(
+           200,
+           R"({"x":)" + std::string(kDeep, '[') + std::string(kDeep, ']') + R"(,"message":{"content":"deep"}})" + "\n",
+           "application/x-ndjson");
      }},
 };
 
@@ -273,15 +291,15 @@ TEST_P(Pathological, AnswersInTime) {
   ai::ServiceAddresses services;
   if (row.service) {
     service.emplace(row.service());
-    services = {service->url(), service->url() + "/v1", service->url(), service->url()};
+    services = ai::local_services(*service);
   }
   const std::string text = row.request(folder);
   const auto start = std::chrono::steady_clock::now();
   const std::string answer = answer_of(text, services);
   const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   std::printf("%s: %lld ms\n", row.name, static_cast<long long>(taken.count()));
-  EXPECT_TRUE(matches(answer, row.expected)) << answer.substr(0, 200) << " ... "
-                                             << answer.substr(answer.size() - std::min<std::size_t>(answer.size(), 200));
+  EXPECT_TRUE(matches(answer, row.expected))
+      << answer.substr(0, 200) << " ... " << answer.substr(answer.size() - std::min<std::size_t>(answer.size(), 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Pathological, testing::ValuesIn(kRows),

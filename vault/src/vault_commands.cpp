@@ -142,7 +142,8 @@ Expected<std::string, VaultError> save_note_asset(VaultState& state, std::string
     }
     candidate = workspace::asset_candidate(sanitized, n);
   }
-  ORLUMI_TRY_VOID(with_open_vault(state, [&](const Vault& vault) { return vault.save_asset(folder + candidate, bytes); }));
+  ORLUMI_TRY_VOID(
+      with_open_vault(state, [&](const Vault& vault) { return vault.save_asset(folder + candidate, bytes); }));
   return workspace::asset_link(candidate);
 }
 

@@ -108,10 +108,10 @@ class [[nodiscard]] Expected<void, E> {
 
 /// `ORLUMI_TRY` for an expression without a value (`Expected<void, E>`):
 /// returns its error, or goes on.
-#define ORLUMI_TRY_VOID(expression)                              \
-  do {                                                           \
-    auto orlumi_try_result = (expression);                       \
-    if (!orlumi_try_result) {                                    \
+#define ORLUMI_TRY_VOID(expression)                                      \
+  do {                                                                   \
+    auto orlumi_try_result = (expression);                               \
+    if (!orlumi_try_result) {                                            \
       return ::orlumi::unexpected(std::move(orlumi_try_result).error()); \
-    }                                                            \
+    }                                                                    \
   } while (false)

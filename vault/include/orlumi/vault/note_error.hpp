@@ -30,7 +30,9 @@ struct NoteError {
   /// A wrapped crypto error, shown by its own text.
   static NoteError from(crypto::CryptoError error) { return {Kind::Crypto, error, {}}; }
   /// A failed read or write, by the file error's text.
-  static NoteError file(std::string file_text) { return {Kind::File, crypto::CryptoError::Malformed, std::move(file_text)}; }
+  static NoteError file(std::string file_text) {
+    return {Kind::File, crypto::CryptoError::Malformed, std::move(file_text)};
+  }
 
   /// The display text the commands answer with.
   std::string text() const;

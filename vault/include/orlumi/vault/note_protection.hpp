@@ -33,7 +33,8 @@ void note_lock(ProtectedState& state, std::string_view path);
 Expected<void, NoteError> note_protect(ProtectedState& state, std::string_view path, std::string_view password);
 
 /// Replaces the envelope by the plain text and drops the cached key.
-Expected<void, NoteError> note_remove_protection(ProtectedState& state, std::string_view path, std::string_view password);
+Expected<void, NoteError> note_remove_protection(ProtectedState& state, std::string_view path,
+                                                 std::string_view password);
 
 /// Replaces the file's content with `contents` and overwrites the old content:
 /// the new file is written and flushed first, then the old one (never through

@@ -63,6 +63,6 @@ Expected<std::string, VaultError> vault_asset_data_uri(VaultState& state, std::s
 /// note's folder, "assets/" and the first free numbered form of the
 /// sanitised name. Returns the link "assets/<name>".
 Expected<std::string, VaultError> save_note_asset(VaultState& state, std::string_view note_rel, std::string_view name,
-                                      std::string_view bytes);
+                                                  std::string_view bytes);
 
 }  // namespace orlumi::vault
