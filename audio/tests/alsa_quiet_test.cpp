@@ -16,7 +16,7 @@
 #include <string>
 
 #include "orlumi/audio/audio_state.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::audio {
 namespace {

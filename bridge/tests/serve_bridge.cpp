@@ -11,7 +11,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 namespace orlumi::testing_support {
 

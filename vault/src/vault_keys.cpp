@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <optional>
 
+#include "orlumi/core/files.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
 #include "upper_case.hpp"
 
 namespace orlumi::vault {
@@ -40,7 +40,7 @@ static std::optional<VaultError> manifest_name_taken(std::string_view root) {
     return VaultError::of(VaultError::Kind::VaultExists);
   }
   const bool folder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-  return VaultError::io(workspace::os_error_text(folder ? EISDIR : EEXIST));
+  return VaultError::io(files::os_error_text(folder ? EISDIR : EEXIST));
 }
 
 Expected<CreatedVault, VaultError> Vault::create(std::string_view root, std::string_view passphrase) {
@@ -78,7 +78,7 @@ Expected<CreatedVault, VaultError> Vault::create(std::string_view root, std::str
   if (auto written = write_manifest(root, manifest); !written) {
     return unexpected(written.error());
   }
-  if (auto created = workspace::create_folders(store_dir(root)); !created) {
+  if (auto created = files::create_folders(store_dir(root)); !created) {
     return unexpected(VaultError::io(std::move(created).error()));
   }
   Vault vault = from_dek(root, std::move(dek));

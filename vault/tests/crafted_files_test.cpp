@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 #include "test_support.hpp"
 
 namespace orlumi::vault {

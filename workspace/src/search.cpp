@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "note_reading.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/workspace/paths.hpp"
 #include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {
@@ -43,8 +43,8 @@ static const char* find_byte(const char* from, const char* end, char byte) {
 // Unicode rules.
 static std::string lower_lines(std::string_view text, std::string_view query) {
   std::string lowered;
-  if (detail::is_ascii(query) &&
-      (detail::is_ascii(text) ||
+  if (unicode::is_ascii(query) &&
+      (unicode::is_ascii(text) ||
        (text.find("\xC4\xB0") == std::string_view::npos && text.find("\xE2\x84\xAA") == std::string_view::npos))) {
     append_ascii_lower(lowered, text);
     return lowered;
@@ -58,7 +58,7 @@ static std::string lower_lines(std::string_view text, std::string_view query) {
     if (newline != nullptr && line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    if (detail::is_ascii(line)) {
+    if (unicode::is_ascii(line)) {
       append_ascii_lower(lowered, line);
     } else {
       lowered += unicode::to_lower(line);
@@ -150,7 +150,7 @@ Expected<std::vector<SearchHit>> search_vault(std::string_view root, std::string
     }
     const std::string name = unicode::to_valid_utf8(note.name);
     hits.push_back({unicode::to_valid_utf8(note.path), unicode::to_valid_utf8(note.rel),
-                    summarize(content->head(), name_before_last_dot(name)).title, matches.first_line,
+                    summarize(content->head(), files::name_before_last_dot(name)).title, matches.first_line,
                     preview_of(matches.first_text), matches.count});
   }
   return hits;

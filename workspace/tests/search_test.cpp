@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "orlumi/testing/temp_folder.hpp"
 #include "orlumi/workspace/walk.hpp"
-#include "temp_folder.hpp"
 
 namespace orlumi::workspace {
 

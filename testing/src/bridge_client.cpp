@@ -1,4 +1,4 @@
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 /// The largest file a read takes whole: 256 MiB, far beyond any note.
 inline constexpr std::size_t kMaxReadBytes = std::size_t{256} * 1024 * 1024;
@@ -16,4 +16,4 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} * 1024 * 1024;
 /// The failure of a read of a file larger than `kMaxReadBytes`.
 inline constexpr std::string_view kTooLargeToRead = "file too large to read (over 256 MiB)";
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

@@ -1,14 +1,14 @@
-#include "orlumi/workspace/shred.hpp"
+#include "orlumi/core/shred.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "orlumi/workspace/files.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
@@ -82,4 +82,4 @@ TEST(Shred, WhatCannotBeOverwrittenIsReportedAndKept) {
   EXPECT_FALSE(dir.exists("missing"));
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

@@ -1,4 +1,4 @@
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,13 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "file_io.hpp"
-#include "note_reading.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
-#include "orlumi/workspace/paths.hpp"
-#include "orlumi/workspace/read_limit.hpp"
+#include "orlumi/core/read_limit.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 namespace detail {
 
@@ -321,7 +320,7 @@ Expected<std::string> read_file_bytes(std::string_view path) {
 
 Expected<std::string> read_text_file(std::string_view path) {
   auto bytes = read_file_bytes(path);
-  if (bytes && !detail::is_utf8(*bytes)) {
+  if (bytes && !unicode::is_valid_utf8(*bytes)) {
     return unexpected(std::string(kNotUtf8));
   }
   return bytes;
@@ -341,4 +340,4 @@ std::string read_head(std::string_view path, std::size_t max_bytes) {
   return unicode::to_valid_utf8(head);
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

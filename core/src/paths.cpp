@@ -1,6 +1,6 @@
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/paths.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 std::string join_path(std::string_view base, std::string_view rest) {
   if (rest.starts_with('/') || base.empty()) {
@@ -74,4 +74,4 @@ std::string_view name_before_last_dot(std::string_view name) {
   return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

@@ -1,8 +1,8 @@
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/paths.hpp"
 
 #include <gtest/gtest.h>
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 TEST(Paths, JoinAppendsAfterOneSeparatorAndAnAbsolutePartReplaces) {
   struct Case {
@@ -50,4 +50,4 @@ TEST(Paths, NameBeforeLastDot) {
   EXPECT_EQ(name_before_last_dot("README"), "README");
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

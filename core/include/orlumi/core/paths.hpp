@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 /// `rest` appended to `base` after a "/" (none is added when `base` is empty or
 /// already ends in one); an absolute `rest` replaces `base`.
@@ -31,4 +31,4 @@ std::optional<std::string_view> extension_of(std::string_view name);
 /// title a note gets from its name.
 std::string_view name_before_last_dot(std::string_view name);
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

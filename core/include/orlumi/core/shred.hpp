@@ -8,7 +8,7 @@
 
 #include "orlumi/core/expected.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 /// Which of the two overwrite patterns.
 enum class ShredPass { first, second };
@@ -29,4 +29,4 @@ Expected<void> overwrite_passes(std::string_view path);
 /// the file is kept and the failure reported.
 Expected<void> shred_file(std::string_view path);
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

@@ -1,4 +1,4 @@
-#include "orlumi/workspace/shred.hpp"
+#include "orlumi/core/shred.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <string>
 
-#include "file_io.hpp"
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/core/files.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 std::uint8_t shred_byte(ShredPass pass, std::uint64_t offset) {
   const std::uint64_t base = offset * 167U + (pass == ShredPass::second ? 1U : 0U);
@@ -101,4 +101,4 @@ Expected<void> shred_file(std::string_view path) {
   return {};
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

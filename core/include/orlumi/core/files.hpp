@@ -14,7 +14,7 @@
 
 #include "orlumi/core/expected.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 /// Extension of the temporary sibling through which the workspace's own
 /// writes replace a file.
@@ -79,4 +79,4 @@ Expected<std::string> read_text_file(std::string_view path);
 /// string when the file cannot be opened or read.
 std::string read_head(std::string_view path, std::size_t max_bytes);
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files

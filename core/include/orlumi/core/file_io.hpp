@@ -10,7 +10,7 @@
 
 #include "orlumi/core/expected.hpp"
 
-namespace orlumi::workspace::detail {
+namespace orlumi::files::detail {
 
 /// Owns one open file descriptor and closes it.
 class Descriptor {
@@ -68,4 +68,4 @@ double modified_seconds(const struct stat& status);
 /// The error text of the current `errno`.
 Unexpected<std::string> last_os_error();
 
-}  // namespace orlumi::workspace::detail
+}  // namespace orlumi::files::detail

@@ -1,4 +1,4 @@
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "../src/file_io.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
-namespace orlumi::workspace {
+namespace orlumi::files {
 
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
@@ -180,4 +180,4 @@ TEST(Files, WriteInPlaceTruncatesAndCreateFoldersAcceptsAnExistingOne) {
   EXPECT_TRUE(fs::is_directory(dir.at("a/b")));
 }
 
-}  // namespace orlumi::workspace
+}  // namespace orlumi::files
