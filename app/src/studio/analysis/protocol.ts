@@ -42,13 +42,10 @@ export interface AnalysisProgressMessage {
   fraction: number;
 }
 
-/** Worker → page: the request's result. */
-export interface AnalysisDoneMessage<K extends AnalysisJob["kind"] = AnalysisJob["kind"]> {
-  id: number;
-  kind: "done";
-  job: K;
-  result: AnalysisResults[K];
-}
+/** Worker → page: the request's result, told apart by the kind of job. */
+export type AnalysisDoneMessage = {
+  [K in AnalysisJob["kind"]]: { id: number; kind: "done"; job: K; result: AnalysisResults[K] };
+}[AnalysisJob["kind"]];
 
 /** Worker → page: the request failed with a message a user can read. */
 export interface AnalysisFailedMessage {
