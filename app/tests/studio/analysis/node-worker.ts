@@ -6,13 +6,14 @@ import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Worker } from "node:worker_threads";
-import { build } from "esbuild";
 import type { WorkerPort } from "../../../src/studio/analysis";
 
 const entry = join(import.meta.dirname, "../../../src/studio/analysis/worker.ts");
 
 /** Bundles the worker's entry into a temporary folder and answers the script's path. */
 export async function bundleWorker(): Promise<string> {
+  // Loaded here only, so that a bundle of this file runs where esbuild is not at hand.
+  const { build } = await import("esbuild");
   const outfile = join(mkdtempSync(join(tmpdir(), "orlumi-analysis-")), "analysis-worker.js");
   await build({ entryPoints: [entry], outfile, bundle: true, format: "iife", target: ["es2022"], logLevel: "warning" });
   return outfile;
