@@ -10,7 +10,7 @@ export {
   spectralFloor, stftMagnitudes, type MagnitudeFrames,
 } from "./stft";
 export { noProgress, stepProgress, type Progress } from "./progress";
-export { analyseSpectrum, type Spectrum } from "./spectrum";
+export { analyseSpectrum, whitenInto, type Spectrum } from "./spectrum";
 export {
   harmonicCount, harmonicSalience, harmonicWeights, salienceBinCount, salienceBinHz, saliencePeaks,
   type SaliencePeak,

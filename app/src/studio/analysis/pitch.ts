@@ -6,7 +6,7 @@
 import { otsuThreshold } from "./otsu";
 import { noProgress, type Progress } from "./progress";
 import { harmonicSalience, salienceBinCount, salienceBinHz, saliencePeaks, salienceStepCents } from "./salience";
-import { analyseSpectrum, type Spectrum } from "./spectrum";
+import { analyseSpectrum, whitenInto, type Spectrum } from "./spectrum";
 
 /** The melody of a recording: one f0 per magnitude frame. */
 export interface PitchTrack {
@@ -46,10 +46,7 @@ export function trackPitchOn(spectrum: Spectrum, progress: Progress = noProgress
   const whitened = new Float32Array(floor.length);
   const salience = new Float64Array(salienceBinCount);
   for (let t = 0; t < count; t += 1) {
-    const frame = frames[t]!;
-    for (let k = 0; k < whitened.length; k += 1) {
-      whitened[k] = Math.max(0, frame[k]! - floor[k]!);
-    }
+    whitenInto(frames[t]!, floor, whitened);
     harmonicSalience(whitened, rate, salience);
     const peaks = saliencePeaks(salience, candidatesPerFrame);
     sizes[t] = peaks.length;

@@ -21,14 +21,19 @@ export const restToken = "-";
 
 /** A phrase stated three times with two equal gaps: 3·phrase + 2·gap pulses. */
 export interface MoraOption {
+  /** Pulses of the statement. */
   phrase: number;
+  /** Pulses of each of the two gaps. */
   gap: number;
 }
 
 /** Three phrases growing by `step` with two equal gaps: 3·start + 3·step + 2·gap pulses. */
 export interface SeriesOption {
+  /** Pulses of the first phrase. */
   start: number;
+  /** Pulses each phrase adds. */
   step: number;
+  /** Pulses of each of the two gaps. */
   gap: number;
 }
 

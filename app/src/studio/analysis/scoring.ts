@@ -19,9 +19,13 @@ export interface PitchScoreEntry {
 export interface PitchScore {
   /** (ok + 0.5·near) / reference notes; 0 for an empty reference. */
   accuracy: number;
+  /** Reference notes sung right ("ok"). */
   matched: number;
+  /** Reference notes sung a semitone away. */
   near: number;
+  /** Reference notes sung two or more semitones away. */
   wrong: number;
+  /** Reference notes not sung. */
   missed: number;
   /** Sung notes left over. */
   extra: number;

@@ -23,3 +23,18 @@ export function analyseSpectrum(samples: Float32Array, rate: number, progress: P
   progress(1);
   return { frames, floor, rate, hopSec: hopSeconds(rate) };
 }
+
+/**
+ * A frame with the background removed, bin by bin max(0, magnitude - floor),
+ * written into `out`; answers the sum of what is left (the frame's energy
+ * above the background).
+ */
+export function whitenInto(frame: Float32Array, floor: Float32Array, out: Float32Array): number {
+  let energy = 0;
+  for (let k = 0; k < out.length; k += 1) {
+    const value = Math.max(0, frame[k]! - floor[k]!);
+    out[k] = value;
+    energy += value;
+  }
+  return energy;
+}

@@ -3,7 +3,9 @@
 
 /** How recited onsets met the expected pulses. */
 export interface TimingScore {
+  /** Pulses met by an onset within the tolerance. */
   matched: number;
+  /** Pulses no onset met. */
   missed: number;
   /** Onsets left unmatched. */
   extra: number;

@@ -4,7 +4,7 @@
 
 import { type PitchTrack } from "./pitch";
 import { harmonicSalience, salienceBinCount, salienceBinHz } from "./salience";
-import { analyseSpectrum, type Spectrum } from "./spectrum";
+import { analyseSpectrum, whitenInto, type Spectrum } from "./spectrum";
 import type { MagnitudeFrames } from "./stft";
 
 /** The Sa used when nothing else gives one: C4. */
@@ -136,13 +136,7 @@ export function dominantPitchMedian(frames: MagnitudeFrames, floor: Float32Array
   const whitened = new Float32Array(floor.length);
   const salience = new Float64Array(salienceBinCount);
   for (let t = 0; t < frames.length; t += stride) {
-    const frame = frames[t]!;
-    let energy = 0;
-    for (let k = 0; k < whitened.length; k += 1) {
-      const value = Math.max(0, frame[k]! - floor[k]!);
-      whitened[k] = value;
-      energy += value;
-    }
+    const energy = whitenInto(frames[t]!, floor, whitened);
     harmonicSalience(whitened, rate, salience);
     let top = 0;
     for (let c = 1; c < salienceBinCount; c += 1) {

@@ -6,15 +6,21 @@ import type { CarnaticRaga } from "../notation";
 
 /** The ascent and descent a varisai walks, with the upper Sa written "S+". */
 export interface VarisaiScale {
+  /** The arohanam, ending on "S+". */
   asc: string[];
+  /** The avarohanam, starting from "S+". */
   desc: string[];
 }
 
 /** Which sets to generate. */
 export interface VarisaiOptions {
+  /** The scale up and down. */
   sarali: boolean;
+  /** Every swara doubled. */
   janta: boolean;
+  /** x[c], x[c+1], x[c+2], x[c] up and down. */
   zig: boolean;
+  /** x[c] .. x[c+3] and back, ascending only. */
   alankara: boolean;
 }
 
