@@ -3,11 +3,13 @@
 
 import { expect, test } from "./fixtures";
 
-test("the analysis worker loads beside the page's scripts and analyses a tone", async ({ page }) => {
+test("the analysis worker loads beside the page's scripts and tracks two notes", async ({ page }) => {
   const reply = await page.evaluate(async () => {
     const script = new URL("/assets/analysis-worker.js", location.href);
     const worker = new Worker(script);
-    const samples = Float32Array.from({ length: 16_000 }, (_, i) => 0.3 * Math.sin((2 * Math.PI * 220 * i) / 16_000));
+    // 220 Hz for half a second, then 330 Hz.
+    const samples = Float32Array.from({ length: 16_000 }, (_, i) =>
+      0.3 * Math.sin((2 * Math.PI * (i < 8000 ? 220 : 330) * i) / 16_000));
     try {
       return await new Promise<unknown>((resolve, reject) => {
         worker.onmessage = (event: MessageEvent<{ kind: string }>) => {
@@ -25,5 +27,8 @@ test("the analysis worker loads beside the page's scripts and analyses a tone", 
   expect(reply).toMatchObject({ id: 1, kind: "done", job: "analyse", result: { raga: null } });
   const { result } = reply as { result: { sa: number; track: { f0: number[] } } };
   expect(result.track.f0).toHaveLength(55);
-  expect(Math.abs(1200 * Math.log2(result.sa / 220))).toBeLessThan(20);
+  // Frames 5 and 40 lie wholly inside the first and the second note.
+  expect(Math.abs(1200 * Math.log2(result.track.f0[5]! / 220))).toBeLessThan(50);
+  expect(Math.abs(1200 * Math.log2(result.track.f0[40]! / 330))).toBeLessThan(50);
+  expect(result.sa).toBeGreaterThan(0);
 });
