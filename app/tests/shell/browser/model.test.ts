@@ -33,27 +33,11 @@ import {
   visibleFolders,
   type NoteFilters,
 } from "../../../src/shell/browser/model";
+import { fileEntry } from "../entries";
 
 const compare = (a: string, b: string): number => a.localeCompare(b);
 
-function entry(rel: string, more: Partial<FileEntry> = {}): FileEntry {
-  const name = rel.split("/").pop() ?? rel;
-  return {
-    name,
-    path: `/w/${rel}`,
-    rel,
-    modified: 0,
-    title: name.replace(/\.md$/, ""),
-    excerpt: "",
-    tags: [],
-    status: null,
-    pinned: false,
-    encrypted: false,
-    tasksDone: 0,
-    tasksTotal: 0,
-    ...more,
-  };
-}
+const entry = fileEntry;
 
 const noFilters: NoteFilters = { folderScope: "", pinnedOnly: false, statusFilter: null, tagFilter: null };
 

@@ -111,7 +111,7 @@ describe("the listing", () => {
     ["an empty last segment names the whole rel", { rel: "odd/" }, { name: "odd/" }],
     ["absent tags, status and pin", { rel: "a.md", tags: undefined, status: undefined, pinned: undefined }, { tags: [], status: null, pinned: false }],
   ])("%s", (_name, fields, expected) => {
-    const dto = { rel: "", title: "", excerpt: "", modified: 0, tags: [], status: null, pinned: false, ...fields };
+    const dto = { title: "", excerpt: "", modified: 0, tags: [], status: null, pinned: false, ...fields };
     expect(vaultFileEntry(dto as never)).toMatchObject(expected);
   });
 
