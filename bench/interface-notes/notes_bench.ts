@@ -57,12 +57,15 @@ function generateFolder(root: string): void {
  */
 async function instrument(page: Page): Promise<void> {
   await page.evaluate(() => {
-    const state = { dialogAnswered: 0, shown: 0, bodies: [] as string[] };
+    const state = { dialogAnswered: 0, shown: 0, bodies: [] as string[], saveSent: 0 };
     (globalThis as unknown as { benchState: typeof state }).benchState = state;
     const send = window.fetch.bind(window);
     window.fetch = async (input, init) => {
       const body = typeof init?.body === "string" ? init.body : "";
       state.bodies.push(body);
+      if (body.includes('"save_document"')) {
+        state.saveSent = performance.now();
+      }
       const response = await send(input, init);
       if (body.includes('"plugin:dialog|open"')) {
         state.dialogAnswered = performance.now();
@@ -149,11 +152,12 @@ async function benchSave(page: Page, hook: (name: "dialog", body: unknown) => Pr
   await page.click("#editor .cm-content");
 
   const edited: number[] = [];
+  const inPage: number[] = [];
   let editBytes = 0;
   for (let run = 0; run < RUNS; run += 1) {
     await page.keyboard.type("x");
     const result = await page.evaluate(async () => {
-      const state = (globalThis as unknown as { benchState: { bodies: string[] } }).benchState;
+      const state = (globalThis as unknown as { benchState: { bodies: string[]; saveSent: number } }).benchState;
       state.bodies = [];
       const status = document.getElementById("status")!;
       status.textContent = "";
@@ -170,9 +174,10 @@ async function benchSave(page: Page, hook: (name: "dialog", body: unknown) => Pr
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "s", ctrlKey: true, cancelable: true, bubbles: true }));
       await saved;
       const body = state.bodies.find((sent) => sent.includes('"save_document"')) ?? "";
-      return { time: performance.now() - started, bytes: new TextEncoder().encode(body).length };
+      return { time: performance.now() - started, inPage: state.saveSent - started, bytes: new TextEncoder().encode(body).length };
     });
     edited.push(result.time);
+    inPage.push(result.inPage);
     editBytes = result.bytes;
   }
 
@@ -206,6 +211,7 @@ async function benchSave(page: Page, hook: (name: "dialog", body: unknown) => Pr
   }
   console.log(`saving a ${(BIG_NOTE_BYTES / (1 << 20)).toFixed(0)} MB note after a one-character edit, medians of ${RUNS} runs:`);
   console.log(`  the page's save (loaded text + one replacement)  ${editBytes} bytes sent, ${ms(median(edited))} from the key to "saved"`);
+  console.log(`    of which in the page before the request leaves (text, edit, JSON)  ${ms(median(inPage))}`);
   console.log(`  the whole text as the replacement                ${wholeBytes} bytes sent, ${ms(median(whole))}`);
   console.log(`  bytes ratio ${(editBytes / wholeBytes).toFixed(2)}; the replacement itself is 1 character`);
 }

@@ -30,15 +30,19 @@ function tabElement(path: string, index: number): HTMLElement {
       void openNote(path);
     }
   });
-  // The middle button: close, without the page's own middle-click action.
+  // A middle-button click (press and release on the tab) closes it, without
+  // the page's own middle-click action (scrolling).
+  let middlePressed = false;
   tab.addEventListener("mousedown", (event) => {
-    if (event.button === 1) {
+    middlePressed = event.button === 1;
+    if (middlePressed) {
       event.preventDefault();
     }
   });
-  tab.addEventListener("auxclick", (event) => {
-    if (event.button === 1) {
+  tab.addEventListener("mouseup", (event) => {
+    if (event.button === 1 && middlePressed) {
       event.preventDefault();
+      middlePressed = false;
       void closeTab(path);
     }
   });
