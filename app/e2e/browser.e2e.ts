@@ -1,7 +1,7 @@
 // The workspace browser against the real back end: the folder tree, the note
 // list's filters, order, pins and statuses, tags and their colours, search.
 
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
@@ -107,6 +107,9 @@ describe("tags", () => {
   test.scoped({ notes: NOTES });
 
   test("tags list with counts, filter the list and keep their chosen colour", async ({ page, bridge, workspace }) => {
+    // A stored "colour" that is something else paints nothing (and fetches nothing).
+    mkdirSync(join(workspace, ".orlumi"));
+    writeFileSync(join(workspace, ".orlumi", "config.json"), JSON.stringify({ tagColors: { raga: "url(http://127.0.0.1:9/x.png)" } }));
     await openFolder(page, bridge, workspace);
     await page.click(".side-tab[data-tab=tags]");
     const tagRows = () => page.locator("#tagList .tag-row").evaluateAll((rows) => rows.map((row) => row.textContent));
@@ -114,10 +117,10 @@ describe("tags", () => {
     // Quotes and angle brackets stay text.
     expect(await page.locator("#tagList b, #nlList b").count()).toBe(0);
     // A tag has one colour in the pane and on the cards.
-    const swatchColour = () => page.locator(".tag-row", { hasText: "music" }).locator(".swatch").evaluate((swatch) => swatch.style.background);
-    const chipColour = () => card(page, "Top").locator(".chip").evaluate((element) => element.style.background);
+    const swatchColour = () => page.locator(".tag-row", { hasText: "music" }).locator(".swatch").evaluate((swatch) => swatch.style.backgroundColor);
+    const chipColour = () => card(page, "Top").locator(".chip").evaluate((element) => element.style.backgroundColor);
     expect(await swatchColour()).toBe(await chipColour());
-    expect(await swatchColour()).not.toBe(await page.locator(".tag-row", { hasText: "raga" }).locator(".swatch").evaluate((swatch) => swatch.style.background));
+    expect(await page.locator(".tag-row", { hasText: "raga" }).locator(".swatch").evaluate((swatch) => swatch.style.backgroundColor)).toBe("");
 
     await page.locator(".tag-row", { hasText: "raga" }).click();
     expect(await page.locator(".tag-row.active").textContent()).toBe("raga3");
@@ -141,7 +144,7 @@ describe("tags", () => {
     });
     expect(await swatchColour()).toBe("rgb(18, 171, 52)");
     expect(await chipColour()).toBe("rgb(18, 171, 52)");
-    await expect.poll(() => JSON.parse(readFileSync(join(workspace, ".orlumi", "config.json"), "utf8")).tagColors).toEqual({ music: "#12ab34" });
+    await expect.poll(() => JSON.parse(readFileSync(join(workspace, ".orlumi", "config.json"), "utf8")).tagColors).toEqual({ raga: "url(http://127.0.0.1:9/x.png)", music: "#12ab34" });
     expect(await page.locator("#tagColourPicker").count()).toBe(0);
   });
 });

@@ -41,14 +41,14 @@ const dateFormat = new Intl.DateTimeFormat(undefined, { month: "short", day: "nu
 
 function dot(className: string, colour: string): HTMLElement {
   const mark = el("span", className);
-  mark.style.background = colour;
+  mark.style.backgroundColor = colour;
   return mark;
 }
 
 function tagChip(tag: string): HTMLElement {
   const colour = tagColor(tag, workspaceState().settings.tagColors);
   const chip = el("span", "chip", tag);
-  chip.style.background = colour;
+  chip.style.backgroundColor = colour;
   chip.style.color = chipTextColour(colour);
   chip.addEventListener("click", (event) => {
     event.stopPropagation();

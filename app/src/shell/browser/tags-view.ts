@@ -22,7 +22,7 @@ export function renderTagList(): void {
   pane.replaceChildren(
     ...counts.map(({ tag, count }) => {
       const swatch = el("span", "swatch");
-      swatch.style.background = tagColor(tag, settings.tagColors);
+      swatch.style.backgroundColor = tagColor(tag, settings.tagColors);
       swatch.title = strings.setColour;
       swatch.addEventListener("click", (event) => {
         event.stopPropagation();

@@ -13,16 +13,27 @@ export function applyEditorPrefs(): void {
   applyToEditor(mainEditor(), document.documentElement, workspaceState().settings.editorPrefs);
 }
 
+/** The saves of the settings, one after the other. */
+let saving: Promise<unknown> = Promise.resolve();
+
 /**
  * Stores the preferences and tag colours in the open folder; without one they
- * live in memory only. Not awaited by callers; a failure is ignored.
+ * live in memory only. Not awaited by callers; a failure is ignored. Saves
+ * go one at a time, each with the settings in force when it starts, so that
+ * quick changes can never leave an older record on disk last.
  */
 export function saveWorkspaceConfig(): void {
-  const { vaultRoot: root, settings } = workspaceState();
+  const root = workspaceState().vaultRoot;
   if (root === "") {
     return;
   }
-  saveConfig({ root, config: workspaceConfigRecord(settings) }).catch(() => undefined);
+  saving = saving.then(() => {
+    const { vaultRoot, settings } = workspaceState();
+    if (vaultRoot !== root) {
+      return undefined;
+    }
+    return saveConfig({ root, config: workspaceConfigRecord(settings) }).catch(() => undefined);
+  });
 }
 
 /** The folder's config.json: preferences and tag colours, the defaults when it fails. */
