@@ -5,3 +5,4 @@ export * from "./guarded";
 export * from "./paths";
 export * from "./slot";
 export * from "./values";
+export * from "./utf8";

@@ -5,7 +5,7 @@
 
 import { EVENTS, type EventName } from "../backend";
 import type { Action } from "./actions";
-import { openFileDialog, openNotesFolder } from "./documents";
+import { openFileDialog, openNotesFolder, saveFocused, saveNote } from "./documents";
 import { frameStrings, setStatus, toggleClass, toggleFocusMode } from "./frame";
 import { openAbout, openHelp } from "./help";
 import { openPalette } from "./palette";
@@ -26,7 +26,7 @@ export function builtinActions(): Action[] {
     { id: "new-note", title: "New note", hint: "⌘N", run: notAvailable("New note") },
     { id: "open-file", title: "Open File…", hint: "⌘⇧O", run: openFileDialog },
     { id: "open-folder", title: "Open Folder…", hint: "⌘O", run: openNotesFolder },
-    { id: "note.save", title: "Save", hint: "⌘S", unnamed: true, run: notAvailable("Saving") },
+    { id: "note.save", title: "Save", hint: "⌘S", unnamed: true, run: saveNote },
     { id: "export.html", title: "Export to HTML", unnamed: true, run: notAvailable("Export to HTML") },
     { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: notAvailable("Export to Word") },
     { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: notAvailable("Print / Export to PDF") },
@@ -52,7 +52,7 @@ export function builtinActions(): Action[] {
     { id: "note.new", run: notAvailable("New note") },
     { id: "file.open", run: openFileDialog },
     { id: "folder.open", run: openNotesFolder },
-    { id: "file.save", run: notAvailable("Saving") },
+    { id: "file.save", run: saveFocused },
   ];
 }
 

@@ -8,14 +8,19 @@ import { builtinPlugins } from "../plugins";
 import { createPluginHost, currentHost, installHost, startPlugins, type ShellAccess } from "../plugins/host";
 import { actionRegistry, addAction, applyKeymap, commandListOf, installKeyHandler, runActionById } from "./actions";
 import { builtinActions, menuActions, toolbarActions } from "./builtin";
+import { browserViews, renderFolderTree, renderNoteList, renderTagList, wireBrowser } from "./browser";
 import {
   closeMetaPopover,
+  connectDocumentViews,
   documentState,
   editorTextChanged,
   metaPopoverOpen,
   openNote,
+  refreshFiles,
+  renderTabs,
   setDocument,
   updatePathbar,
+  wireTabKeys,
 } from "./documents";
 import { createMainEditor, insertAtCursorSpec, mainEditor, replaceSelectionSpec, setMainEditor, setPluginExtensions } from "./editor";
 import {
@@ -27,6 +32,7 @@ import {
   ensureActiveSideTab,
   frameStrings,
   inFocusMode,
+  localizeTooltips,
   modalOpen,
   removePanel,
   restorePaneWidths,
@@ -48,8 +54,8 @@ function editTransaction(spec: (view: EditorView) => Parameters<EditorView["disp
 
 /** Every transaction of the main editor reaches the shell here. */
 function onEditorUpdate(update: ViewUpdate): void {
-  if (update.docChanged) {
-    editorTextChanged();
+  if (update.docChanged && editorTextChanged()) {
+    renderTabs();
   }
   if ((update.docChanged || update.selectionSet) && inFocusMode()) {
     requestAnimationFrame(() => {
@@ -66,11 +72,10 @@ const shellAccess: ShellAccess = {
   setDocument,
   invoke: callCommand,
   getCurrentPath: () => documentState().currentPath,
-  getVaultRoot: () => workspaceState().root,
-  getFiles: () => [...workspaceState().listing],
+  getVaultRoot: () => workspaceState().vaultRoot,
+  getFiles: () => [...workspaceState().fileListing],
   openPath: (path, line) => void openNote(path, line),
-  // The listing is re-read only when a folder opens in this build.
-  refreshFiles: () => undefined,
+  refreshFiles,
   insertAtCursor: (text) => editTransaction((view) => insertAtCursorSpec(view.state, text)),
   replaceSelection: (text) => editTransaction((view) => replaceSelectionSpec(view.state, text)),
   setStatus,
@@ -125,17 +130,21 @@ export function start(): void {
     addAction(actionRegistry, action);
   }
   installHost(createPluginHost(shellAccess, builtinPlugins, commandListOf(actionRegistry)));
+  currentHost().panelRenderers.set("tags", renderTagList);
+  connectDocumentViews(browserViews);
 
   setMainEditor(
     createMainEditor(byId("editor"), { aids: [], prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
   );
 
+  wireTabKeys();
   wirePalette();
   wireSideTabs();
   wireToolbar();
   const native = wireNativeEvents();
   wireModal();
 
+  wireBrowser();
   buildEditorColumn();
   wireSplitters();
   restorePaneWidths();
@@ -152,7 +161,10 @@ export function start(): void {
 
   togglePreview(false);
   applyEditorPrefs();
+  renderFolderTree();
+  renderNoteList({ resetScroll: true });
   updatePathbar(null);
+  localizeTooltips(document);
   setStatus(frameStrings.startMessage);
   appendBuildLabel();
 

@@ -77,6 +77,19 @@ export function formatKeyCombo(combo: string, mac: boolean): string {
     .join("");
 }
 
+/**
+ * A text that names keys with the Mac's signs (a hint "⌘⇧O", a tooltip
+ * "Save (⌘/Ctrl+S)"), as users of this system read it: on a Mac "⌘/Ctrl+"
+ * becomes "⌘"; elsewhere "⌘/Ctrl+" and "⌘" become "Ctrl+" and "⌥" becomes
+ * "Alt+", the way `formatKeyCombo` writes them.
+ */
+export function keyHintText(text: string, mac: boolean): string {
+  if (mac) {
+    return text.replaceAll("⌘/Ctrl+", "⌘");
+  }
+  return text.replaceAll("⌘/Ctrl+", "Ctrl+").replaceAll("⌘", "Ctrl+").replaceAll("⌥", "Alt+");
+}
+
 /** Combination -> action id or palette command id, in insertion order. */
 export type KeyBindings = Map<string, string>;
 

@@ -1,9 +1,13 @@
 // The notes in the editor: which note the main editor shows, the text it was
 // loaded with, the open tabs and the notes with unsaved changes, in one store
-// changed through the functions below; and the path bar's rule. No DOM here.
+// changed through the functions below; and the rules of the tab bar and the
+// path bar. No DOM here.
 
-/** Marks a note of the encrypted vault. */
-export const VAULT_PREFIX = "vault:";
+import type { FileEntry } from "../../backend/records";
+import { fileName, lineBreakOf } from "../../lib";
+import { VAULT_PREFIX } from "../workspace/model";
+
+export { VAULT_PREFIX };
 
 /** The document state of the page. */
 export interface DocumentState {
@@ -17,10 +21,31 @@ export interface DocumentState {
   readonly dirtyPaths: ReadonlySet<string>;
   /** Set only while the shell itself replaces the whole editor text. */
   readonly applyingDocument: boolean;
+  /** Protected notes unlocked with their password in this run; their saves stay encrypted. */
+  readonly unlockedNotes: ReadonlySet<string>;
+  /**
+   * The line break of the note as loaded. The editor keeps lines, not their
+   * breaks, so a note written with "\r\n" is given back with "\r\n".
+   */
+  readonly lineBreak: "\n" | "\r\n";
+  /** Counts the user's edits of the main editor's text; a save tells by it whether typing went on meanwhile. */
+  readonly editCount: number;
+  /** Raised by every note opening; a slower, earlier opening sees a newer value and shows nothing. */
+  readonly openGeneration: number;
 }
 
 function initialState(): DocumentState {
-  return { currentPath: null, lastLoadedText: "", noteTabs: [], dirtyPaths: new Set(), applyingDocument: false };
+  return {
+    currentPath: null,
+    lastLoadedText: "",
+    noteTabs: [],
+    dirtyPaths: new Set(),
+    applyingDocument: false,
+    unlockedNotes: new Set(),
+    lineBreak: "\n",
+    editCount: 0,
+    openGeneration: 0,
+  };
 }
 
 let state: DocumentState = initialState();
@@ -30,24 +55,56 @@ export function documentState(): DocumentState {
   return state;
 }
 
-/** A note was read: it becomes the main editor's note, gets a tab and counts as unmodified. */
-export function noteOpened(path: string, text: string): void {
+function withoutDirty(path: string): ReadonlySet<string> {
+  if (!state.dirtyPaths.has(path)) {
+    return state.dirtyPaths;
+  }
   const dirtyPaths = new Set(state.dirtyPaths);
   dirtyPaths.delete(path);
+  return dirtyPaths;
+}
+
+/** Starts an opening of a note; answers its generation. */
+export function openingStarted(): number {
+  state = { ...state, openGeneration: state.openGeneration + 1 };
+  return state.openGeneration;
+}
+
+/** Whether no note opening has started since the one of that generation. */
+export function isLatestOpening(generation: number): boolean {
+  return state.openGeneration === generation;
+}
+
+/** A note was read: it becomes the main editor's note, gets a tab and counts as unmodified. */
+export function noteOpened(path: string, text: string): void {
   const noteTabs = state.noteTabs.includes(path) ? state.noteTabs : [...state.noteTabs, path];
-  state = { ...state, currentPath: path, lastLoadedText: text, noteTabs, dirtyPaths };
+  state = {
+    ...state,
+    currentPath: path,
+    lastLoadedText: text,
+    lineBreak: lineBreakOf(text),
+    noteTabs,
+    dirtyPaths: withoutDirty(path),
+  };
 }
 
 /**
- * The main editor's text changed: the current note counts as modified unless
- * the shell itself is replacing the text.
+ * The main editor's text changed: unless the shell itself is replacing it,
+ * this counts as the user's edit and the current note becomes modified.
+ * True when the note has just become modified (its tab needs its mark).
  */
-export function editorTextChanged(): void {
+export function editorTextChanged(): boolean {
   const path = state.currentPath;
-  if (path === null || state.applyingDocument || state.dirtyPaths.has(path)) {
-    return;
+  if (path === null || state.applyingDocument) {
+    return false;
   }
-  state = { ...state, dirtyPaths: new Set(state.dirtyPaths).add(path) };
+  const marked = !state.dirtyPaths.has(path);
+  state = {
+    ...state,
+    editCount: state.editCount + 1,
+    dirtyPaths: marked ? new Set(state.dirtyPaths).add(path) : state.dirtyPaths,
+  };
+  return marked;
 }
 
 /** Runs `replace` as the shell's own replacement of the editor text, which marks nothing modified. */
@@ -60,9 +117,91 @@ export function applyingDocument(replace: () => void): void {
   }
 }
 
+/** Whether the note in the main editor has unsaved changes. */
+export function currentModified(): boolean {
+  return state.currentPath !== null && state.dirtyPaths.has(state.currentPath);
+}
+
+/**
+ * A save of `path` with `text` succeeded; `editCount` is the count when the
+ * save took the text. When the note is still the main editor's, the text
+ * becomes the base of the next save and the modified mark goes, unless the
+ * user typed while the save was under way: those edits are not on disk yet.
+ * When another note is shown, only the saved note's mark goes.
+ */
+export function noteSaved(path: string, text: string, editCount: number): void {
+  if (state.currentPath !== path) {
+    state = { ...state, dirtyPaths: withoutDirty(path) };
+    return;
+  }
+  const typedMeanwhile = state.editCount !== editCount;
+  state = { ...state, lastLoadedText: text, dirtyPaths: typedMeanwhile ? state.dirtyPaths : withoutDirty(path) };
+}
+
+/** The current note's unsaved changes were dropped; the caller puts its loaded text back. */
+export function changesDiscarded(): void {
+  if (state.currentPath !== null) {
+    state = { ...state, dirtyPaths: withoutDirty(state.currentPath) };
+  }
+}
+
+/** A folder opened: no tabs and no modified marks; the note in the editor stays, without a tab. */
+export function tabsCleared(): void {
+  state = { ...state, noteTabs: [], dirtyPaths: new Set() };
+}
+
+/** What closing a tab did. */
+export interface ClosedTab {
+  /** Whether the closed tab held the main editor's note. */
+  wasCurrent: boolean;
+  /** The tab to open in its place: the one now at its index, else the one before; null when none is left. */
+  next: string | null;
+}
+
+/** Removes a tab and its modified mark; null when the path has no tab. */
+export function tabClosed(path: string): ClosedTab | null {
+  const index = state.noteTabs.indexOf(path);
+  if (index < 0) {
+    return null;
+  }
+  const noteTabs = state.noteTabs.filter((tab) => tab !== path);
+  state = { ...state, noteTabs, dirtyPaths: withoutDirty(path) };
+  return { wasCurrent: state.currentPath === path, next: noteTabs[index] ?? noteTabs[index - 1] ?? null };
+}
+
+/** No note in the main editor any more. */
+export function noteClosed(): void {
+  state = { ...state, currentPath: null, lastLoadedText: "", lineBreak: "\n" };
+}
+
+/** A protected note's kept key was dropped: its next opening asks for the password again. */
+export function noteLocked(path: string): void {
+  if (state.unlockedNotes.has(path)) {
+    const unlockedNotes = new Set(state.unlockedNotes);
+    unlockedNotes.delete(path);
+    state = { ...state, unlockedNotes };
+  }
+}
+
+/** Whether an unlocked protected note is open nowhere any more, so that its key can go. */
+export function unusedUnlocked(path: string): boolean {
+  return state.unlockedNotes.has(path) && !state.noteTabs.includes(path) && state.currentPath !== path;
+}
+
 /** Back to no note. */
 export function resetDocuments(): void {
   state = initialState();
+}
+
+/** A tab's title: the listing's title of the note, else its file name without a final ".md". */
+export function tabTitle(path: string, listing: readonly FileEntry[]): string {
+  const entry = listing.find((candidate) => candidate.path === path);
+  return entry ? entry.title : fileName(path).replace(/\.md$/i, "");
+}
+
+/** A tab's tooltip: its title, and for the first nine tabs the key that switches to it. */
+export function tabTooltip(title: string, index: number): string {
+  return index < 9 ? `${title}  (⌘${index + 1})` : title;
 }
 
 /** The path bar's text for a note path (or none) and the open folder ("" for none). */

@@ -1,7 +1,7 @@
 // The editor's text and cursor changes as transactions: state in, change
 // out, no view. The main editor and the plugins apply them.
 
-import { EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
+import { EditorSelection, Transaction, type EditorState, type TransactionSpec } from "@codemirror/state";
 
 /** The transaction that puts an empty cursor at the start of a 1-based line (limited to the text). */
 export function goToLineSpec(state: EditorState, line: number): TransactionSpec {
@@ -31,4 +31,18 @@ export function replaceSelectionSpec(state: EditorState, text: string): Transact
 /** The transaction that replaces the whole text. */
 export function replaceAllSpec(state: EditorState, text: string): TransactionSpec {
   return { changes: { from: 0, to: state.doc.length, insert: text } };
+}
+
+/**
+ * The transaction that puts another note's text into the editor: the whole
+ * text replaced, the cursor at its start, and no undo step, so that undoing
+ * in the new note can never bring back the text of the one before.
+ */
+export function loadTextSpec(state: EditorState, text: string): TransactionSpec {
+  return {
+    changes: { from: 0, to: state.doc.length, insert: text },
+    selection: EditorSelection.cursor(0),
+    scrollIntoView: true,
+    annotations: Transaction.addToHistory.of(false),
+  };
 }

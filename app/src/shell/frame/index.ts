@@ -1,7 +1,9 @@
 // The page's frame: element helpers, the modal frame, the status line, the
 // panes, side tabs and the layout toggles.
 
+export { askChoice, type Choice } from "./choice";
 export { byId, el, icon, type Child } from "./dom";
+export { keyText, localizeTooltips, onMac } from "./keys-text";
 export { appendBuildLabel, buildEditorColumn, inFocusMode, toggleClass, toggleFocusMode } from "./layout";
 export { closeModal, modalOpen, openModal, wireModal } from "./modal";
 export * from "./model";

@@ -3,7 +3,7 @@
 import { splitByPositions } from "../../lib";
 import { actionRegistry, paletteActions, runAction } from "../actions";
 import { openNote } from "../documents";
-import { byId, el, icon } from "../frame";
+import { byId, el, icon, keyText } from "../frame";
 import { workspaceState } from "../workspace";
 import { moveSelection, paletteRowsFor, paletteState, selectRow, showRows, type PaletteRow } from "./model";
 import { strings } from "./strings";
@@ -30,7 +30,7 @@ function rowElement(row: PaletteRow, index: number): HTMLElement {
     item.append(icon("pal-ic", ...PROMPT_ICON), el("span", "pal-text", highlighted(row.entry.title ?? "", row.positions)));
     const hint = row.entry.hint ?? "";
     if (hint !== "") {
-      item.append(el("span", "kbd", hint));
+      item.append(el("span", "kbd", keyText(hint)));
     }
   }
   item.addEventListener("mousemove", () => {
@@ -56,7 +56,7 @@ function drawList(): void {
 
 function recompute(): void {
   const value = byId<HTMLInputElement>("palInput").value;
-  showRows(paletteRowsFor(value, paletteActions(actionRegistry), workspaceState().listing));
+  showRows(paletteRowsFor(value, paletteActions(actionRegistry), workspaceState().fileListing));
   drawList();
 }
 

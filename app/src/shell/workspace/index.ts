@@ -3,5 +3,5 @@
 
 export * from "./model";
 export { openEditorPreferences } from "./preferences";
-export { applyEditorPrefs, loadCustomCss, loadKeymapFile, loadWorkspaceConfig, saveWorkspaceConfig, setCustomCss } from "./settings";
+export { applyEditorPrefs, readCustomCss, readKeymapFile, readWorkspaceSettings, saveWorkspaceConfig, setCustomCss } from "./settings";
 export { toggleTheme } from "./theme";

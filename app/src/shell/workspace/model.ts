@@ -2,8 +2,8 @@
 // settings (editor preferences and tag colours) with the rules that read them
 // from a loaded config and write them back. One store keeps it all. No DOM.
 
-import type { FileEntry, WorkspaceConfig } from "../../backend/records";
-import { isRecord } from "../../lib";
+import type { FileEntry, VaultEntryDto, WorkspaceConfig } from "../../backend/records";
+import { isRecord, lastSegment } from "../../lib";
 import { defaultEditorPrefs, readEditorPrefs, type EditorPrefs } from "../editor/model";
 
 /** Tag -> colour text, kept beside the editor preferences. */
@@ -36,18 +36,44 @@ export function workspaceConfigRecord(settings: WorkspaceSettings): WorkspaceCon
   return { tagColors: { ...settings.tagColors }, editor: { ...settings.editorPrefs } };
 }
 
+/** The prefix of a note of the encrypted vault: "vault:" and its path inside the vault. */
+export const VAULT_PREFIX = "vault:";
+
+/** A note of the encrypted vault as a row of the listing. */
+export function vaultFileEntry(entry: VaultEntryDto): FileEntry {
+  return {
+    name: lastSegment(entry.rel),
+    path: `${VAULT_PREFIX}${entry.rel}`,
+    rel: entry.rel,
+    modified: entry.modified,
+    title: entry.title,
+    excerpt: entry.excerpt,
+    tags: Array.isArray(entry.tags) ? [...entry.tags] : [],
+    status: entry.status ?? null,
+    pinned: entry.pinned === true,
+    encrypted: true,
+    tasksDone: 0,
+    tasksTotal: 0,
+  };
+}
+
 /** The open workspace. */
 export interface WorkspaceState {
   /** The open folder; "" while none is open. */
-  readonly root: string;
+  readonly vaultRoot: string;
   /** The current listing: plain notes, then notes of the encrypted vault. */
-  readonly listing: readonly FileEntry[];
+  readonly fileListing: readonly FileEntry[];
   /** The preferences and tag colours in force. */
   readonly settings: Readonly<WorkspaceSettings>;
+  /**
+   * Raised by every folder opening: work started for an earlier folder (a
+   * slow listing, its settings) sees a newer value and leaves the page alone.
+   */
+  readonly generation: number;
 }
 
 function initialState(): WorkspaceState {
-  return { root: "", listing: [], settings: { tagColors: {}, editorPrefs: { ...defaultEditorPrefs } } };
+  return { vaultRoot: "", fileListing: [], settings: { tagColors: {}, editorPrefs: { ...defaultEditorPrefs } }, generation: 0 };
 }
 
 let state: WorkspaceState = initialState();
@@ -57,14 +83,20 @@ export function workspaceState(): WorkspaceState {
   return state;
 }
 
-/** Makes `root` the open folder; its listing and settings follow as they load. */
-export function folderOpened(root: string): void {
-  state = { ...state, root };
+/** Makes `root` the open folder; its listing and settings follow as they load. Answers the opening's generation. */
+export function folderOpened(root: string): number {
+  state = { ...state, vaultRoot: root, generation: state.generation + 1 };
+  return state.generation;
+}
+
+/** Whether nothing newer has been opened since the opening of that generation. */
+export function isCurrentOpening(generation: number): boolean {
+  return state.generation === generation;
 }
 
 /** Replaces the listing. */
 export function listingLoaded(listing: readonly FileEntry[]): void {
-  state = { ...state, listing: [...listing] };
+  state = { ...state, fileListing: [...listing] };
 }
 
 /** Replaces the settings with a folder's loaded ones. */
@@ -75,6 +107,11 @@ export function settingsLoaded(loaded: WorkspaceSettings): void {
 /** Changes one editor preference. */
 export function setEditorPref<K extends keyof EditorPrefs>(key: K, value: EditorPrefs[K]): void {
   state = { ...state, settings: { ...state.settings, editorPrefs: { ...state.settings.editorPrefs, [key]: value } } };
+}
+
+/** Gives a tag its own colour. */
+export function setTagColor(tag: string, colour: string): void {
+  state = { ...state, settings: { ...state.settings, tagColors: { ...state.settings.tagColors, [tag]: colour } } };
 }
 
 /** Back to no open folder and the default settings. */

@@ -6,6 +6,7 @@ import {
   formatKeyCombo,
   isMacUserAgent,
   keyActionSpecs,
+  keyHintText,
   type KeyEventLike,
 } from "../../../src/shell/actions/keys";
 
@@ -49,6 +50,27 @@ describe("formatKeyCombo", () => {
     expect(isMacUserAgent("Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)")).toBe(true);
     expect(isMacUserAgent("something MAC-like")).toBe(true);
     expect(isMacUserAgent("Mozilla/5.0 (X11; Linux x86_64)")).toBe(false);
+  });
+});
+
+describe("keyHintText", () => {
+  it.each([
+    ["⌘N", false, "Ctrl+N"],
+    ["⌘⇧O", false, "Ctrl+⇧O"],
+    ["Save (⌘/Ctrl+S)", false, "Save (Ctrl+S)"],
+    ["Open a folder to begin  ·  ⌘/Ctrl+P to jump  ·  ⌘/Ctrl+⇧P for commands", false, "Open a folder to begin  ·  Ctrl+P to jump  ·  Ctrl+⇧P for commands"],
+    ["⌘⌥K", false, "Ctrl+Alt+K"],
+    ["Raga notes  (⌘1)", false, "Raga notes  (Ctrl+1)"],
+    ["no keys here", false, "no keys here"],
+    ["Save (⌘/Ctrl+S)", true, "Save (⌘S)"],
+    ["⌘⇧O", true, "⌘⇧O"],
+  ])("%j (mac %s) reads %j", (text, mac, shown) => {
+    expect(keyHintText(text, mac)).toBe(shown);
+  });
+
+  it("writes a hint as formatKeyCombo writes the same combination", () => {
+    expect(keyHintText("⌘⇧P", false)).toBe(formatKeyCombo("Mod-Shift-p", false));
+    expect(keyHintText("⌘⌥K", false)).toBe(formatKeyCombo("Mod-Alt-k", false));
   });
 });
 

@@ -3,25 +3,13 @@ import type { FileEntry } from "../../../src/backend/records";
 import { createActionRegistry, paletteActions } from "../../../src/shell/actions/registry";
 import { builtinActions } from "../../../src/shell/builtin";
 import { moveSelection, paletteRowsFor, paletteState, selectRow, showRows } from "../../../src/shell/palette/model";
+import { fileEntry } from "../entries";
 
 const commands = paletteActions(createActionRegistry(builtinActions()));
 const titles = (value: string) =>
   paletteRowsFor(value, commands, []).map((row) => (row.kind === "command" ? row.entry.title : row.entry.rel));
 
-const note = (rel: string): FileEntry => ({
-  name: rel,
-  path: `/notes/${rel}`,
-  rel,
-  modified: 0,
-  title: rel,
-  excerpt: "",
-  tags: [],
-  status: null,
-  pinned: false,
-  encrypted: false,
-  tasksDone: 0,
-  tasksTotal: 0,
-});
+const note = (rel: string): FileEntry => fileEntry(rel, { path: `/notes/${rel}`, title: rel });
 
 describe("command mode", () => {
   it("lists the 23 built-in commands in list order without a query", () => {

@@ -2,10 +2,13 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { defaultEditorPrefs } from "../../../src/shell/editor/prefs";
 import {
   folderOpened,
+  isCurrentOpening,
   readWorkspaceConfig,
   resetWorkspace,
   setEditorPref,
+  setTagColor,
   settingsLoaded,
+  vaultFileEntry,
   workspaceConfigRecord,
   workspaceState,
 } from "../../../src/shell/workspace/model";
@@ -54,14 +57,19 @@ describe("the workspace store", () => {
   beforeEach(resetWorkspace);
 
   it("starts with no folder and the default preferences", () => {
-    expect(workspaceState()).toEqual({ root: "", listing: [], settings: { tagColors: {}, editorPrefs: defaultEditorPrefs } });
+    expect(workspaceState()).toEqual({
+      vaultRoot: "",
+      fileListing: [],
+      settings: { tagColors: {}, editorPrefs: defaultEditorPrefs },
+      generation: 0,
+    });
   });
 
   it("keeps the folder across a settings load, and writes back what is in force", () => {
     folderOpened("/notes");
     settingsLoaded(readWorkspaceConfig({ tagColors: { music: "red" }, editor: { tabSize: 4 } }));
     setEditorPref("theme", "dark");
-    expect(workspaceState().root).toBe("/notes");
+    expect(workspaceState().vaultRoot).toBe("/notes");
     expect(workspaceConfigRecord(workspaceState().settings)).toEqual({
       tagColors: { music: "red" },
       editor: { ...defaultEditorPrefs, tabSize: 4, theme: "dark" },
@@ -73,5 +81,49 @@ describe("the workspace store", () => {
     expect(defaultEditorPrefs.lineNumbers).toBe(false);
     resetWorkspace();
     expect(workspaceState().settings.editorPrefs.lineNumbers).toBe(false);
+  });
+});
+
+describe("the listing", () => {
+  beforeEach(resetWorkspace);
+
+  it("lists a note of the encrypted vault under its vault: address", () => {
+    expect(
+      vaultFileEntry({ rel: "diary/2024/day.md", title: "Day", excerpt: "x", modified: 12.5, tags: ["life"], status: "active", pinned: true }),
+    ).toEqual({
+      name: "day.md",
+      path: "vault:diary/2024/day.md",
+      rel: "diary/2024/day.md",
+      modified: 12.5,
+      title: "Day",
+      excerpt: "x",
+      tags: ["life"],
+      status: "active",
+      pinned: true,
+      encrypted: true,
+      tasksDone: 0,
+      tasksTotal: 0,
+    });
+  });
+
+  it.each([
+    ["a backslash separates segments too", { rel: "win\\note.md" }, { name: "note.md" }],
+    ["an empty last segment names the whole rel", { rel: "odd/" }, { name: "odd/" }],
+    ["absent tags, status and pin", { rel: "a.md", tags: undefined, status: undefined, pinned: undefined }, { tags: [], status: null, pinned: false }],
+  ])("%s", (_name, fields, expected) => {
+    const dto = { title: "", excerpt: "", modified: 0, tags: [], status: null, pinned: false, ...fields };
+    expect(vaultFileEntry(dto as never)).toMatchObject(expected);
+  });
+
+  it("tells an opening overtaken by a newer one", () => {
+    const first = folderOpened("/a");
+    const second = folderOpened("/b");
+    expect([isCurrentOpening(first), isCurrentOpening(second)]).toEqual([false, true]);
+    expect(workspaceState().vaultRoot).toBe("/b");
+  });
+
+  it("stores a chosen tag colour beside the preferences", () => {
+    setTagColor("music", "#112233");
+    expect(workspaceConfigRecord(workspaceState().settings).tagColors).toEqual({ music: "#112233" });
   });
 });

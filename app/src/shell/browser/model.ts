@@ -1,0 +1,8 @@
+// The workspace browser's pure surface: the folder tree, the note list's
+// filters and order, tags and colours, the search's texts, and its store.
+
+export * from "./model/list";
+export * from "./model/search";
+export * from "./model/store";
+export * from "./model/tags";
+export * from "./model/tree";
