@@ -9,8 +9,13 @@ target_compile_options(orlumi_warnings INTERFACE
   -Werror)
 
 if(ORLUMI_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without the vptr check: the web view's JavaScript engine calls libstdc++'s
+  # out-of-line shared_ptr helpers, which the dynamic linker binds to our
+  # instrumented copies, and the check then rejects the engine's own objects
+  # (they carry no type information we can see), ending the window at random.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 find_package(nlohmann_json 3.11 REQUIRED)
