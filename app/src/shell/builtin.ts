@@ -11,6 +11,8 @@ import { openAbout, openHelp } from "./help";
 import { openPalette } from "./palette";
 import { previewShown, togglePreview } from "./preview";
 import { openEditorPreferences, toggleTheme } from "./workspace";
+import { insertTable } from "./editor";
+import { exportNoteDocx, exportNoteHtml, exportNotePdf } from "./exports";
 
 function notAvailable(what: string): () => void {
   return () => setStatus(frameStrings.notAvailable(what));
@@ -27,10 +29,10 @@ export function builtinActions(): Action[] {
     { id: "open-file", title: "Open File…", hint: "⌘⇧O", run: openFileDialog },
     { id: "open-folder", title: "Open Folder…", hint: "⌘O", run: openNotesFolder },
     { id: "note.save", title: "Save", hint: "⌘S", unnamed: true, run: saveNote },
-    { id: "export.html", title: "Export to HTML", unnamed: true, run: notAvailable("Export to HTML") },
-    { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: notAvailable("Export to Word") },
-    { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: notAvailable("Print / Export to PDF") },
-    { id: "table.insert", title: "Insert table", unnamed: true, run: notAvailable("Insert table") },
+    { id: "export.html", title: "Export to HTML", unnamed: true, run: exportNoteHtml },
+    { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: exportNoteDocx },
+    { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: exportNotePdf },
+    { id: "table.insert", title: "Insert table", unnamed: true, run: insertTable },
     { id: "meta.open", title: "Note metadata (tags · status · pin)", unnamed: true, run: notAvailable("Note metadata") },
     { id: "note.protect", title: "Protect note with password", run: notAvailable("Note protection") },
     { id: "note.unprotect", title: "Remove note password", run: notAvailable("Note protection") },
@@ -53,6 +55,8 @@ export function builtinActions(): Action[] {
     { id: "file.open", run: openFileDialog },
     { id: "folder.open", run: openNotesFolder },
     { id: "file.save", run: saveFocused },
+    // The format bar's "Insert image…".
+    { id: "image.insert", run: notAvailable("Insert image") },
   ];
 }
 

@@ -22,7 +22,18 @@ import {
   updatePathbar,
   wireTabKeys,
 } from "./documents";
-import { createMainEditor, insertAtCursorSpec, mainEditor, replaceSelectionSpec, setMainEditor, setPluginExtensions } from "./editor";
+import {
+  createMainEditor,
+  editingAidsUpdated,
+  insertAtCursorSpec,
+  mainEditor,
+  markdownAids,
+  replaceSelectionSpec,
+  setMainEditor,
+  setPluginExtensions,
+  updateStats,
+  wireFormatBars,
+} from "./editor";
 import {
   addPanel,
   appendBuildLabel,
@@ -43,7 +54,7 @@ import {
   wireSplitters,
 } from "./frame";
 import { closePalette, paletteOpen, wirePalette } from "./palette";
-import { togglePreview } from "./preview";
+import { scheduleAnalysis, togglePreview, wirePreview } from "./preview";
 import { applyEditorPrefs, workspaceState } from "./workspace";
 
 function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
@@ -54,9 +65,13 @@ function editTransaction(spec: (view: EditorView) => Parameters<EditorView["disp
 
 /** Every transaction of the main editor reaches the shell here. */
 function onEditorUpdate(update: ViewUpdate): void {
-  if (update.docChanged && editorTextChanged()) {
-    renderTabs();
+  if (update.docChanged) {
+    scheduleAnalysis();
+    if (editorTextChanged()) {
+      renderTabs();
+    }
   }
+  editingAidsUpdated(update);
   if ((update.docChanged || update.selectionSet) && inFocusMode()) {
     requestAnimationFrame(() => {
       const view = mainEditor();
@@ -134,10 +149,11 @@ export function start(): void {
   connectDocumentViews(browserViews);
 
   setMainEditor(
-    createMainEditor(byId("editor"), { aids: [], prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
+    createMainEditor(byId("editor"), { aids: markdownAids, prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
   );
 
   wireTabKeys();
+  wireFormatBars({ insertImage: () => runActionById(actionRegistry, "image.insert") });
   wirePalette();
   wireSideTabs();
   wireToolbar();
@@ -145,6 +161,7 @@ export function start(): void {
   wireModal();
 
   wireBrowser();
+  wirePreview();
   buildEditorColumn();
   wireSplitters();
   restorePaneWidths();
@@ -163,6 +180,7 @@ export function start(): void {
   applyEditorPrefs();
   renderFolderTree();
   renderNoteList({ resetScroll: true });
+  updateStats();
   updatePathbar(null);
   localizeTooltips(document);
   setStatus(frameStrings.startMessage);

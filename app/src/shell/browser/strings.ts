@@ -21,4 +21,5 @@ export const strings = {
   noTagsHint: "Add tags with the metadata button (top bar).",
   setColour: "Set colour",
   noMatches: "No matches.",
+  outlineTitle: "Outline",
 } as const;

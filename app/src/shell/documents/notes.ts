@@ -5,6 +5,7 @@ import { fileName } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
 import { goToLine, loadTextSpec, mainEditor, replaceAllSpec } from "../editor";
 import { failureText, frameStrings, setStatus } from "../frame";
+import { runAnalysis } from "../preview";
 import {
   applyingDocument,
   documentState,
@@ -74,6 +75,10 @@ export async function openNote(path: string, line?: number): Promise<void> {
     noteOpened(path, text);
     showText(text);
     renderTabs();
+    await runAnalysis();
+    if (!isLatestOpening(generation)) {
+      return;
+    }
     documentViews().noteShown();
     runNoteOpenHooks(currentHost(), { path, content: text });
     if (line !== undefined) {
