@@ -40,16 +40,20 @@ export async function drawDiagrams(root: HTMLElement, dark: boolean, current: ()
     return;
   }
   try {
-    mermaid.initialize({ startOnLoad: false, securityLevel: "strict", theme: dark ? "dark" : "default" });
+    // A diagram that fails stays a code block; the library draws no error picture of its own.
+    mermaid.initialize({ startOnLoad: false, securityLevel: "strict", theme: dark ? "dark" : "default", suppressErrorRendering: true });
   } catch {
     // Drawing is still tried with the settings in force.
   }
   const stamp = Date.now();
   for (const [index, code] of blocks.entries()) {
     let svg: string;
+    const id = `mmd-${stamp}-${index}`;
     try {
-      ({ svg } = await mermaid.render(`mmd-${stamp}-${index}`, code.textContent ?? ""));
+      ({ svg } = await mermaid.render(id, code.textContent ?? ""));
     } catch {
+      // The library's scratch element of a failed drawing stays behind in the page.
+      document.getElementById(`d${id}`)?.remove();
       if (!current()) {
         return;
       }

@@ -37,6 +37,8 @@ export async function renderPreview(text: string): Promise<void> {
   }
   const generation = ++renderGeneration;
   const current = () => generation === renderGeneration;
+  const pane = byId("preview");
+  pane.setAttribute("aria-busy", "true");
   try {
     const html = await renderFragment({ text });
     if (!current()) {
@@ -62,5 +64,9 @@ export async function renderPreview(text: string): Promise<void> {
   } catch (error) {
     // The preview keeps what it shows; the editor is unaffected.
     console.error("preview render failed:", error);
+  } finally {
+    if (current()) {
+      pane.removeAttribute("aria-busy");
+    }
   }
 }

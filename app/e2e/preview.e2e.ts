@@ -1,0 +1,305 @@
+// The preview, the problems list, the outline popup and the exports against
+// the real back end, under the page's content security policy.
+
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page, Request } from "playwright-core";
+import { describe } from "vitest";
+import { expect, test } from "./fixtures";
+import { card, openCard, openFolder, text, toEnd } from "./notes";
+
+const shots = process.env.ORLUMI_SCREENSHOTS;
+
+/** A 2 × 2 red PNG. */
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEklEQVR4nGP4z8DAwMDAxAABAA3+Af/h8qG3AAAAAElFTkSuQmCC",
+  "base64",
+);
+
+/** The commands the page sends, in order. */
+function commandsSent(page: Page): string[] {
+  const seen: string[] = [];
+  page.on("request", (request: Request) => {
+    const body = request.url().endsWith("/invoke") ? request.postData() : null;
+    if (body) {
+      seen.push((JSON.parse(body) as { cmd: string }).cmd);
+    }
+  });
+  return seen;
+}
+
+/** Waits until the preview's render has finished. */
+async function rendered(page: Page): Promise<void> {
+  await page.locator("#preview:not(.hidden):not([aria-busy])").waitFor();
+}
+
+/** Records the page's content-security-policy violations into `window.cspViolations`. */
+async function watchPolicy(page: Page): Promise<() => Promise<string[]>> {
+  await page.evaluate(() => {
+    const seen: string[] = [];
+    (window as unknown as { cspViolations: string[] }).cspViolations = seen;
+    document.addEventListener("securitypolicyviolation", (event) => seen.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
+  return () => page.evaluate(() => (window as unknown as { cspViolations: string[] }).cspViolations);
+}
+
+const RICH_NOTE = [
+  "# Rich note",
+  "",
+  "Euler's identity $e^{i\\pi} + 1 = 0$ inline, and a sum on its own:",
+  "",
+  "$$\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}$$",
+  "",
+  "```mermaid",
+  "graph LR",
+  "  A[Raga] --> B(Arohanam)",
+  "  A --> C(Avarohanam)",
+  "```",
+  "",
+  "```python",
+  "def sruti(sa: float) -> float:",
+  '    """The fifth above Sa."""',
+  "    return sa * 3 / 2  # pancham",
+  "```",
+  "",
+  "```",
+  "no language here",
+  "```",
+  "",
+  "```mermaid",
+  "this is no diagram at all",
+  "```",
+  "",
+  "![red](assets/red%20dot.png) ![remote](https://example.invalid/x.png)",
+  "",
+].join("\n");
+
+describe("the preview", () => {
+  test.scoped({ notes: { "rich.md": RICH_NOTE, "assets/red dot.png": PNG as unknown as string } });
+
+  test("draws diagrams, formulas, coloured code and inline images under the page's policy", async ({ page, bridge, workspace }) => {
+    const violations = await watchPolicy(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Rich note", "rich.md");
+    await page.click("#previewBtn");
+    await rendered(page);
+    const pv = page.locator("#preview .pv");
+    expect(await pv.locator(".mermaid-fig svg").count()).toBe(1);
+    expect(await pv.locator(".katex").count()).toBe(2);
+    expect(await pv.locator(".math-block .katex-display").count()).toBe(1);
+    expect(await pv.locator(".codelang").allTextContents()).toEqual(["python", "text", "mermaid"]);
+    expect(await pv.locator(".codewrap code.language-python .hljs-keyword").first().textContent()).toBe("def");
+    expect(await pv.locator(".codewrap code").nth(1).getAttribute("class")).toContain("hljs");
+    await expect.poll(() => pv.locator("img[alt=red]").getAttribute("src")).toMatch(/^data:image\/png;base64,/);
+    expect(await pv.locator("img[alt=remote]").getAttribute("src")).toBe("https://example.invalid/x.png");
+    // KaTeX's fonts arrived.
+    await expect.poll(() => page.evaluate(() => document.fonts.check("16px KaTeX_Main"))).toBe(true);
+
+    if (shots) {
+      await page.screenshot({ path: join(shots, "preview-light.png") });
+    }
+    // Drawn again in the dark theme.
+    await page.click("#theme");
+    await page.click("#previewBtn");
+    await page.click("#previewBtn");
+    await rendered(page);
+    expect(await pv.locator(".mermaid-fig svg").count()).toBe(1);
+    expect(await pv.locator(".katex").count()).toBe(2);
+    // The failed diagram left nothing behind in the page.
+    expect(await page.locator("body > div[id^=dmmd]").count()).toBe(0);
+    if (shots) {
+      await page.screenshot({ path: join(shots, "preview-dark.png") });
+    }
+    // Only the remote image is refused, by the page's own policy.
+    expect(new Set(await violations())).toEqual(new Set(["img-src https://example.invalid/x.png"]));
+
+    // Copying a block's code.
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: bridge.origin });
+    await pv.locator(".codecopy").first().click();
+    await expect.poll(() => pv.locator(".codecopy").first().textContent()).toBe("Copied");
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toContain("def sruti");
+  });
+});
+
+const HOSTILE = [
+  "# Hostile",
+  "",
+  `<img src=x onerror="window.pwned='img';fetch('/invoke',{method:'POST',body:JSON.stringify({cmd:'write_file',args:{path:'PWNED',contents:'x'}})})">`,
+  "",
+  `<script>window.pwned='script'</script>`,
+  "",
+  `<svg onload="window.pwned='svg'"><circle r="4"/></svg>`,
+  "",
+  `<iframe srcdoc="<script>parent.pwned='iframe'</script>"></iframe>`,
+  "",
+  `<div id="status">a note's own status</div>`,
+  "",
+  "[run me](javascript:window.pwned='link') and [page](data:text/html,<script>alert(1)</script>)",
+  "",
+  "```mermaid",
+  "graph TD",
+  "  A[Start] --> B[End]",
+  "  click A call pwn()",
+  `  click B href "javascript:window.pwned='mermaid'"`,
+  "```",
+  "",
+].join("\n");
+
+describe("a note's hostile HTML", () => {
+  test.scoped({ notes: { "hostile.md": HOSTILE } });
+
+  test("runs nothing, calls nothing and shadows none of the page's elements", async ({ page, bridge, workspace }) => {
+    const sent = commandsSent(page);
+    await page.evaluate(() => {
+      (window as unknown as { pwn: () => void }).pwn = () => ((window as unknown as { pwned: string }).pwned = "mermaid-call");
+    });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Hostile", "hostile.md");
+    await page.click("#previewBtn");
+    await rendered(page);
+    const pv = page.locator("#preview .pv");
+    expect(await pv.locator(".mermaid-fig svg").count()).toBe(1);
+    expect(await pv.locator("script, iframe, [onerror], [onload]").count()).toBe(0);
+    // The note's element keeps its text but not the page's id.
+    expect(await pv.locator("#user-content-status").textContent()).toBe("a note's own status");
+    expect(await page.locator("#status").evaluate((element) => element.closest("header") !== null)).toBe(true);
+    for (const name of ["run me", "page"]) {
+      expect(await pv.locator("a", { hasText: name }).getAttribute("href")).toBeNull();
+      await pv.locator("a", { hasText: name }).click();
+    }
+    for (const node of ["Start", "End"]) {
+      await pv.locator(".mermaid-fig .node", { hasText: node }).click();
+    }
+    await page.waitForTimeout(300);
+    expect(await page.evaluate(() => (window as unknown as { pwned?: string }).pwned)).toBeUndefined();
+    expect(page.url()).toBe(bridge.url);
+    expect(sent.filter((command) => !["render_fragment", "analyze", "list_vault", "vault_status", "vault_auto_unlock", "load_document", "note_is_protected", "load_workspace_config", "load_custom_css", "load_keymap", "take_pending_open", "plugin:dialog|open", "asset_data_uri"].includes(command))).toEqual([]);
+    expect(existsSync(join(workspace, "PWNED"))).toBe(false);
+  });
+});
+
+describe("typing", () => {
+  test.scoped({ notes: { "draft.md": "# Draft\n\nText.\n" } });
+
+  test("updates the problems list, its marks and the preview after a pause", async ({ page, bridge, workspace }) => {
+    const sent = commandsSent(page);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Draft", "draft.md");
+    expect(await text(page, "#probCount")).toBe("0");
+    const analysesBefore = sent.filter((command) => command === "analyze").length;
+
+    // Typed in bursts shorter than the pause: one analysis at the end, and no render while the preview is hidden.
+    await toEnd(page);
+    await page.keyboard.type("\n### Skipped\n\n[é][nowhere]\n", { delay: 40 });
+    await expect.poll(() => text(page, "#probCount")).toBe("2");
+    expect(sent.filter((command) => command === "analyze").length - analysesBefore).toBe(1);
+    expect(sent.filter((command) => command === "render_fragment").length).toBe(0);
+    expect(await text(page, "#status")).toBe("2 problems");
+    expect(await page.locator("#probsBtn").getAttribute("class")).toContain("err");
+    // On a line being read, a link shows its text alone; the mark is over it.
+    expect(await page.locator(".cm-diag-error").allTextContents()).toEqual(["é"]);
+    expect(await page.locator(".cm-diag-warn").allTextContents()).toEqual(["Skipped"]);
+
+    await page.click("#probsBtn");
+    const rows = page.locator("#problems .row");
+    expect(await rows.locator(".sev").allTextContents()).toEqual(["warning", "error"]);
+    expect(await rows.locator(".ln").allTextContents()).toEqual(["L5", "L7"]);
+    expect(await rows.nth(1).locator(".msg").textContent()).toBe("reference [nowhere] is never defined  (undefined-reference)");
+    await rows.nth(1).click();
+    expect(await page.evaluate(() => {
+      const active = document.activeElement?.closest(".cm-editor");
+      return active !== null;
+    })).toBe(true);
+    // On the cursor's line the markup shows, and the mark covers the whole reference.
+    expect(await page.locator(".cm-diag-error").allTextContents()).toEqual(["[é][nowhere]"]);
+    await page.keyboard.type("X");
+    expect(await page.locator(".cm-line").nth(6).textContent()).toBe("X[é][nowhere]");
+
+    // With the preview shown, the pause also renders.
+    await page.click("#previewBtn");
+    await expect.poll(() => text(page, "#preview .pv h3")).toBe("Skipped");
+    await page.click("#previewBtn");
+    await toEnd(page);
+    await page.keyboard.type("\nnew words");
+    await page.click("#previewBtn");
+    await expect.poll(() => text(page, "#preview .pv p:last-child")).toBe("new words");
+  });
+});
+
+/** The names of a ZIP archive's entries, read from its central directory. */
+function zipEntries(bytes: Buffer): string[] {
+  const end = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = bytes.readUInt16LE(end + 10);
+  let at = bytes.readUInt32LE(end + 16);
+  const names: string[] = [];
+  for (let index = 0; index < count; index += 1) {
+    const nameLength = bytes.readUInt16LE(at + 28);
+    const extra = bytes.readUInt16LE(at + 30);
+    const comment = bytes.readUInt16LE(at + 32);
+    names.push(bytes.toString("utf8", at + 46, at + 46 + nameLength));
+    at += 46 + nameLength + extra + comment;
+  }
+  return names;
+}
+
+describe("the outline and the exports", () => {
+  test.scoped({
+    notes: {
+      "long.md": `# Long\n\n${Array.from({ length: 9 }, (_, i) => `## Part ${i + 1}\n\ntext\n`).join("\n")}\n\`\`\`\n# not a heading\n\`\`\`\n`,
+      "short.md": "# Short\n\n## One ##\n\n### Two\n",
+    },
+  });
+
+  test("the outline lists headings and opens the note at one; the exports write standalone files", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    const short = card(page, "Short");
+    await short.locator(".nl-ol-btn").click();
+    const rows = short.locator(".nl-ol-row");
+    await expect.poll(() => rows.allTextContents()).toEqual(["Short", "One", "Two"]);
+    expect(await short.locator(".nl-ol-search").count()).toBe(0);
+    expect(await rows.evaluateAll((list) => list.map((row) => (row as HTMLElement).style.paddingLeft))).toEqual(["6px", "18px", "30px"]);
+    await short.locator(".nl-ol-btn").click();
+    expect(await short.locator(".nl-ol").count()).toBe(0);
+
+    const long = card(page, "Long");
+    await long.locator(".nl-ol-btn").click();
+    const filter = long.locator(".nl-ol-search");
+    expect(await filter.getAttribute("placeholder")).toBe("Filter 10 headings…");
+    await filter.fill("part 9");
+    expect(await long.locator(".nl-ol-row:visible").allTextContents()).toEqual(["Part 9"]);
+    await filter.fill("nothing");
+    expect(await long.locator(".nl-ol-none").textContent()).toBe("No match");
+    await filter.fill("");
+    await long.locator(".nl-ol-row", { hasText: "Part 9" }).click();
+    await expect.poll(() => text(page, "#status")).toBe("opened long.md");
+    await page.keyboard.type("@");
+    expect(await page.locator(".cm-line", { hasText: "@" }).textContent()).toBe("@## Part 9");
+
+    // Unsaved edits are exported.
+    const html = join(workspace, "out", "long.html");
+    await bridge.hook("dialog", { kind: "save", answer: html });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const page1 = readFileSync(html, "utf8");
+    expect(page1.startsWith("<!doctype html>\n<html>")).toBe(true);
+    expect(page1).toContain("@## Part 9");
+    expect(page1).toContain("<style>");
+    const exported = await page.context().newPage();
+    await exported.goto(`file://${html}`);
+    expect(await exported.locator("h1").first().textContent()).toBe("Long");
+    await exported.close();
+
+    const docx = join(workspace, "long.docx");
+    await bridge.hook("dialog", { kind: "save", answer: docx });
+    await page.click("#exportDocx");
+    await expect.poll(() => text(page, "#status")).toBe("exported DOCX");
+    expect(zipEntries(readFileSync(docx))).toEqual(expect.arrayContaining(["[Content_Types].xml", "_rels/.rels", "word/document.xml"]));
+
+    // A cancelled dialog writes nothing and leaves the status.
+    await bridge.hook("dialog", { kind: "save", answer: null });
+    await page.click("#export");
+    await page.waitForTimeout(200);
+    expect(await text(page, "#status")).toBe("exported DOCX");
+  });
+});
