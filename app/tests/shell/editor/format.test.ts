@@ -1,4 +1,4 @@
-import { EditorSelection, EditorState } from "@codemirror/state";
+import { EditorSelection, EditorState, type TransactionSpec } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
 import {
   countWords,
@@ -28,7 +28,7 @@ function marked(state: EditorState): string {
   return from === to ? `${doc.slice(0, from)}¦${doc.slice(from)}` : `${doc.slice(0, from)}«${doc.slice(from, to)}»${doc.slice(to)}`;
 }
 
-const after = (text: string, spec: (state: EditorState) => Parameters<EditorState["update"]>[0]) => {
+const after = (text: string, spec: (state: EditorState) => TransactionSpec) => {
   const state = stateOf(text);
   return marked(state.update(spec(state)).state);
 };
