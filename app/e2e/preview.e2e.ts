@@ -303,3 +303,56 @@ describe("the outline and the exports", () => {
     expect(await text(page, "#status")).toBe("exported DOCX");
   });
 });
+
+describe("the editing aids", () => {
+  test.scoped({ notes: { "aids.md": "# Aids\n\nSome **strong** and [a link](https://example.org) here.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nlast line\n" } });
+
+  test("hide markup away from the cursor, format from the bars and edit tables", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 760 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Aids", "aids.md");
+    const line = (index: number) => page.locator(".cm-line").nth(index);
+    // The cursor is on the first line: its markup shows, the others' is hidden.
+    expect(await line(0).textContent()).toBe("# Aids");
+    expect(await line(2).textContent()).toBe("Some strong and a link here.");
+    expect(await text(page, "#stats")).toBe("21 words · 106 chars · 1 min");
+    expect(await page.locator("#tableGroup").getAttribute("class")).toContain("hidden");
+
+    // A selection shows the floating bar; its Bold wraps the selection.
+    await line(8).click();
+    await page.keyboard.press("End");
+    await page.keyboard.press("Shift+Home");
+    expect(await text(page, "#stats")).toBe("2 words · 9 chars selected");
+    await expect.poll(() => page.locator("#floatbar").getAttribute("class")).not.toContain("hidden");
+    await page.locator("#floatbar .fbtn[title=Bold]").click();
+    expect(await line(8).textContent()).toBe("**last line**");
+    await page.locator("#fmtbar .fmtbtn[title='Heading 2']").click();
+    expect(await line(8).textContent()).toBe("## **last line**");
+    expect(await line(2).textContent()).toBe("Some strong and a link here.");
+
+    // In a table the TABLE group shows; +Row and the alignment rewrite the table.
+    await line(6).click();
+    await expect.poll(() => page.locator("#tableGroup").getAttribute("class")).not.toContain("hidden");
+    if (shots) {
+      await page.screenshot({ path: join(shots, "editor-aids-light.png") });
+    }
+    await page.locator("#tableGroup .fmtbtn[title='Add row below']").click();
+    await page.locator("#tableGroup .fmtbtn[title='Align center']").click();
+    // After a button the cursor stands at the table's start: the alignment is the first column's.
+    expect(await page.locator(".cm-line").allTextContents()).toEqual([
+      "Aids",
+      "",
+      "Some strong and a link here.",
+      "",
+      "| a   | b   |",
+      "| :-: | --- |",
+      "| 1   | 2   |",
+      "|     |     |",
+      "",
+      "last line",
+      "",
+    ]);
+    await line(0).click();
+    await expect.poll(() => page.locator("#tableGroup").getAttribute("class")).toContain("hidden");
+  });
+});

@@ -37,6 +37,9 @@ function button(spec: FormatButton, className: string): HTMLButtonElement {
   const element = el("button", className, face);
   element.type = "button";
   element.title = spec.title;
+  if (spec.icon) {
+    element.setAttribute("aria-label", spec.label);
+  }
   element.setAttribute(`data-${spec.data[0]}`, spec.data[1]);
   // The editor keeps its selection and focus.
   element.addEventListener("mousedown", (event) => event.preventDefault());

@@ -17,6 +17,10 @@ const LINK_ICON = ["M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1", "M14 10a
 const IMAGE_ICON = ["M5 4h14a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2z", "M3 16l5-5 4 4 3-3 6 6", "M15.5 8.5h.01"];
 const TABLE_ICON = ["M4 5h16v14H4z", "M4 10h16", "M4 15h16", "M10 5v14"];
 const RULE_ICON = ["M4 12h16"];
+const GEAR_ICON = [
+  "M12 8.5a3.5 3.5 0 1 0 0 7 3.5 3.5 0 0 0 0-7z",
+  "M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1",
+];
 
 /** The format bar, group by group; a separator stands between groups. */
 export const formatBarGroups: readonly (readonly FormatButton[])[] = [
@@ -54,7 +58,8 @@ export const tableButtons: readonly FormatButton[] = [
   { label: "⇤", title: "Align left", data: ["tbl", "left"] },
   { label: "↔", title: "Align center", data: ["tbl", "center"] },
   { label: "⇥", title: "Align right", data: ["tbl", "right"] },
-  { label: "⛭", title: "Auto-format table", data: ["tbl", "format"] },
+  // Drawn: the gear sign is missing from common fonts.
+  { label: "⛭", title: "Auto-format table", data: ["tbl", "format"], icon: GEAR_ICON },
 ];
 
 /** The floating bar over a selection. */
