@@ -15,6 +15,8 @@ import {
   statsText,
   tableActionSpec,
   tableAtCursor,
+  wordCountAfter,
+  wordsOfLines,
   wrapSelectionSpec,
 } from "./model";
 import { floatbarPlacement } from "./placement";
@@ -148,8 +150,8 @@ export function updateTableGroup(): void {
 // The whole text's count, kept while the text is unchanged: moving the cursor in a long note costs nothing.
 let counted: { doc: Text; words: number } | null = null;
 
-/** Writes the word and character counts of the selection, or of the whole note, into #stats. */
-export function updateStats(): void {
+/** Writes the word and character counts of the selection, or of the whole note, into #stats; `update` is the change that led here. */
+export function updateStats(update?: ViewUpdate): void {
   const { state } = mainEditor();
   const { from, to } = state.selection.main;
   let text: string;
@@ -157,8 +159,10 @@ export function updateStats(): void {
     const selection = state.sliceDoc(from, to);
     text = statsText(countWords(selection), selection.length, true);
   } else {
-    if (counted?.doc !== state.doc) {
-      counted = { doc: state.doc, words: countWords(state.doc.toString()) };
+    if (counted !== null && update?.docChanged && update.startState.doc === counted.doc) {
+      counted = { doc: state.doc, words: wordCountAfter(counted.words, counted.doc, state.doc, update.changes) };
+    } else if (counted?.doc !== state.doc) {
+      counted = { doc: state.doc, words: wordsOfLines(state.doc, 1, state.doc.lines) };
     }
     text = statsText(counted.words, state.doc.length, false);
   }
@@ -197,7 +201,7 @@ export function updateFloatbar(): void {
 /** Follows every transaction of the main editor that changed its text or selection. */
 export function editingAidsUpdated(update: ViewUpdate): void {
   if (update.docChanged || update.selectionSet) {
-    updateStats();
+    updateStats(update);
     updateFloatbar();
     updateTableGroup();
   }

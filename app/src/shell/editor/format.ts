@@ -2,7 +2,7 @@
 // the selection, a block marker at the start of a line, links and snippets,
 // and the word counts of the toolbar. State in, change out; no view.
 
-import { EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
+import { type ChangeSet, EditorSelection, type EditorState, type Text, type TransactionSpec } from "@codemirror/state";
 
 /** Where a snippet's source text puts the cursor; removed before insertion. */
 const CURSOR_MARK = "$|";
@@ -101,6 +101,38 @@ export function insertSnippetSpec(state: EditorState, snippet: SnippetName): Tra
 /** The number of runs of non-whitespace characters in a text. */
 export function countWords(text: string): number {
   return text.match(/\S+/g)?.length ?? 0;
+}
+
+/** The words of the lines from..to (1-based, both included) of a text; a word never spans a line break. */
+export function wordsOfLines(doc: Text, from: number, to: number): number {
+  let words = 0;
+  for (let line = from; line <= to; line += 1) {
+    words += countWords(doc.line(line).text);
+  }
+  return words;
+}
+
+/**
+ * The word count of a changed text from the count before the change: only
+ * the lines the change touched are counted again, so typing in a long note
+ * costs a line, not the note.
+ */
+export function wordCountAfter(words: number, before: Text, after: Text, changes: ChangeSet): number {
+  let fromA = Infinity;
+  let toA = -1;
+  let fromB = Infinity;
+  let toB = -1;
+  changes.iterChangedRanges((a0, a1, b0, b1) => {
+    fromA = Math.min(fromA, a0);
+    toA = Math.max(toA, a1);
+    fromB = Math.min(fromB, b0);
+    toB = Math.max(toB, b1);
+  });
+  if (toA < 0) {
+    return words;
+  }
+  const old = wordsOfLines(before, before.lineAt(fromA).number, before.lineAt(toA).number);
+  return words - old + wordsOfLines(after, after.lineAt(fromB).number, after.lineAt(toB).number);
 }
 
 /**

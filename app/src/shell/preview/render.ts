@@ -1,20 +1,26 @@
 // The preview's render: the back end renders the note to HTML, the
 // sanitiser cleans it, and the page completes it with diagrams, formulas,
 // coloured code in boxes, inline images and the plugins' transforms. Every
-// render replaces the whole preview; a render overtaken by a newer one
+// render replaces the whole preview; blocks it already shows unchanged are
+// moved over rather than made again. A render overtaken by a newer one
 // leaves the preview alone from then on.
 
 import { renderFragment } from "../../backend";
 import { currentHost, runPreviewTransforms } from "../../plugins/host";
+import { documentState } from "../documents";
 import { byId } from "../frame";
+import { type RenderContext, type ShownBlocks, sourceBlocks, takeShown } from "./blocks";
 import { boxCode, colourCode } from "./code";
 import { drawDiagrams } from "./diagrams";
 import { inlineImages } from "./images";
 import { typesetMaths } from "./maths";
-import { sanitizeNoteHtml } from "./sanitize";
+import { imageRequest } from "./model";
+import { sanitizeNoteBlock } from "./sanitize";
 
 /** Raised by every render; a render whose number is no longer the latest stops. */
 let renderGeneration = 0;
+/** The blocks the last finished render shows. */
+let shown: ShownBlocks | null = null;
 
 /** The element the preview renders into. */
 export function previewRoot(): HTMLElement {
@@ -24,6 +30,91 @@ export function previewRoot(): HTMLElement {
 /** Whether the preview pane is shown. */
 export function previewShown(): boolean {
   return !byId("preview").classList.contains("hidden");
+}
+
+/** Runs one step of a render under a performance measure of its name ("preview:<step>"), which the benchmarks read. */
+function timed<T>(name: string, run: () => T): T {
+  const started = performance.now();
+  const result = run();
+  const measure = () => performance.measure(`preview:${name}`, { start: started, end: performance.now() });
+  if (result instanceof Promise) {
+    void result.then(measure, measure);
+  } else {
+    measure();
+  }
+  return result;
+}
+
+/** Whether shown nodes still wait for image data (a failed image is tried again by the next render). */
+function awaitsImages(nodes: readonly Node[], path: string | null): boolean {
+  return nodes.some(
+    (node) =>
+      node instanceof Element &&
+      [...node.querySelectorAll("img")].some((image) => imageRequest(image.getAttribute("src") ?? "", path) !== null),
+  );
+}
+
+/** One block of the render: what it shows and its key when it may be reused. */
+interface PlannedBlock {
+  key: string | null;
+  /** The nodes shown; for a new block, filled once it is completed. */
+  nodes: Node[];
+  /** A new block's holder while its nodes are cleaned and completed. */
+  holder: HTMLElement | null;
+}
+
+/**
+ * The blocks of the rendered HTML in order: those shown unchanged taken
+ * from the last render, the others cleaned, each in a holder of its own.
+ */
+function planBlocks(html: string, context: RenderContext): PlannedBlock[] {
+  return sourceBlocks(html).map((block): PlannedBlock => {
+    if (block.kind === "text") {
+      return { key: null, nodes: [document.createTextNode(block.text)], holder: null };
+    }
+    const nodes = takeShown(shown, context, block.html);
+    if (nodes && !awaitsImages(nodes, context.path)) {
+      return { key: block.html, nodes, holder: null };
+    }
+    const holder = document.createElement("div");
+    holder.append(sanitizeNoteBlock(block.html));
+    return { key: block.html, nodes: [], holder };
+  });
+}
+
+/** The new blocks' holders, in one container for the passes that complete them. */
+function newBlocks(planned: readonly PlannedBlock[]): HTMLElement {
+  const container = document.createElement("div");
+  container.append(...planned.flatMap((block) => (block.holder ? [block.holder] : [])));
+  return container;
+}
+
+/** Runs the plugins' transforms over the preview; the blocks they changed are not reused by the next render. */
+function transform(root: HTMLElement, planned: readonly PlannedBlock[]): Set<PlannedBlock> {
+  const blockOf = new Map<Node, PlannedBlock>();
+  for (const block of planned) {
+    for (const node of block.nodes) {
+      blockOf.set(node, block);
+    }
+  }
+  const watch = new MutationObserver(() => undefined);
+  watch.observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+  runPreviewTransforms(currentHost(), root);
+  const changed = new Set<PlannedBlock>();
+  for (const record of watch.takeRecords()) {
+    const touched = record.target === root ? [...record.removedNodes, ...record.addedNodes] : [record.target];
+    for (let node of touched) {
+      while (node.parentNode && node.parentNode !== root) {
+        node = node.parentNode;
+      }
+      const block = blockOf.get(node);
+      if (block) {
+        changed.add(block);
+      }
+    }
+  }
+  watch.disconnect();
+  return changed;
 }
 
 /**
@@ -44,23 +135,47 @@ export async function renderPreview(text: string): Promise<void> {
     if (!current()) {
       return;
     }
+    const context: RenderContext = {
+      path: documentState().currentPath,
+      dark: document.documentElement.getAttribute("data-theme") === "dark",
+      transforms: [...currentHost().previewTransforms],
+    };
+    const planned = timed("sanitize", () => planBlocks(html, context));
+    const fresh = newBlocks(planned);
+    await timed("diagrams", () => drawDiagrams(fresh, context.dark, current));
+    if (!current()) {
+      return;
+    }
+    await timed("maths", () => typesetMaths(fresh, current));
+    if (!current()) {
+      return;
+    }
+    const languages = await timed("code", () => colourCode(fresh, current));
+    if (!current()) {
+      return;
+    }
+    timed("boxes", () => boxCode(fresh, languages));
+
     const root = previewRoot();
-    root.replaceChildren(sanitizeNoteHtml(html));
-    await drawDiagrams(root, document.documentElement.getAttribute("data-theme") === "dark", current);
-    if (!current()) {
-      return;
-    }
-    await typesetMaths(root, current);
-    if (!current()) {
-      return;
-    }
-    const languages = await colourCode(root, current);
-    if (!current()) {
-      return;
-    }
-    boxCode(root, languages);
+    timed("assemble", () => {
+      const content = document.createDocumentFragment();
+      for (const block of planned) {
+        if (block.holder) {
+          block.nodes = [...block.holder.childNodes];
+        }
+        content.append(...block.nodes);
+      }
+      root.replaceChildren(content);
+    });
     void inlineImages(root, current);
-    runPreviewTransforms(currentHost(), root);
+    const changed = timed("transforms", () => transform(root, planned));
+    const blocks = new Map<string, Node[][]>();
+    for (const block of planned) {
+      if (block.key !== null && !changed.has(block)) {
+        blocks.set(block.key, [...(blocks.get(block.key) ?? []), block.nodes]);
+      }
+    }
+    shown = { context, blocks };
   } catch (error) {
     // The preview keeps what it shows; the editor is unaffected.
     console.error("preview render failed:", error);

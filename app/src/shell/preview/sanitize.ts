@@ -41,6 +41,19 @@ export function sanitizeNoteHtml(html: string): DocumentFragment {
   return DOMPurify.sanitize(html, { ...noteHtml, RETURN_DOM_FRAGMENT: true }) ?? document.createDocumentFragment();
 }
 
+// A sanitiser of its own for the preview's many small blocks, configured once
+// (a configuration given with each call is read anew each time).
+let blockPurifier: ReturnType<typeof DOMPurify> | undefined;
+
+/** One block of rendered note HTML, cleaned by the same rules, as nodes of this page. */
+export function sanitizeNoteBlock(html: string): DocumentFragment {
+  if (!blockPurifier) {
+    blockPurifier = DOMPurify(window);
+    blockPurifier.setConfig({ ...noteHtml, RETURN_DOM_FRAGMENT: true });
+  }
+  return (blockPurifier.sanitize(html) as unknown as DocumentFragment | null) ?? document.createDocumentFragment();
+}
+
 /** Rendered note HTML, cleaned, as markup (for a page rendered outside the preview). */
 export function sanitizeNoteMarkup(html: string): string {
   return DOMPurify.sanitize(html, noteHtml);

@@ -6,6 +6,8 @@ import {
   insertSnippetSpec,
   setLinePrefixSpec,
   statsText,
+  wordCountAfter,
+  wordsOfLines,
   wrapSelectionSpec,
 } from "../../../src/shell/editor/format";
 import { floatbarPlacement } from "../../../src/shell/editor/placement";
@@ -93,6 +95,27 @@ describe("the word counts", () => {
   it("counts runs of non-whitespace", () => {
     expect(countWords("  one\ttwo\n\nthree  😀 ")).toBe(4);
     expect(countWords(" \n\t")).toBe(0);
+  });
+});
+
+describe("wordCountAfter", () => {
+  const start = EditorState.create({ doc: "one two\nthree four five\n\nsix" });
+  it.each([
+    ["typing inside a word", { from: 2, insert: "x" }],
+    ["splitting a word", { from: 1, insert: " " }],
+    ["joining two lines", { from: 7, to: 8 }],
+    ["inserting lines of words", { from: 8, insert: "a b\nc d e\n" }],
+    ["deleting across lines", { from: 4, to: 21 }],
+    ["replacing everything", { from: 0, to: 27, insert: "just two" }],
+  ])("%s gives the full count", (_, change) => {
+    const transaction = start.update({ changes: change });
+    const counted = wordCountAfter(wordsOfLines(start.doc, 1, start.doc.lines), start.doc, transaction.newDoc, transaction.changes);
+    expect(counted).toBe(countWords(transaction.newDoc.toString()));
+  });
+
+  it("counts two changes on one line once", () => {
+    const transaction = start.update({ changes: [{ from: 0, insert: "a " }, { from: 4, insert: " b" }] });
+    expect(wordCountAfter(6, start.doc, transaction.newDoc, transaction.changes)).toBe(countWords(transaction.newDoc.toString()));
   });
 });
 
