@@ -6,8 +6,8 @@
 
 import type { PreviewTransform } from "../../plugins/host";
 
-/** A top-level block of rendered HTML: its markup (the reuse key), or a text between blocks. */
-export type SourceBlock = { kind: "element"; html: string } | { kind: "text"; text: string };
+/** A top-level block of rendered HTML: an element by its markup, or a text between blocks; `key` tells blocks apart for reuse. */
+export type SourceBlock = { kind: "element"; html: string; key: string } | { kind: "text"; text: string; key: string };
 
 /**
  * The top-level blocks of an HTML fragment, parsed inertly (a template's
@@ -21,9 +21,12 @@ export function sourceBlocks(html: string): SourceBlock[] {
   const blocks: SourceBlock[] = [];
   for (const node of template.content.childNodes) {
     if (node.nodeType === Node.ELEMENT_NODE) {
-      blocks.push({ kind: "element", html: (node as Element).outerHTML });
+      const html = (node as Element).outerHTML;
+      blocks.push({ kind: "element", html, key: html });
     } else if (node.nodeType === Node.TEXT_NODE) {
-      blocks.push({ kind: "text", text: node.textContent ?? "" });
+      const text = node.textContent ?? "";
+      // Markup always begins with "<", so a text's key never equals an element's.
+      blocks.push({ kind: "text", text, key: `\0${text}` });
     }
   }
   return blocks;
@@ -46,11 +49,37 @@ function sameContext(a: RenderContext, b: RenderContext): boolean {
   return a.path === b.path && a.dark === b.dark && a.transforms.length === b.transforms.length && a.transforms.every((transform, index) => transform === b.transforms[index]);
 }
 
-/** Takes a shown block's nodes for a key, each shown block at most once; null when there is none to reuse. */
+/**
+ * Takes a shown block's nodes for a key, each shown block at most once and
+ * equal blocks in their order; null when there is none to reuse.
+ */
 export function takeShown(shown: ShownBlocks | null, context: RenderContext, key: string): Node[] | null {
   if (!shown || !sameContext(shown.context, context)) {
     return null;
   }
-  const candidates = shown.blocks.get(key);
-  return candidates?.pop() ?? null;
+  return shown.blocks.get(key)?.shift() ?? null;
+}
+
+/**
+ * Makes a parent's children the given nodes, in order, touching only what
+ * differs: the nodes it holds that stay are neither removed nor moved when
+ * they keep their order.
+ */
+export function patchChildren(parent: Node, nodes: readonly Node[]): void {
+  const wanted = new Set(nodes);
+  for (let child = parent.firstChild; child; ) {
+    const next = child.nextSibling;
+    if (!wanted.has(child)) {
+      parent.removeChild(child);
+    }
+    child = next;
+  }
+  let cursor = parent.firstChild;
+  for (const node of nodes) {
+    if (node === cursor) {
+      cursor = cursor.nextSibling;
+    } else {
+      parent.insertBefore(node, cursor);
+    }
+  }
 }

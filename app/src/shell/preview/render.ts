@@ -9,7 +9,7 @@ import { renderFragment } from "../../backend";
 import { currentHost, runPreviewTransforms } from "../../plugins/host";
 import { documentState } from "../documents";
 import { byId } from "../frame";
-import { type RenderContext, type ShownBlocks, sourceBlocks, takeShown } from "./blocks";
+import { patchChildren, type RenderContext, type ShownBlocks, sourceBlocks, takeShown } from "./blocks";
 import { boxCode, colourCode } from "./code";
 import { drawDiagrams } from "./diagrams";
 import { inlineImages } from "./images";
@@ -54,9 +54,9 @@ function awaitsImages(nodes: readonly Node[], path: string | null): boolean {
   );
 }
 
-/** One block of the render: what it shows and its key when it may be reused. */
+/** One block of the render: what it shows and its key for reuse. */
 interface PlannedBlock {
-  key: string | null;
+  key: string;
   /** The nodes shown; for a new block, filled once it is completed. */
   nodes: Node[];
   /** A new block's holder while its nodes are cleaned and completed. */
@@ -69,16 +69,16 @@ interface PlannedBlock {
  */
 function planBlocks(html: string, context: RenderContext): PlannedBlock[] {
   return sourceBlocks(html).map((block): PlannedBlock => {
-    if (block.kind === "text") {
-      return { key: null, nodes: [document.createTextNode(block.text)], holder: null };
-    }
-    const nodes = takeShown(shown, context, block.html);
+    const nodes = takeShown(shown, context, block.key);
     if (nodes && !awaitsImages(nodes, context.path)) {
-      return { key: block.html, nodes, holder: null };
+      return { key: block.key, nodes, holder: null };
+    }
+    if (block.kind === "text") {
+      return { key: block.key, nodes: [document.createTextNode(block.text)], holder: null };
     }
     const holder = document.createElement("div");
     holder.append(sanitizeNoteBlock(block.html));
-    return { key: block.html, nodes: [], holder };
+    return { key: block.key, nodes: [], holder };
   });
 }
 
@@ -158,20 +158,18 @@ export async function renderPreview(text: string): Promise<void> {
 
     const root = previewRoot();
     timed("assemble", () => {
-      const content = document.createDocumentFragment();
       for (const block of planned) {
         if (block.holder) {
           block.nodes = [...block.holder.childNodes];
         }
-        content.append(...block.nodes);
       }
-      root.replaceChildren(content);
+      patchChildren(root, planned.flatMap((block) => block.nodes));
     });
     void inlineImages(root, current);
     const changed = timed("transforms", () => transform(root, planned));
     const blocks = new Map<string, Node[][]>();
     for (const block of planned) {
-      if (block.key !== null && !changed.has(block)) {
+      if (!changed.has(block)) {
         blocks.set(block.key, [...(blocks.get(block.key) ?? []), block.nodes]);
       }
     }
