@@ -187,6 +187,9 @@ describe("typing", () => {
     await openFolder(page, bridge, workspace);
     await openCard(page, "Draft", "draft.md");
     expect(await text(page, "#probCount")).toBe("0");
+    // Opening analysed the note at once: no analysis left pending overwrites "opened …".
+    await page.waitForTimeout(400);
+    expect(await text(page, "#status")).toBe("opened draft.md");
     const analysesBefore = sent.filter((command) => command === "analyze").length;
 
     // Typed in bursts shorter than the pause: one analysis at the end, and no render while the preview is hidden.
@@ -215,6 +218,13 @@ describe("typing", () => {
     expect(await page.locator(".cm-diag-error").allTextContents()).toEqual(["[é][nowhere]"]);
     await page.keyboard.type("X");
     expect(await page.locator(".cm-line").nth(6).textContent()).toBe("X[é][nowhere]");
+    // A save right after typing keeps its "saved"; the next pause in typing reports the problems again.
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    await page.waitForTimeout(400);
+    expect(await text(page, "#status")).toBe("saved");
+    await page.keyboard.type("Y");
+    await expect.poll(() => text(page, "#status")).toBe("2 problems");
 
     // With the preview shown, the pause also renders.
     await page.click("#previewBtn");

@@ -9,5 +9,5 @@ export { closeModal, modalOpen, openModal, wireModal } from "./modal";
 export * from "./model";
 export { restorePaneWidths, wireSplitters } from "./panes";
 export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";
-export { failureText, setStatus } from "./status";
+export { failureText, setStatus, statusCount } from "./status";
 export { VERSION, strings as frameStrings } from "./strings";

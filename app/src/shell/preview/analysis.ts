@@ -4,7 +4,7 @@
 
 import { analyze } from "../../backend";
 import { mainEditor } from "../editor";
-import { setStatus } from "../frame";
+import { setStatus, statusCount } from "../frame";
 import { showDiagnostics } from "../problems";
 import { renderPreview } from "./render";
 import { strings } from "./strings";
@@ -23,31 +23,39 @@ function cancelPending(): void {
   }
 }
 
-/** Restarts the analysis timer; a burst of typing is analysed once, after its last change. */
+/**
+ * Restarts the analysis timer; a burst of typing is analysed once, after its
+ * last change. Its count of problems replaces the status line unless
+ * something else was reported since the change ("saved" stays).
+ */
 export function scheduleAnalysis(): void {
   cancelPending();
+  const statusAtChange = statusCount();
   analysisTimer = setTimeout(() => {
     analysisTimer = null;
-    void runAnalysis();
+    void runAnalysis(statusAtChange);
   }, ANALYSIS_DELAY_MS);
 }
 
 /**
  * Analyses the main editor's text now and then renders the preview. A
  * pending timed analysis is cancelled first, so that it cannot replace the
- * status that the caller (opening a note) is about to show.
+ * status that the caller (opening a note) is about to show. With
+ * `statusAtChange`, the status line is written only when nothing was
+ * reported since that count.
  */
-export async function runAnalysis(): Promise<void> {
+export async function runAnalysis(statusAtChange?: number): Promise<void> {
   cancelPending();
   const generation = ++analysisGeneration;
+  const mayReport = () => statusAtChange === undefined || statusCount() === statusAtChange;
   const text = mainEditor().state.doc.toString();
   try {
     const result = await analyze({ source: text });
     if (generation === analysisGeneration) {
-      showDiagnostics(result.diagnostics ?? [], text);
+      showDiagnostics(result.diagnostics ?? [], text, !mayReport());
     }
   } catch {
-    if (generation === analysisGeneration) {
+    if (generation === analysisGeneration && mayReport()) {
       setStatus(strings.analyzeError);
     }
   }

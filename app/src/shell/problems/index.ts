@@ -37,9 +37,9 @@ function row(diagnostic: Diagnostic): HTMLElement {
 /**
  * Shows one analysis' problems: the count and colour of the Problems button,
  * the marks in the main editor (byte offsets of `text`, the text analysed),
- * the rows of the list and the count in the status line.
+ * the rows of the list and, unless `quiet`, the count in the status line.
  */
-export function showDiagnostics(diagnostics: readonly Diagnostic[], text: string): void {
+export function showDiagnostics(diagnostics: readonly Diagnostic[], text: string, quiet = false): void {
   byId("probCount").textContent = String(diagnostics.length);
   const tone = problemsTone(diagnostics);
   const button = byId("probsBtn");
@@ -50,5 +50,7 @@ export function showDiagnostics(diagnostics: readonly Diagnostic[], text: string
   const ranges = editorRanges(diagnostics, text).map((range) => ({ ...range, from: Math.min(range.from, length), to: Math.min(range.to, length) }));
   view.dispatch({ effects: setDiagnostics.of(ranges) });
   byId("problems").replaceChildren(...diagnostics.map(row));
-  setStatus(problemCountText(diagnostics.length));
+  if (!quiet) {
+    setStatus(problemCountText(diagnostics.length));
+  }
 }
