@@ -205,6 +205,9 @@ describe("typing", () => {
     expect(await page.locator(".cm-diag-warn").allTextContents()).toEqual(["Skipped"]);
 
     await page.click("#probsBtn");
+    if (shots) {
+      await page.screenshot({ path: join(shots, "problems-light.png") });
+    }
     const rows = page.locator("#problems .row");
     expect(await rows.locator(".sev").allTextContents()).toEqual(["warning", "error"]);
     expect(await rows.locator(".ln").allTextContents()).toEqual(["L5", "L7"]);
@@ -276,6 +279,9 @@ describe("the outline and the exports", () => {
     await long.locator(".nl-ol-btn").click();
     const filter = long.locator(".nl-ol-search");
     expect(await filter.getAttribute("placeholder")).toBe("Filter 10 headings…");
+    if (shots) {
+      await page.screenshot({ path: join(shots, "outline-light.png") });
+    }
     await filter.fill("part 9");
     expect(await long.locator(".nl-ol-row:visible").allTextContents()).toEqual(["Part 9"]);
     await filter.fill("nothing");
