@@ -114,13 +114,18 @@ function timeRenderAlone(page: Page): Promise<number> {
 }
 
 /** One keystroke's way to the preview: [analysis answer to preview shown, the render request's share]. */
-async function timeKeystroke(page: Page): Promise<[number, number]> {
-  await page.evaluate(() => {
+/** Forgets the times of the last render. */
+function resetState(page: Page): Promise<void> {
+  return page.evaluate(() => {
     const state = (globalThis as unknown as { benchState: Record<string, number | string> }).benchState;
     for (const key of ["analyzed", "renderSent", "renderAnswered", "shown"]) {
       state[key] = 0;
     }
   });
+}
+
+async function timeKeystroke(page: Page): Promise<[number, number]> {
+  await resetState(page);
   // The editor is hidden while the preview is shown: the key's edit goes straight to the editor's view.
   await page.evaluate(() => {
     type View = { state: { doc: { length: number } }; dispatch(spec: unknown): void };
@@ -147,8 +152,16 @@ async function openNote(page: Page, hook: (name: "dialog", body: unknown) => Pro
 
 async function benchPreview(page: Page, hook: (name: "dialog", body: unknown) => Promise<void>, folder: string, label: string): Promise<void> {
   await openNote(page, hook, folder, "note.md");
+  await resetState(page);
   await page.click("#previewBtn");
-  await page.locator("#preview:not([aria-busy])").waitFor({ timeout: 120_000 });
+  await page.waitForFunction(() => (globalThis as unknown as { benchState: { shown: number } }).benchState.shown > 0, undefined, {
+    timeout: 120_000,
+  });
+  // The first render builds every block; the later ones reuse the blocks that did not change.
+  const [firstWhole, firstRequest] = await page.evaluate(() => {
+    const state = (globalThis as unknown as { benchState: { renderSent: number; renderAnswered: number; shown: number } }).benchState;
+    return [state.shown - state.renderSent, state.renderAnswered - state.renderSent];
+  });
   await timeKeystroke(page);
   const alone: number[] = [];
   const total: number[] = [];
@@ -174,6 +187,7 @@ async function benchPreview(page: Page, hook: (name: "dialog", body: unknown) =>
   console.log(`  analysis answer to preview shown              ${ms(median(total))}`);
   console.log(`    of which the page's own work                ${ms(median(own))}`);
   console.log(`      by step: ${steps.map(([name, durations]) => `${name} ${ms(median([...durations]))}`).join(", ")}`);
+  console.log(`  first render on showing the preview (once)     ${ms(firstWhole)}, of which the page's own work ${ms(firstWhole - firstRequest)}`);
   console.log(`  ratio page / render ${ratio.toFixed(2)} (goal at most ${GOAL_RATIO}): ${ratio <= GOAL_RATIO ? "met" : "NOT met"}`);
   await page.click("#previewBtn");
 }
