@@ -36,16 +36,11 @@ const noteHtml: Config = {
   SANITIZE_NAMED_PROPS: true,
 };
 
-/** Rendered note HTML, cleaned, as nodes of this page. */
-export function sanitizeNoteHtml(html: string): DocumentFragment {
-  return DOMPurify.sanitize(html, { ...noteHtml, RETURN_DOM_FRAGMENT: true }) ?? document.createDocumentFragment();
-}
-
 // A sanitiser of its own for the preview's many small blocks, configured once
 // (a configuration given with each call is read anew each time).
 let blockPurifier: ReturnType<typeof DOMPurify> | undefined;
 
-/** One block of rendered note HTML, cleaned by the same rules, as nodes of this page. */
+/** Rendered note HTML (the preview gives it one block at a time), cleaned, as nodes of this page. */
 export function sanitizeNoteBlock(html: string): DocumentFragment {
   if (!blockPurifier) {
     blockPurifier = DOMPurify(window);

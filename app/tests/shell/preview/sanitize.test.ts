@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { sanitizeDiagramSvg, sanitizeNoteHtml, sanitizeNoteMarkup } from "../../../src/shell/preview/sanitize";
+import { sanitizeDiagramSvg, sanitizeNoteBlock, sanitizeNoteMarkup } from "../../../src/shell/preview/sanitize";
 
 const markupOf = (fragment: DocumentFragment) => {
   const holder = document.createElement("div");
@@ -22,7 +22,7 @@ describe("the note sanitiser keeps ordinary rendered Markdown", () => {
     ['<p style="color: red">styled</p>', null],
     ['<svg viewBox="0 0 2 2"><circle r="1"></circle></svg>', null],
   ])("%s", (html, expected) => {
-    expect(markupOf(sanitizeNoteHtml(html))).toBe(expected ?? html);
+    expect(markupOf(sanitizeNoteBlock(html))).toBe(expected ?? html);
   });
 });
 
@@ -44,7 +44,7 @@ describe("the note sanitiser removes what could run, embed, navigate or shadow t
     ['<div id="status" name="palette">shadow</div>', '<div name="user-content-palette" id="user-content-status">shadow</div>'],
     ['<p data-x="1" ping="https://evil.example/">p</p>', "<p>p</p>"],
   ])("%s", (html, expected) => {
-    expect(markupOf(sanitizeNoteHtml(html))).toBe(expected);
+    expect(markupOf(sanitizeNoteBlock(html))).toBe(expected);
   });
 
   it("gives the same result as markup", () => {
