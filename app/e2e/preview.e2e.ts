@@ -312,11 +312,17 @@ describe("the outline and the exports", () => {
     await expect.poll(() => text(page, "#status")).toBe("exported DOCX");
     expect(zipEntries(readFileSync(docx))).toEqual(expect.arrayContaining(["[Content_Types].xml", "_rels/.rels", "word/document.xml"]));
 
+    // The PDF goes through the print dialog of a hidden frame, which goes away afterwards.
+    await page.click("#exportPdf");
+    await expect.poll(() => text(page, "#status")).toBe("print dialog opened — choose “Save as PDF”");
+    expect(await page.locator("iframe.print-frame").evaluate((frame) => (frame as HTMLIFrameElement).contentDocument?.querySelector("h1")?.textContent)).toBe("Long");
+    await expect.poll(() => page.locator("iframe.print-frame").count()).toBe(0);
+
     // A cancelled dialog writes nothing and leaves the status.
     await bridge.hook("dialog", { kind: "save", answer: null });
     await page.click("#export");
     await page.waitForTimeout(200);
-    expect(await text(page, "#status")).toBe("exported DOCX");
+    expect(await text(page, "#status")).toBe("print dialog opened — choose “Save as PDF”");
   });
 });
 
