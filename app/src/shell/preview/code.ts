@@ -3,6 +3,7 @@
 // a bar that names the language and copies the code.
 
 import { el } from "../frame";
+import { inSlices } from "./slices";
 import { strings } from "./strings";
 
 type Hljs = (typeof import("highlight.js"))["default"];
@@ -59,20 +60,24 @@ export async function colourCode(root: HTMLElement, current: () => boolean): Pro
   if (!current()) {
     return languages;
   }
-  for (const code of coloured) {
-    const language = languages.get(code) ?? "";
-    try {
-      if (language === "") {
-        // highlight.js escapes the text it is given; the result is its own markup.
-        code.innerHTML = hljs.highlightAuto(code.textContent ?? "").value;
-        code.classList.add("hljs");
-      } else if (hljs.getLanguage(language)) {
-        hljs.highlightElement(code);
+  await inSlices(
+    coloured,
+    (code) => {
+      const language = languages.get(code) ?? "";
+      try {
+        if (language === "") {
+          // highlight.js escapes the text it is given; the result is its own markup.
+          code.innerHTML = hljs.highlightAuto(code.textContent ?? "").value;
+          code.classList.add("hljs");
+        } else if (hljs.getLanguage(language)) {
+          hljs.highlightElement(code);
+        }
+      } catch {
+        // The block stays uncoloured.
       }
-    } catch {
-      // The block stays uncoloured.
-    }
-  }
+    },
+    current,
+  );
   return languages;
 }
 

@@ -2,6 +2,8 @@
 // in an element of class math-inline or math-block; KaTeX typesets it in
 // place. KaTeX is fetched the first time a note has a formula.
 
+import { inSlices } from "./slices";
+
 type Katex = (typeof import("katex"))["default"];
 
 /** KaTeX's style sheet and fonts, built beside the page's scripts under this fixed name. */
@@ -46,16 +48,20 @@ export async function typesetMaths(root: HTMLElement, current: () => boolean): P
   if (!current()) {
     return;
   }
-  for (const element of formulas) {
-    try {
-      // KaTeX builds its markup from the TeX source without ever taking raw HTML from it.
-      katex.render(element.textContent ?? "", element, {
-        displayMode: element.classList.contains("math-block"),
-        throwOnError: false,
-        trust: false,
-      });
-    } catch {
-      // The element keeps its source text.
-    }
-  }
+  await inSlices(
+    formulas,
+    (element) => {
+      try {
+        // KaTeX builds its markup from the TeX source without ever taking raw HTML from it.
+        katex.render(element.textContent ?? "", element, {
+          displayMode: element.classList.contains("math-block"),
+          throwOnError: false,
+          trust: false,
+        });
+      } catch {
+        // The element keeps its source text.
+      }
+    },
+    current,
+  );
 }

@@ -16,6 +16,7 @@ import { inlineImages } from "./images";
 import { typesetMaths } from "./maths";
 import { imageRequest } from "./model";
 import { sanitizeNoteBlock } from "./sanitize";
+import { inSlices } from "./slices";
 
 /** Raised by every render; a render whose number is no longer the latest stops. */
 let renderGeneration = 0;
@@ -66,20 +67,29 @@ interface PlannedBlock {
 /**
  * The blocks of the rendered HTML in order: those shown unchanged taken
  * from the last render, the others cleaned, each in a holder of its own.
+ * Null when a newer render took over meanwhile.
  */
-function planBlocks(html: string, context: RenderContext): PlannedBlock[] {
-  return sourceBlocks(html).map((block): PlannedBlock => {
-    const nodes = takeShown(shown, context, block.key);
-    if (nodes && !awaitsImages(nodes, context.path)) {
-      return { key: block.key, nodes, holder: null };
-    }
-    if (block.kind === "text") {
-      return { key: block.key, nodes: [document.createTextNode(block.text)], holder: null };
-    }
-    const holder = document.createElement("div");
-    holder.append(sanitizeNoteBlock(block.html));
-    return { key: block.key, nodes: [], holder };
-  });
+async function planBlocks(html: string, context: RenderContext, current: () => boolean): Promise<PlannedBlock[] | null> {
+  const planned: PlannedBlock[] = [];
+  // Taken from a copy: a render stopped half way leaves every shown block to the next one.
+  const reusable: ShownBlocks | null = shown && { context: shown.context, blocks: new Map([...shown.blocks].map(([key, nodes]) => [key, [...nodes]])) };
+  const done = await inSlices(
+    sourceBlocks(html),
+    (block) => {
+      const nodes = takeShown(reusable, context, block.key);
+      if (nodes && !awaitsImages(nodes, context.path)) {
+        planned.push({ key: block.key, nodes, holder: null });
+      } else if (block.kind === "text") {
+        planned.push({ key: block.key, nodes: [document.createTextNode(block.text)], holder: null });
+      } else {
+        const holder = document.createElement("div");
+        holder.append(sanitizeNoteBlock(block.html));
+        planned.push({ key: block.key, nodes: [], holder });
+      }
+    },
+    current,
+  );
+  return done ? planned : null;
 }
 
 /** The new blocks' holders, in one container for the passes that complete them. */
@@ -140,7 +150,10 @@ export async function renderPreview(text: string): Promise<void> {
       dark: document.documentElement.getAttribute("data-theme") === "dark",
       transforms: [...currentHost().previewTransforms],
     };
-    const planned = timed("sanitize", () => planBlocks(html, context));
+    const planned = await timed("sanitize", () => planBlocks(html, context, current));
+    if (!planned || !current()) {
+      return;
+    }
     const fresh = newBlocks(planned);
     await timed("diagrams", () => drawDiagrams(fresh, context.dark, current));
     if (!current()) {
