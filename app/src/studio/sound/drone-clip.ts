@@ -44,21 +44,30 @@ function pluckGain(t: number): number {
 /** Seconds a pluck sounds before its source stops. */
 const pluckLength = 3.15;
 
-/** Adds every pluck of the clip into `out`. */
+/** A pluck of `frequency` under its gain envelope and the master gain, as long as its source plays. */
+function envelopedPluck(frequency: number, master: number): Float32Array {
+  const pluck = pluckString(droneSampleRate, frequency, 3.2, Math.round(frequency));
+  const out = new Float32Array(Math.min(pluck.length, Math.ceil(pluckLength * droneSampleRate)));
+  for (let index = 0; index < out.length; index += 1) {
+    out[index] = pluck[index]! * pluckGain(index / droneSampleRate) * master;
+  }
+  return out;
+}
+
+/** Adds every pluck of the clip into `out`; each distinct string is synthesised once. */
 function addPlucks(out: Float32Array, strings: readonly number[], seconds: number, master: number): void {
-  const buffers = new Map<number, Float32Array>();
+  const plucks = new Map<number, Float32Array>();
   for (const { at, string } of dronePluckTimes(strings.length, seconds)) {
     const frequency = strings[string]!;
-    let buffer = buffers.get(frequency);
-    if (buffer === undefined) {
-      buffer = pluckString(droneSampleRate, frequency, 3.2, Math.round(frequency));
-      buffers.set(frequency, buffer);
+    let pluck = plucks.get(frequency);
+    if (pluck === undefined) {
+      pluck = envelopedPluck(frequency, master);
+      plucks.set(frequency, pluck);
     }
     const start = Math.round(at * droneSampleRate);
-    const end = Math.min(out.length, start + Math.ceil(pluckLength * droneSampleRate), start + buffer.length);
-    for (let index = start; index < end; index += 1) {
-      const offset = index - start;
-      out[index]! += buffer[offset]! * pluckGain(offset / droneSampleRate) * master;
+    const length = Math.min(pluck.length, out.length - start);
+    for (let offset = 0; offset < length; offset += 1) {
+      out[start + offset]! += pluck[offset]!;
     }
   }
 }
@@ -101,20 +110,31 @@ export function droneClickTimes(angas: readonly number[], bpm: number, seconds: 
 /** Pitch of the click of each kind: the sam, an anga's first beat, any other beat (Hz). */
 const clickPitch = [700, 1000, 1400] as const;
 
-/** Adds the metronome's clicks: a square wave under a 4 ms rise and a fall to 70 ms, stopping at 80 ms. */
+/** A click of `kind` at volume: a square wave under a 4-ms rise and a fall to 70 ms, stopping at 80 ms. */
+function click(kind: 0 | 1 | 2, volume: number): Float32Array {
+  const top = (kind === 0 ? 0.12 : 0.22) * volume;
+  const wave = squareWave(clickPitch[kind]);
+  const out = new Float32Array(Math.round(0.08 * droneSampleRate));
+  for (let index = 0; index < out.length; index += 1) {
+    const t = index / droneSampleRate;
+    const gain = t < 0.004 ? exponentialRamp(0.0001, top, 0, 0.004, t) : t < 0.07 ? exponentialRamp(top, 0.0001, 0.004, 0.07, t) : 0.0001;
+    out[index] = wave(t) * gain;
+  }
+  return out;
+}
+
+/** Adds the metronome's clicks, straight over the plucks. */
 function addClicks(out: Float32Array, angas: readonly number[], bpm: number, seconds: number, volume: number): void {
-  const waves = clickPitch.map(squareWave);
+  if (0.22 * volume <= 0.0001) {
+    return;
+  }
+  const clicks = ([0, 1, 2] as const).map((kind) => click(kind, volume));
   for (const { at, kind } of droneClickTimes(angas, bpm, seconds)) {
-    const top = (kind === 0 ? 0.12 : 0.22) * volume;
-    if (top <= 0.0001) {
-      continue;
-    }
+    const sound = clicks[kind]!;
     const start = Math.round(at * droneSampleRate);
-    const end = Math.min(out.length, start + Math.round(0.08 * droneSampleRate));
-    for (let index = start; index < end; index += 1) {
-      const t = (index - start) / droneSampleRate;
-      const gain = t < 0.004 ? exponentialRamp(0.0001, top, 0, 0.004, t) : t < 0.07 ? exponentialRamp(top, 0.0001, 0.004, 0.07, t) : 0.0001;
-      out[index]! += waves[kind]!(t) * gain;
+    const length = Math.min(sound.length, out.length - start);
+    for (let offset = 0; offset < length; offset += 1) {
+      out[start + offset]! += sound[offset]!;
     }
   }
 }

@@ -95,6 +95,7 @@ export function pluckString(sampleRate: number, frequency: number, seconds = 3.2
     const value = mix[index]!;
     mix[index] = Math.tanh(value * drive) / drive + 0.25 * swell * value * value;
   }
+  const fading = Float64Array.from({ length }, (_, index) => Math.exp(-index / sampleRate / 2.4));
   for (let harmonic = 5; harmonic <= 18 && frequency * harmonic < 0.45 * sampleRate; harmonic += 1) {
     const centre = 0.35 + 0.12 * (harmonic - 5);
     const amplitude = 0.09 * 0.93 ** (harmonic - 5);
@@ -103,7 +104,7 @@ export function pluckString(sampleRate: number, frequency: number, seconds = 3.2
     for (let index = 0; index < length; index += 1) {
       const time = index / sampleRate;
       phase += step;
-      mix[index]! += Math.sin(phase) * Math.exp(-((time - centre) ** 2) / (2 * 0.45 ** 2)) * Math.exp(-time / 2.4) * amplitude;
+      mix[index]! += Math.sin(phase) * Math.exp(-((time - centre) ** 2) / (2 * 0.45 ** 2)) * fading[index]! * amplitude;
     }
   }
   const out = new Float32Array(length);
