@@ -2,7 +2,7 @@
 // or one the user picked) moved to the wanted Sa. A recording is decoded by
 // the web view and resampled with an offline audio context.
 
-import { readFileBytes } from "../../backend";
+import { errorText, readFileBytes } from "../../backend";
 import { droneClipSamples, droneSampleRate, type DroneClipRequest } from "./drone-clip";
 import { studioRegistered } from "./link";
 import { soundTexts } from "./strings";
@@ -91,7 +91,7 @@ export async function loadCustomRecording(path: string): Promise<CustomRecording
   try {
     bytes = await readFileBytes({ path });
   } catch (error) {
-    return { problem: soundTexts.customUnreadable + String(error) };
+    return { problem: soundTexts.customUnreadable + errorText(error) };
   }
   try {
     const recording = await decodeAudio(Uint8Array.from(bytes).buffer);

@@ -24,7 +24,9 @@ export interface BusyClock {
 
 /** The start-up estimate on a clock of seconds (the page's monotonic clock in the page). */
 export function createBusyClock(now: () => number): BusyClock {
-  let busyUntil = 0;
+  // Nothing has sounded yet: idle from the start, also in the first seconds
+  // of a clock that starts with the page.
+  let busyUntil = Number.NEGATIVE_INFINITY;
   return {
     audioStartLatency: () => (now() < busyUntil + warmFor ? warmStartLatency : idleStartLatency),
     markAudioBusy: (seconds) => {

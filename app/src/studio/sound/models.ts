@@ -36,6 +36,17 @@ function modelRate(frequency: number, contextRate: number, periods: { shortest: 
   return Math.round(Math.min(bufferRates.highest, Math.max(bufferRates.lowest, rate)));
 }
 
+/**
+ * The wave from its first sound on. A waveguide is silent until its first
+ * wave has travelled a line (the bowed string's nut side, the flute's jet and
+ * bore), up to a few milliseconds at low notes; the note must sound from its
+ * start time, so the buffer begins where the sound does.
+ */
+function fromFirstSound(samples: Float32Array): Float32Array {
+  const first = samples.findIndex((value) => value !== 0);
+  return first <= 0 ? samples : samples.subarray(first);
+}
+
 /** Where the heard stretch of a model's buffer begins: after its excitation rises, at most a quarter in. */
 function heardFrom(rise: number, sampleRate: number, samples: Float32Array): number {
   return Math.min(Math.round(rise * sampleRate), samples.length >> 2);
@@ -76,7 +87,7 @@ export function modelNote(
         velocity: voice.bowVel ?? 0.5, slope: voice.bowSlope ?? 3, loopGain: voice.bowLoop ?? 0.99,
       });
       const rate = settledRate(samples, sampleRate, frequency, tuning.rate, heardFrom(0.03, sampleRate, samples), heardTo(duration, sampleRate, samples));
-      return { samples, sampleRate, rate };
+      return { samples: fromFirstSound(samples), sampleRate, rate };
     }
     case "flute": {
       const sampleRate = modelRate(frequency, contextRate, steadyPeriods.flute);
@@ -87,7 +98,7 @@ export function modelNote(
         breath: voice.fBreath ?? 0.65, jet: voice.fJet ?? 0.5, pole,
       }, random);
       const rate = settledRate(samples, sampleRate, frequency, tuning.rate, heardFrom(0.05, sampleRate, samples), heardTo(duration, sampleRate, samples));
-      return { samples, sampleRate, rate };
+      return { samples: fromFirstSound(samples), sampleRate, rate };
     }
   }
 }

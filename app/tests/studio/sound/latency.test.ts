@@ -30,6 +30,13 @@ describe("the start-up estimate", () => {
     expect(clock.audioStartLatency()).toBe(2.3);
   });
 
+  it("counts the output idle before any clip, also in the page's first seconds", () => {
+    const { clock } = clockAt(0.5);
+    expect(clock.audioStartLatency()).toBe(2.3);
+    clock.clearAudioBusy();
+    expect(clock.audioStartLatency()).toBe(2.3);
+  });
+
   it("never moves the estimate later on a stop", () => {
     const { clock, advance } = clockAt(0);
     clock.markAudioBusy(1);

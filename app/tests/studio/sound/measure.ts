@@ -141,41 +141,54 @@ export function soundStarts(samples: Float32Array, sampleRate: number, gap = 0.0
   return starts;
 }
 
-/**
- * Where strokes begin in a drum track: 1-ms frames of the first difference's
- * energy (a stroke's attack is its brightest moment); a frame more than four
- * times as strong as any of the ten before it, and above 1 % of the
- * strongest, starts a stroke, placed at its first sample above a quarter of
- * the frame's largest step. Strokes closer than 50 ms count once.
- */
-export function strokeOnsets(samples: Float32Array, sampleRate: number): number[] {
-  const hop = Math.round(0.001 * sampleRate);
+/** Energy of 1-ms frames of a signal, starting at sample 1. */
+function frameEnergies(samples: Float32Array, hop: number, value: (index: number) => number): number[] {
   const energies: number[] = [];
   for (let start = 1; start + hop <= samples.length; start += hop) {
     let sum = 0;
     for (let index = start; index < start + hop; index += 1) {
-      sum += (samples[index]! - samples[index - 1]!) ** 2;
+      sum += value(index) ** 2;
     }
     energies.push(sum);
   }
-  const strongest = Math.max(...energies);
+  return energies;
+}
+
+/** True when a frame is more than four times as strong as any of the ten before it, and above 1 % of the strongest. */
+function rises(energies: readonly number[], strongest: number, frame: number): boolean {
+  return energies[frame]! > 4 * Math.max(...energies.slice(frame - 10, frame)) && energies[frame]! > 0.01 * strongest;
+}
+
+/**
+ * Where strokes begin in a drum track: a 1-ms frame whose energy, or whose
+ * first difference's energy (the bright attack of a treble stroke), rises
+ * fourfold over the ten frames before starts a stroke, placed at its first
+ * sample whose step exceeds a quarter of the frame's largest. Strokes closer
+ * than 50 ms count once.
+ */
+export function strokeOnsets(samples: Float32Array, sampleRate: number): number[] {
+  const hop = Math.round(0.001 * sampleRate);
+  const step = (index: number): number => samples[index]! - samples[index - 1]!;
+  const level = frameEnergies(samples, hop, (index) => samples[index]!);
+  const brightness = frameEnergies(samples, hop, step);
+  const [loudest, brightest] = [Math.max(...level), Math.max(...brightness)];
   const onsets: number[] = [];
-  for (let frame = 10; frame < energies.length; frame += 1) {
-    const before = Math.max(...energies.slice(frame - 10, frame));
-    if (energies[frame]! > 4 * before && energies[frame]! > 0.01 * strongest) {
-      const start = 1 + frame * hop;
-      let largest = 0;
-      for (let index = start; index < start + hop; index += 1) {
-        largest = Math.max(largest, Math.abs(samples[index]! - samples[index - 1]!));
-      }
-      let at = start;
-      while (Math.abs(samples[at]! - samples[at - 1]!) < 0.25 * largest) {
-        at += 1;
-      }
-      const time = at / sampleRate;
-      if (onsets.length === 0 || time - onsets[onsets.length - 1]! > 0.05) {
-        onsets.push(time);
-      }
+  for (let frame = 10; frame < level.length; frame += 1) {
+    if (!rises(level, loudest, frame) && !rises(brightness, brightest, frame)) {
+      continue;
+    }
+    const start = 1 + frame * hop;
+    let largest = 0;
+    for (let index = start; index < start + hop; index += 1) {
+      largest = Math.max(largest, Math.abs(step(index)));
+    }
+    let at = start;
+    while (Math.abs(step(at)) < 0.25 * largest) {
+      at += 1;
+    }
+    const time = at / sampleRate;
+    if (onsets.length === 0 || time - onsets[onsets.length - 1]! > 0.05) {
+      onsets.push(time);
     }
   }
   return onsets;
