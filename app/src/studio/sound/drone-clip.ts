@@ -5,6 +5,7 @@
 // by sample (the gains follow the same exponential ramps an audio graph
 // would), so the same settings always give the same clip.
 
+import { angaStarts, cycleBeats } from "./angas";
 import { dronePluckTimes, dronePreset, droneStrings, fadeClipEnds, pluckString } from "./tanpura";
 
 /** Sample rate of the synthesised drone, Hz. */
@@ -88,16 +89,11 @@ function squareWave(frequency: number): (t: number) => number {
 
 /** The beats of the metronome: beat k at 0.05 + k · 60 / bpm while before seconds − 0.05, with its place in the tala. */
 export function droneClickTimes(angas: readonly number[], bpm: number, seconds: number): { at: number; kind: 0 | 1 | 2 }[] {
-  const cycle = angas.reduce((sum, length) => sum + length, 0);
+  const cycle = cycleBeats(angas);
   if (cycle <= 0 || !(bpm > 0)) {
     return [];
   }
-  const starts = new Set<number>();
-  let running = 0;
-  for (const length of angas) {
-    starts.add(running);
-    running += length;
-  }
+  const starts = angaStarts(angas);
   const beat = 60 / bpm;
   const clicks: { at: number; kind: 0 | 1 | 2 }[] = [];
   for (let k = 0; 0.05 + k * beat < seconds - 0.05; k += 1) {

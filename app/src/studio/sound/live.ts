@@ -3,6 +3,7 @@
 // little ahead from a repeating timer. Each tick asks what falls due before
 // the look-ahead and moves its state on. Pure.
 
+import { angaStarts, cycleBeats } from "./angas";
 import { droneStrings } from "./tanpura";
 
 /** Seconds between plucks of the live drone. */
@@ -47,14 +48,8 @@ export interface ClickGrid {
 /** The grid of a tala's anga lengths at a tempo. */
 export function clickGrid(angas: readonly number[], bpm: number | undefined): ClickGrid {
   const tempo = bpm === undefined || bpm === 0 || Number.isNaN(bpm) ? 80 : Math.min(400, Math.max(20, bpm));
-  const sum = angas.reduce((total, length) => total + length, 0);
-  const angaStarts = new Set<number>();
-  let running = 0;
-  for (const length of angas) {
-    angaStarts.add(running);
-    running += length;
-  }
-  return { beat: 60 / tempo, cycle: sum === 0 ? 8 : sum, angaStarts };
+  const sum = cycleBeats(angas);
+  return { beat: 60 / tempo, cycle: sum === 0 ? 8 : sum, angaStarts: angaStarts(angas) };
 }
 
 /** One beat of the live clicks. */

@@ -52,4 +52,5 @@ export {
   clickGrid, liveClickLookahead, liveClickTick, liveDroneLookahead, liveDroneStrings, liveDroneTick, livePluckSpacing,
   type ClickGrid, type LiveBeat,
 } from "./live";
+export { angaStarts, cycleBeats } from "./angas";
 export { soundTexts } from "./strings";

@@ -4,6 +4,7 @@
 // angas. Pure: the player renders each distinct stroke once and schedules it.
 
 import { isHindustani, srutiHz, taalByName, talaAngaLengths, talaByName, type NotationMeta } from "../notation";
+import { angaStarts, cycleBeats } from "./angas";
 import {
   mridangamStrokes, percussionTonic, splitBol, tablaStrokes, type MridangamStrokeName, type Stroke,
 } from "./strokes";
@@ -77,13 +78,8 @@ function tablaHits(theka: readonly string[], khali: readonly boolean[], spb: num
 
 /** The mridangam pattern: dheem on the sam, nam on each anga's first beat, ta and dhin on odd and even beats, ki between beats when they are slow. */
 function mridangamHits(angas: readonly number[], spb: number, start: number, end: number): PercussionHit[] {
-  const cycle = angas.reduce((sum, length) => sum + length, 0);
-  const angaStarts = new Set<number>([0]);
-  let running = 0;
-  for (const length of angas) {
-    running += length;
-    angaStarts.add(running);
-  }
+  const cycle = cycleBeats(angas);
+  const starts = angaStarts(angas);
   const hit = (at: number, name: MridangamStrokeName, peak: number): PercussionHit => ({
     at, key: `${name}|${peak}`, stroke: mridangamStrokes[name], peak, seed: 11,
   });
@@ -93,7 +89,7 @@ function mridangamHits(angas: readonly number[], spb: number, start: number, end
     const position = beat % cycle;
     if (position === 0) {
       hits.push(hit(at, "dheem", 0.9));
-    } else if (angaStarts.has(position)) {
+    } else if (starts.has(position)) {
       hits.push(hit(at, "nam", 0.75));
     } else {
       hits.push(position % 2 === 1 ? hit(at, "ta", 0.5) : hit(at, "dhin", 0.6));

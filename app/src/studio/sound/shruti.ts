@@ -3,6 +3,7 @@
 // next copy, and which settings it saves. Pure; the dialog comes with the
 // studio's frame.
 
+import { cycleBeats } from "./angas";
 import { droneCrossfade } from "./tanpura";
 
 /** One Sa choice: the frequency, its text with two decimals, and the note's name with its octave. */
@@ -57,7 +58,7 @@ export const droneClipSeconds = 180;
  * clicks stay on the tala's beats across every seam.
  */
 export function droneClipLength(angas: readonly number[] | undefined, bpm: number | undefined): number {
-  const beats = (angas ?? []).reduce((sum, length) => sum + length, 0);
+  const beats = cycleBeats(angas ?? []);
   if (beats <= 0 || bpm === undefined || !(bpm > 0)) {
     return droneClipSeconds;
   }

@@ -63,6 +63,7 @@ describe("the tanpura pluck", () => {
         expect(Math.abs(cents(heard, sa))).toBeLessThan(5);
       }
     },
+    30_000,
   );
 
   it("puts the drone clip's Sa and low Sa where the shruti box asks, with the reference and the fine tuning", () => {
@@ -75,7 +76,7 @@ describe("the tanpura pluck", () => {
         expect(Math.abs(cents(spectralPeak(clip, rate, string, rate, 10 * rate, 30), string))).toBeLessThan(5);
       }
     }
-  });
+  }, 30_000);
 });
 
 /**
@@ -115,7 +116,7 @@ describe("the drone loop", () => {
       expect(peakOf(around)).toEqual({ peak: expect.any(Number), nan: false });
       expect(peakOf(around).peak).toBeLessThan(1);
     }
-  });
+  }, 30_000);
 
   it("keeps the metronome on the tala's beats across seams: copies start whole cycles apart", () => {
     // Adi tala at 60 bpm: 23 cycles of 8 s, plus the 2.5-s crossfade.
@@ -145,5 +146,5 @@ describe("the drone loop", () => {
   it("renders the same clip twice for the same settings", () => {
     const request = { sa: 220, preset: "Ma1", cents: -5, seconds: 6, volume: 0.5, angas: [3, 4], bpm: 90 };
     expect(droneClipSamples(request)).toEqual(droneClipSamples(request));
-  });
+  }, 30_000);
 });

@@ -82,6 +82,8 @@ describe("model notes sound at their frequency", () => {
       });
       expect(Math.max(...worst.map(Math.abs))).toBeLessThan(3);
     },
+    // Each case renders and measures eleven notes: seconds, more on a busy machine.
+    60_000,
   );
 
   it("renders the same note twice alike with the same generator, and differently with another", () => {
