@@ -75,11 +75,12 @@ const custom: { path: string; recording: AudioBuffer | null } = { path: "", reco
 /**
  * A recording the user picked, read with the back end and decoded by the web
  * view; the last one is kept with its path. Says why it failed (the file
- * could not be read, or is no audio the web view decodes); an empty path,
- * or a call before the studio registered, answers null.
+ * could not be read, or is no audio the web view decodes); an empty path, a
+ * page without Web Audio, or a call before the studio registered, answers
+ * null.
  */
 export async function loadCustomRecording(path: string): Promise<CustomRecording | null> {
-  if (path === "" || !studioRegistered()) {
+  if (path === "" || !studioRegistered() || typeof OfflineAudioContext !== "function") {
     return null;
   }
   if (custom.recording !== null && custom.path === path) {
