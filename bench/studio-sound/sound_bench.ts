@@ -50,7 +50,7 @@ try {
   await page.goto(bridge?.url ?? "about:blank");
   await page.evaluate(`${readFileSync(engineFile, "utf8")}\nglobalThis.orlumiSound = orlumiSound;`);
 
-  console.log("sound: a 60-second block with percussion, rendered in headless Chromium on one core (median of 3)");
+  console.log("sound: a 60-second block with percussion, rendered in headless Chromium on one core (median of 3 after a warm-up)");
   let worst = 0;
   for (const voice of voices) {
     const ms = (await page.evaluate(
@@ -58,11 +58,12 @@ try {
         const block = sound.parseBlockForBench(text);
         const options = { voice: sound.instrumentVoices[voice], random: sound.seededRandom(1) };
         const times = [];
-        for (let round = 0; round < 3; round += 1) {
+        // The first round warms the page's compiler up and is not counted.
+        for (let round = -1; round < 3; round += 1) {
           const start = performance.now();
           const clip = sound.blockClip(block, { lead: 0.35 });
           await sound.renderBlockToWav({ notes: clip.notes, spb: clip.spb, lead: clip.lead, total: clip.total, meta: block.meta }, options);
-          times.push(performance.now() - start);
+          if (round >= 0) times.push(performance.now() - start);
         }
         return times.sort((a, b) => a - b)[1];
       })(globalThis.orlumiSound, ${JSON.stringify(blockText)}, ${JSON.stringify(voice)})`,

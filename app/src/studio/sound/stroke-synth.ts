@@ -43,6 +43,11 @@ export function addModalStroke(
   for (const part of stroke) {
     const base = part.absHz ?? tonic * (part.base ?? 1);
     const partGain = (part.gain ?? 1) * gain;
+    // The glide bends every mode of the part alike: its factor is computed once per sample.
+    const glide = part.glide;
+    const bend = glide === undefined
+      ? undefined
+      : Float64Array.from({ length }, (_, j) => 2 ** ((glide.semis * Math.exp(-(j / sampleRate) / glide.tau)) / 12));
     for (const [ratio, amplitude, t60] of part.modes) {
       const frequency = base * ratio;
       if (frequency >= 0.45 * sampleRate) {
@@ -53,8 +58,7 @@ export function addModalStroke(
       let phase = 0;
       let level = amplitude * partGain;
       for (let j = 0; j < length; j += 1) {
-        const glide = part.glide === undefined ? 1 : 2 ** ((part.glide.semis * Math.exp(-(j / sampleRate) / part.glide.tau)) / 12);
-        phase += step * glide;
+        phase += bend === undefined ? step : step * bend[j]!;
         buffer[start + j]! += Math.sin(phase) * level * attack(j);
         level *= decay;
       }
