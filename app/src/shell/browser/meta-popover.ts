@@ -37,6 +37,7 @@ function statusButton(label: Node[], on: boolean, colour: string | null, status:
   const button = el("button", on ? "sbtn on" : "sbtn", ...label);
   if (on && colour !== null) {
     button.style.backgroundColor = `${colour}22`;
+    button.style.borderColor = colour;
   }
   button.addEventListener("click", () => updateCurrentMeta({ status }));
   return button;
