@@ -179,6 +179,7 @@ describe("a protected note in the split", () => {
     await openCard(page, "Other", "other.md");
 
     await openInSplit(page, "secret", "secret");
+    await page.locator(".pass-in").waitFor();
     await page.keyboard.press("Escape");
     await expect.poll(() => text(page, "#status")).toBe("open cancelled");
     expect(await hidden(page, "#splitCol")).toBe(true);
