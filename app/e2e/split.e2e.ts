@@ -165,6 +165,29 @@ describe("the split editor", () => {
   });
 });
 
+describe("a note opened again over its own unsaved changes", () => {
+  test.scoped({ notes: NOTES });
+
+  test("shows what the question saved, in either editor", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    await toEnd(page);
+    await page.keyboard.type("saved by the question");
+    await card(page, "Alpha").click();
+    await page.click("[data-choice=save]");
+    await expect.poll(() => text(page, "#status")).toBe("opened a.md");
+    expect(await editorText(page)).toBe("# Alpha\n\nfirst\nsaved by the question");
+    expect(readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\n\nfirst\nsaved by the question");
+
+    await openInSplit(page, "beta", "Beta");
+    await typeInSplit(page, "split words");
+    await openInSplit(page, "beta", "Beta");
+    await page.click("[data-choice=save]");
+    await expect.poll(() => splitModified(page)).toBe(false);
+    expect(await splitText(page)).toBe("# Beta\n\nsecond\nsplit words");
+  });
+});
+
 describe("a protected note in the split", () => {
   test.scoped({ notes: { "secret.md": "# Secret\n", "other.md": "# Other\n" } });
 

@@ -73,6 +73,16 @@ export async function readNoteText(path: string): Promise<NoteRead> {
 }
 
 /**
+ * A note's text read once more, after its editor's question about unsaved
+ * changes (which may have saved them); `before` when it no longer reads as
+ * text.
+ */
+export async function readAgain(path: string, before: string): Promise<string> {
+  const again = await readNoteText(path);
+  return again.kind === "text" ? again.text : before;
+}
+
+/**
  * Opens a note into the main editor, optionally at a 1-based line: reads it
  * (asking for the password of a protected note), asks first when the note
  * shown has unsaved changes, shows it without marking it modified, redraws
@@ -90,10 +100,14 @@ export async function openNote(path: string, line?: number): Promise<boolean> {
       }
       return false;
     }
-    const text = read.text;
     if (!isLatestOpening(generation) || !(await confirmLeave()) || !isLatestOpening(generation)) {
       // A protected note unlocked for this opening is open nowhere after all.
       lockIfUnused(path);
+      return false;
+    }
+    // The note shown, opened again: the question may just have saved it, so its text is read as it is now.
+    const text = documentState().currentPath === path ? await readAgain(path, read.text) : read.text;
+    if (!isLatestOpening(generation)) {
       return false;
     }
     noteOpened(path, text);

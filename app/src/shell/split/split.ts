@@ -8,6 +8,7 @@ import {
   confirmLeaving,
   documentState,
   lockIfUnused,
+  readAgain,
   readNoteText,
   saveThrough,
   type LeavingEditor,
@@ -121,8 +122,13 @@ export async function openInSplit(path: string): Promise<void> {
       return;
     }
     const previous = splitState().path;
-    splitOpened(path, read.text);
-    showSplitText(read.text);
+    // The split's own note, opened again: the question may just have saved it.
+    const text = previous === path ? await readAgain(path, read.text) : read.text;
+    if (!isLatestSplitOpening(generation)) {
+      return;
+    }
+    splitOpened(path, text);
+    showSplitText(text);
     showSplitPane(true);
     updateSplitHead();
     focusSplit();
