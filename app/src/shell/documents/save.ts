@@ -67,8 +67,8 @@ export interface SaveTarget {
   snapshot(): SaveSnapshot | null;
   /** The save of `path` with `text`, taken at `editCount`, succeeded. */
   saved(path: string, text: string, editCount: number): void;
-  /** The status after a save by its route; none when a plugin's before-save hook took the save over. */
-  status(route: WriteRoute | "hook"): string | null;
+  /** The status after a save: by a plugin's before-save hook (null: none), sealed again, with no change, otherwise. */
+  statuses: { hook: string | null; encrypted: string; unchanged: string; saved: string };
   /** The operation named in the status of a failure ("save error", …). */
   failure: string;
 }
@@ -98,7 +98,8 @@ export async function saveThrough(target: SaveTarget): Promise<boolean> {
   const succeeded = (route: WriteRoute | "hook"): void => {
     target.saved(path, text, editCount);
     noteWritten(path, text, target.by);
-    const status = target.status(route);
+    const { statuses } = target;
+    const status = route === "hook" || route === "encrypted" || route === "unchanged" ? statuses[route] : statuses.saved;
     if (status !== null) {
       setStatus(status);
     }
@@ -132,19 +133,7 @@ const mainTarget: SaveTarget = {
     noteSaved(path, text, editCount);
     renderTabs();
   },
-  status(route) {
-    switch (route) {
-      case "hook":
-        return null;
-      case "encrypted":
-        return strings.savedEncrypted;
-      case "unchanged":
-        return strings.noChanges;
-      case "vault":
-      case "edited":
-        return strings.saved;
-    }
-  },
+  statuses: { hook: null, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
 };
 

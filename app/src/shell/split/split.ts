@@ -59,18 +59,7 @@ const splitTarget: SaveTarget = {
     splitSaved(path, text, editCount);
     updateSplitHead();
   },
-  status(route) {
-    switch (route) {
-      case "encrypted":
-        return strings.savedEncrypted;
-      case "unchanged":
-        return strings.noChanges;
-      case "hook":
-      case "vault":
-      case "edited":
-        return strings.saved;
-    }
-  },
+  statuses: { hook: strings.saved, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
 };
 
