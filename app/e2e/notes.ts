@@ -42,3 +42,21 @@ export const editorText = (page: Page) =>
   // The lines hide their markup away from the cursor, so the text is read from the editor's state, found from
   // its element the way the editor library's own EditorView.findFromDOM does.
   page.evaluate(() => (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } } } } } }).cmTile.root.view.state.doc.toString());
+
+/** Runs a palette command by its title, as a user would: Ctrl+Shift+P, the title, Enter. */
+export async function runCommand(page: Page, title: string): Promise<void> {
+  await page.keyboard.press("Control+Shift+P");
+  await page.keyboard.type(title);
+  await expect.poll(() => text(page, ".pal-item.sel .pal-main")).toBe(title);
+  await page.keyboard.press("Enter");
+}
+
+/** Answers the password prompt: the password (twice when a new one is set), then Enter. */
+export async function answerPassword(page: Page, password: string, confirmation?: string): Promise<void> {
+  await page.locator(".pass-in").waitFor();
+  await page.fill(".pass-in", password);
+  if (confirmation !== undefined) {
+    await page.fill(".pass-in2", confirmation);
+  }
+  await page.press(".pass-in", "Enter");
+}

@@ -8,13 +8,20 @@ import { builtinPlugins } from "../plugins";
 import { createPluginHost, currentHost, installHost, startPlugins, type ShellAccess } from "../plugins/host";
 import { actionRegistry, addAction, applyKeymap, commandListOf, installKeyHandler, runActionById } from "./actions";
 import { builtinActions, menuActions, toolbarActions } from "./builtin";
-import { browserViews, renderFolderTree, renderNoteList, renderTagList, wireBrowser } from "./browser";
 import {
+  browserViews,
   closeMetaPopover,
+  metaPopoverOpen,
+  renderFolderTree,
+  renderNoteList,
+  renderTagList,
+  wireBrowser,
+} from "./browser";
+import {
   connectDocumentViews,
+  createNoteFromTemplate,
   documentState,
   editorTextChanged,
-  metaPopoverOpen,
   openNote,
   refreshFiles,
   renderTabs,
@@ -43,6 +50,7 @@ import {
   ensureActiveSideTab,
   frameStrings,
   inFocusMode,
+  installPasswordKeyGuard,
   localizeTooltips,
   modalOpen,
   removePanel,
@@ -53,8 +61,10 @@ import {
   wireSideTabs,
   wireSplitters,
 } from "./frame";
+import { insertImageFile, wireImageInput } from "./images";
 import { closePalette, paletteOpen, wirePalette } from "./palette";
 import { scheduleAnalysis, togglePreview, wirePreview } from "./preview";
+import { wireSplitEditor } from "./split";
 import { applyEditorPrefs, workspaceState } from "./workspace";
 
 function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
@@ -98,7 +108,7 @@ const shellAccess: ShellAccess = {
   addPanel,
   removePanel,
   ensureActiveSideTab,
-  createFromTemplate: () => setStatus(frameStrings.notAvailable("Notes from templates")),
+  createFromTemplate: (template) => void createNoteFromTemplate(template),
 };
 
 /** Listens for the native events and collects a pending file; settles when both are done. */
@@ -141,6 +151,8 @@ function wireToolbar(): void {
 
 /** Runs once when the page loads. */
 export function start(): void {
+  // First of all key listeners: a password prompt keeps every key to itself.
+  installPasswordKeyGuard();
   for (const action of builtinActions()) {
     addAction(actionRegistry, action);
   }
@@ -153,7 +165,8 @@ export function start(): void {
   );
 
   wireTabKeys();
-  wireFormatBars({ insertImage: () => runActionById(actionRegistry, "image.insert") });
+  wireFormatBars({ insertImage: () => void insertImageFile() });
+  wireImageInput(byId("editor"));
   wirePalette();
   wireSideTabs();
   wireToolbar();
@@ -164,6 +177,7 @@ export function start(): void {
   wirePreview();
   buildEditorColumn();
   wireSplitters();
+  wireSplitEditor();
   restorePaneWidths();
 
   applyKeymap({});

@@ -8,7 +8,7 @@ import { hiddenMarkup } from "./markup";
 export * from "./model";
 export { setDiagnostics, type DiagnosticRange } from "./diagnostics";
 export { editingAidsUpdated, insertTable, updateFloatbar, updateStats, updateTableGroup, wireFormatBars } from "./format-bar";
-export { applyEditorPrefs, createMainEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
+export { applyEditorPrefs, createMainEditor, createSplitEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
 export { mainEditor, setMainEditor } from "./store";
 
 /** The Markdown aids of the main editor: hidden markup and the problem marks. */
