@@ -1,6 +1,7 @@
 // The preview, the problems list, the outline popup and the exports against
 // the real back end, under the page's content security policy.
 
+import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
@@ -26,6 +27,13 @@ function commandsSent(page: Page): string[] {
     }
   });
   return seen;
+}
+
+/** A screenshot in the dark theme; the light one is back afterwards. */
+async function shootDark(page: Page, path: string): Promise<void> {
+  await page.click("#theme");
+  await page.screenshot({ path });
+  await page.click("#theme");
 }
 
 /** Waits until the preview's render has finished. */
@@ -135,7 +143,7 @@ const HOSTILE = [
   "",
   `<div id="status">a note's own status</div>`,
   "",
-  "[run me](javascript:window.pwned='link') and [page](data:text/html,<script>alert(1)</script>)",
+  "[run me](javascript:window.pwned='link') and [page](data:text/html,<script>alert(1)</script>) and [site](https://example.invalid/doc)",
   "",
   "```mermaid",
   "graph TD",
@@ -171,6 +179,13 @@ describe("a note's hostile HTML", () => {
     for (const node of ["Start", "End"]) {
       await pv.locator(".mermaid-fig .node", { hasText: node }).click();
     }
+    // A web link asks for a window of its own, which the desktop shell hands to the system's browser.
+    await page.context().route("https://example.invalid/**", (route) => route.fulfill({ contentType: "text/plain", body: "elsewhere" }));
+    const popup = page.waitForEvent("popup");
+    await pv.locator("a", { hasText: "site" }).click();
+    const opened = await popup;
+    await opened.waitForURL("https://example.invalid/doc");
+    await opened.close();
     await page.waitForTimeout(300);
     expect(await page.evaluate(() => (window as unknown as { pwned?: string }).pwned)).toBeUndefined();
     expect(page.url()).toBe(bridge.url);
@@ -207,6 +222,7 @@ describe("typing", () => {
     await page.click("#probsBtn");
     if (shots) {
       await page.screenshot({ path: join(shots, "problems-light.png") });
+      await shootDark(page, join(shots, "problems-dark.png"));
     }
     const rows = page.locator("#problems .row");
     expect(await rows.locator(".sev").allTextContents()).toEqual(["warning", "error"]);
@@ -220,7 +236,7 @@ describe("typing", () => {
     // On the cursor's line the markup shows, and the mark covers the whole reference.
     expect(await page.locator(".cm-diag-error").allTextContents()).toEqual(["[é][nowhere]"]);
     await page.keyboard.type("X");
-    expect(await page.locator(".cm-line").nth(6).textContent()).toBe("X[é][nowhere]");
+    expect(await page.locator("#editor .cm-line").nth(6).textContent()).toBe("X[é][nowhere]");
     // A save right after typing keeps its "saved"; the next pause in typing reports the problems again.
     await page.keyboard.press("Control+S");
     await expect.poll(() => text(page, "#status")).toBe("saved");
@@ -281,6 +297,7 @@ describe("the outline and the exports", () => {
     expect(await filter.getAttribute("placeholder")).toBe("Filter 10 headings…");
     if (shots) {
       await page.screenshot({ path: join(shots, "outline-light.png") });
+      await shootDark(page, join(shots, "outline-dark.png"));
     }
     await filter.fill("part 9");
     expect(await long.locator(".nl-ol-row:visible").allTextContents()).toEqual(["Part 9"]);
@@ -290,7 +307,7 @@ describe("the outline and the exports", () => {
     await long.locator(".nl-ol-row", { hasText: "Part 9" }).click();
     await expect.poll(() => text(page, "#status")).toBe("opened long.md");
     await page.keyboard.type("@");
-    expect(await page.locator(".cm-line", { hasText: "@" }).textContent()).toBe("@## Part 9");
+    expect(await page.locator("#editor .cm-line", { hasText: "@" }).textContent()).toBe("@## Part 9");
 
     // Unsaved edits are exported.
     const html = join(workspace, "out", "long.html");
@@ -304,6 +321,9 @@ describe("the outline and the exports", () => {
     const exported = await page.context().newPage();
     await exported.goto(`file://${html}`);
     expect(await exported.locator("h1").first().textContent()).toBe("Long");
+    if (shots) {
+      await exported.screenshot({ path: join(shots, "export-html.png") });
+    }
     await exported.close();
 
     const docx = join(workspace, "long.docx");
@@ -326,14 +346,43 @@ describe("the outline and the exports", () => {
   });
 });
 
+describe("the Word export", () => {
+  test.scoped({ notes: { "trip.md": "# Reise nach Köln\n\nDer *erste* Tag: **Dom** & mehr.\n\n| Stadt | Tage |\n|---|---|\n| Zürich | 3 |\n" } });
+
+  test(
+    "is read by LibreOffice with the unsaved edits",
+    async ({ page, bridge, workspace }) => {
+      await openFolder(page, bridge, workspace);
+      await openCard(page, "Reise nach Köln", "trip.md");
+      await toEnd(page);
+      await page.keyboard.type("\nnoch nicht gespeichert");
+      const docx = join(workspace, "trip.docx");
+      await bridge.hook("dialog", { kind: "save", answer: docx });
+      await page.click("#exportDocx");
+      await expect.poll(() => text(page, "#status")).toBe("exported DOCX");
+      // The plain-text filter is told to write UTF-8; a profile of its own keeps it off the user's.
+      execFileSync(
+        "soffice",
+        ["--headless", "--norestore", `-env:UserInstallation=file://${workspace}/lo-profile`, "--convert-to", "txt:Text (encoded):UTF8", "--outdir", workspace, docx],
+        { timeout: 170_000, stdio: "ignore" },
+      );
+      const converted = readFileSync(join(workspace, "trip.txt"), "utf8");
+      for (const expected of ["Reise nach Köln", "Der erste Tag: Dom & mehr.", "Stadt", "Zürich", "noch nicht gespeichert"]) {
+        expect(converted).toContain(expected);
+      }
+    },
+    180_000,
+  );
+});
+
 describe("the editing aids", () => {
-  test.scoped({ notes: { "aids.md": "# Aids\n\nSome **strong** and [a link](https://example.org) here.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nlast line\n" } });
+  test.scoped({ notes: { "pics/dot.png": PNG as unknown as string, "aids.md": "# Aids\n\nSome **strong** and [a link](https://example.org) here.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nlast line\n" } });
 
   test("hide markup away from the cursor, format from the bars and edit tables", async ({ page, bridge, workspace }) => {
     await page.setViewportSize({ width: 1280, height: 760 });
     await openFolder(page, bridge, workspace);
     await openCard(page, "Aids", "aids.md");
-    const line = (index: number) => page.locator(".cm-line").nth(index);
+    const line = (index: number) => page.locator("#editor .cm-line").nth(index);
     // The cursor is on the first line: its markup shows, the others' is hidden.
     expect(await line(0).textContent()).toBe("# Aids");
     expect(await line(2).textContent()).toBe("Some strong and a link here.");
@@ -357,11 +406,12 @@ describe("the editing aids", () => {
     await expect.poll(() => page.locator("#tableGroup").getAttribute("class")).not.toContain("hidden");
     if (shots) {
       await page.screenshot({ path: join(shots, "editor-aids-light.png") });
+      await shootDark(page, join(shots, "editor-aids-dark.png"));
     }
     await page.locator("#tableGroup .fmtbtn[title='Add row below']").click();
     await page.locator("#tableGroup .fmtbtn[title='Align center']").click();
     // After a button the cursor stands at the table's start: the alignment is the first column's.
-    expect(await page.locator(".cm-line").allTextContents()).toEqual([
+    expect(await page.locator("#editor .cm-line").allTextContents()).toEqual([
       "Aids",
       "",
       "Some strong and a link here.",
@@ -376,5 +426,14 @@ describe("the editing aids", () => {
     ]);
     await line(0).click();
     await expect.poll(() => page.locator("#tableGroup").getAttribute("class")).toContain("hidden");
+
+    // "Insert image…" copies the chosen file among the note's assets and links it at the cursor.
+    await page.keyboard.press("End");
+    await bridge.hook("dialog", { kind: "open", answer: join(workspace, "pics", "dot.png") });
+    await page.locator("#fmtbar .fmtbtn[title='Insert image…']").click();
+    await expect.poll(() => text(page, "#status")).toMatch(/^attached /);
+    const reference = (await text(page, "#status")).slice("attached ".length);
+    expect(await page.locator("#editor .cm-line").first().textContent()).toBe(`# Aids![dot](${reference})`);
+    expect(readFileSync(join(workspace, decodeURIComponent(reference)))).toEqual(PNG);
   });
 });
