@@ -432,7 +432,7 @@ describe("the editing aids", () => {
     await bridge.hook("dialog", { kind: "open", answer: join(workspace, "pics", "dot.png") });
     await page.locator("#fmtbar .fmtbtn[title='Insert image…']").click();
     await expect.poll(() => text(page, "#status")).toMatch(/^attached /);
-    const reference = (await text(page, "#status")).slice("attached ".length);
+    const reference = ((await text(page, "#status")) ?? "").slice("attached ".length);
     expect(await page.locator("#editor .cm-line").first().textContent()).toBe(`# Aids![dot](${reference})`);
     expect(readFileSync(join(workspace, decodeURIComponent(reference)))).toEqual(PNG);
   });
