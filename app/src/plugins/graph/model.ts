@@ -1,0 +1,159 @@
+// The knowledge graph's layout: nodes and edges from the back end's graph,
+// their first positions, one step of the force simulation, and hit tests.
+// Positions are CSS pixels of the canvas. No DOM.
+
+import type { GraphNode, VaultGraph } from "../../backend/records";
+
+/** The graph as the view simulates and draws it; per-node values in arrays indexed like `nodes`. */
+export interface GraphLayout {
+  nodes: readonly GraphNode[];
+  radius: Float64Array;
+  x: Float64Array;
+  y: Float64Array;
+  vx: Float64Array;
+  vy: Float64Array;
+  /** Edge i joins nodes edges[2i] and edges[2i + 1]: the links whose two ends are known nodes. */
+  edges: Int32Array;
+}
+
+/** What the view's header counts: nodes by kind, and every link of the answer, drawn or not. */
+export interface GraphCounts {
+  notes: number;
+  tags: number;
+  links: number;
+}
+
+/** A dot's radius in pixels: 4, growing with its links up to 13. */
+export function nodeRadius(degree: number): number {
+  return 4 + Math.min(9, degree * 1.4);
+}
+
+/** The header's counts of an answer. */
+export function graphCounts(graph: VaultGraph): GraphCounts {
+  const notes = graph.nodes.filter((node) => node.kind === "note").length;
+  return { notes, tags: graph.nodes.length - notes, links: graph.links.length };
+}
+
+/**
+ * The layout of an answer around a centre: node i at the golden angle times
+ * i, 40 + 8√i pixels out, at rest. Links with an end that is no node are
+ * left out.
+ */
+export function createLayout(graph: VaultGraph, centreX: number, centreY: number): GraphLayout {
+  const count = graph.nodes.length;
+  const layout: GraphLayout = {
+    nodes: graph.nodes,
+    radius: new Float64Array(count),
+    x: new Float64Array(count),
+    y: new Float64Array(count),
+    vx: new Float64Array(count),
+    vy: new Float64Array(count),
+    edges: new Int32Array(0),
+  };
+  const index = new Map<string, number>();
+  graph.nodes.forEach((node, i) => {
+    index.set(node.id, i);
+    layout.radius[i] = nodeRadius(node.degree);
+    const angle = i * 2.399963;
+    const distance = 40 + 8 * Math.sqrt(i);
+    layout.x[i] = centreX + Math.cos(angle) * distance;
+    layout.y[i] = centreY + Math.sin(angle) * distance;
+  });
+  const edges: number[] = [];
+  for (const link of graph.links) {
+    const source = index.get(link.source);
+    const target = index.get(link.target);
+    if (source !== undefined && target !== undefined) {
+      edges.push(source, target);
+    }
+  }
+  layout.edges = Int32Array.from(edges);
+  return layout;
+}
+
+const clampStep = (value: number) => (value > 20 ? 20 : value < -20 ? -20 : value);
+
+/**
+ * One step of the simulation: every pair of nodes repels with 900 / d²,
+ * every edge pulls towards 70 pixels, every node drifts to the centre and
+ * slows down, and moves by its velocity (at most 20 pixels on each axis).
+ * The grabbed node (-1: none) stays where the pointer holds it, at rest.
+ */
+export function simulationStep(layout: GraphLayout, centreX: number, centreY: number, grabbed: number): void {
+  const { x, y, vx, vy, edges } = layout;
+  const count = x.length;
+  for (let a = 0; a < count; a += 1) {
+    const ax = x[a]!;
+    const ay = y[a]!;
+    let fx = 0;
+    let fy = 0;
+    for (let b = a + 1; b < count; b += 1) {
+      const dx = ax - x[b]!;
+      const dy = ay - y[b]!;
+      let d2 = dx * dx + dy * dy;
+      if (d2 === 0) {
+        d2 = 0.01;
+      }
+      const d = Math.sqrt(d2);
+      const scale = 900 / d2 / d;
+      const px = dx * scale;
+      const py = dy * scale;
+      fx += px;
+      fy += py;
+      vx[b]! -= px;
+      vy[b]! -= py;
+    }
+    vx[a]! += fx;
+    vy[a]! += fy;
+  }
+  for (let e = 0; e < edges.length; e += 2) {
+    const s = edges[e]!;
+    const t = edges[e + 1]!;
+    const dx = x[t]! - x[s]!;
+    const dy = y[t]! - y[s]!;
+    const d = Math.sqrt(dx * dx + dy * dy) || 0.01;
+    const k = ((d - 70) * 0.02) / d;
+    vx[s]! += dx * k;
+    vy[s]! += dy * k;
+    vx[t]! -= dx * k;
+    vy[t]! -= dy * k;
+  }
+  for (let i = 0; i < count; i += 1) {
+    if (i === grabbed) {
+      // Held still: what pushed it while held must not fling it on release.
+      vx[i] = 0;
+      vy[i] = 0;
+      continue;
+    }
+    vx[i] = (vx[i]! + (centreX - x[i]!) * 0.002) * 0.86;
+    vy[i] = (vy[i]! + (centreY - y[i]!) * 0.002) * 0.86;
+    x[i]! += clampStep(vx[i]!);
+    y[i]! += clampStep(vy[i]!);
+  }
+}
+
+/** The node under a point: within its radius and 6 pixels more, the last in node order winning; -1 for none. */
+export function hitTest(layout: GraphLayout, px: number, py: number): number {
+  for (let i = layout.x.length - 1; i >= 0; i -= 1) {
+    const dx = px - layout.x[i]!;
+    const dy = py - layout.y[i]!;
+    const reach = layout.radius[i]! + 6;
+    if (dx * dx + dy * dy <= reach * reach) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+/** Moves a node to a point and stops it there. */
+export function placeNode(layout: GraphLayout, node: number, px: number, py: number): void {
+  layout.x[node] = px;
+  layout.y[node] = py;
+  layout.vx[node] = 0;
+  layout.vy[node] = 0;
+}
+
+/** Whether a node's label shows without hovering: it has 3 links or more. */
+export function labelShown(node: GraphNode): boolean {
+  return node.degree >= 3;
+}
