@@ -3,14 +3,15 @@
 // bench/interface-graph.sh):
 //
 // - frames per second while the simulation runs, counted in the page over a
-//   few seconds with the graph open (goal: at least 30);
+//   few seconds with the graph open (goal: at least 30), and the page's own
+//   script time per frame;
 // - the time from the graph button to the first frame drawn, against the
 //   time of the `get_vault_graph` command alone, both measured in the page;
 // - besides, one simulation step alone in Node, for the share of the
 //   layout in a frame.
 
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import type { VaultGraph } from "../../app/src/backend/records";
@@ -21,7 +22,8 @@ const NOTES = 2000;
 // Each note links to four others at these distances in the list: 8,000 links.
 const STRIDES = [1, 7, 31, 211];
 const RUNS = 7;
-const FPS_SECONDS = 5;
+const FPS_SECONDS = 4;
+const FPS_WINDOWS = 3;
 const GOAL_FPS = 30;
 
 function median(values: number[]): number {
@@ -158,8 +160,27 @@ async function main(): Promise<void> {
       await closeGraph(page);
     }
 
+    // The page's own share of a frame: each animation-frame callback timed.
+    await page.evaluate(() => {
+      const times: number[] = [];
+      (globalThis as unknown as { callbackTimes: number[] }).callbackTimes = times;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) =>
+        request((now) => {
+          const started = performance.now();
+          callback(now);
+          times.push(performance.now() - started);
+        });
+    });
     await timeOpening(page);
-    const { fps, worst } = await framesPerSecond(page, FPS_SECONDS);
+    const windows: { fps: number; worst: number }[] = [];
+    for (let run = 0; run < FPS_WINDOWS; run += 1) {
+      windows.push(await framesPerSecond(page, FPS_SECONDS));
+    }
+    // The graph's callbacks are the long ones; the counting loop's take next to nothing.
+    const callbacks = await page.evaluate(() =>
+      (globalThis as unknown as { callbackTimes: number[] }).callbackTimes.filter((time) => time > 1),
+    );
     await closeGraph(page);
 
     const answer = await page.evaluate(async (root) => {
@@ -172,10 +193,13 @@ async function main(): Promise<void> {
     }, folder);
     const step = timeStepInNode(answer as VaultGraph);
 
-    console.log(`knowledge graph of ${size.nodes} nodes and ${size.links} links, 1280 x 800 page:`);
-    console.log(`  frames per second while the simulation runs, over ${FPS_SECONDS} s  ${fps.toFixed(1)} (longest frame ${ms(worst)})`);
+    const fps = median(windows.map((window) => window.fps));
+    console.log(`knowledge graph of ${size.nodes} nodes and ${size.links} links, 1280 x 800 page (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`);
+    console.log(`  frames per second while the simulation runs, median of ${FPS_WINDOWS} windows of ${FPS_SECONDS} s  ${fps.toFixed(1)}`);
+    console.log(`    windows ${windows.map((window) => window.fps.toFixed(1)).join(", ")}; longest frame ${ms(Math.max(...windows.map((window) => window.worst)))}`);
     console.log(`    goal at least ${GOAL_FPS}: ${fps >= GOAL_FPS ? "met" : "NOT met"}`);
-    console.log(`    one simulation step alone in Node                    ${ms(step)}`);
+    console.log(`    the page's script per frame (a step and the drawing calls)  ${ms(median(callbacks))}`);
+    console.log(`    one simulation step alone in Node                          ${ms(step)}`);
     console.log(`  medians of ${RUNS} runs:`);
     console.log(`  get_vault_graph alone                                  ${ms(median(command))}`);
     console.log(`  graph button to the first frame shown                  ${ms(median(opening))}`);

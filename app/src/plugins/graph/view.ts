@@ -22,6 +22,8 @@ function readPalette(): Palette {
 }
 
 const LABEL_FONT = "11px ui-sans-serif, system-ui, sans-serif";
+// More than the label font's line height: a label whose foot lies this far below the canvas shows nothing.
+const LABEL_HEIGHT = 16;
 
 /** An open graph view. */
 export interface GraphViewHandle {
@@ -173,36 +175,47 @@ interface FrameSize {
   hovered: number;
 }
 
-/** Draws one frame: the lines, the dots (note and tag dots batched by colour) and the labels. */
+/**
+ * Draws one frame: the lines, the dots and the labels. What lies wholly
+ * off the canvas is left out: a line with both ends beyond the same edge,
+ * a dot beyond an edge, a label above the top or below the bottom.
+ */
 function drawGraph(context: CanvasRenderingContext2D, layout: GraphLayout, palette: Palette, size: FrameSize): void {
   const { nodes, x, y, radius, edges } = layout;
+  const { width, height } = size;
   context.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-  context.clearRect(0, 0, size.width, size.height);
+  context.clearRect(0, 0, width, height);
 
   context.globalAlpha = 0.55;
   context.strokeStyle = palette.line;
   context.lineWidth = 1;
   context.beginPath();
   for (let e = 0; e < edges.length; e += 2) {
-    const s = edges[e]!;
-    const t = edges[e + 1]!;
-    context.moveTo(x[s]!, y[s]!);
-    context.lineTo(x[t]!, y[t]!);
+    const xs = x[edges[e]!]!;
+    const ys = y[edges[e]!]!;
+    const xt = x[edges[e + 1]!]!;
+    const yt = y[edges[e + 1]!]!;
+    if ((xs < 0 && xt < 0) || (ys < 0 && yt < 0) || (xs > width && xt > width) || (ys > height && yt > height)) {
+      continue;
+    }
+    context.moveTo(xs, ys);
+    context.lineTo(xt, yt);
   }
   context.stroke();
 
+  // One small path per dot: the canvas fills many small circles faster
+  // than one path of them all.
   context.globalAlpha = 1;
-  for (const kind of ["tag", "note"] as const) {
-    context.fillStyle = kind === "note" ? palette.note : palette.tag;
+  nodes.forEach((node, i) => {
+    const reach = radius[i]! + 2;
+    if (x[i]! < -reach || y[i]! < -reach || x[i]! > width + reach || y[i]! > height + reach) {
+      return;
+    }
+    context.fillStyle = node.kind === "note" ? palette.note : palette.tag;
     context.beginPath();
-    nodes.forEach((node, i) => {
-      if (node.kind === kind) {
-        context.moveTo(x[i]! + radius[i]!, y[i]!);
-        context.arc(x[i]!, y[i]!, radius[i]!, 0, Math.PI * 2);
-      }
-    });
+    context.arc(x[i]!, y[i]!, radius[i]!, 0, Math.PI * 2);
     context.fill();
-  }
+  });
   const hovered = size.hovered;
   if (hovered >= 0 && hovered < nodes.length) {
     context.strokeStyle = palette.fg;
@@ -218,8 +231,9 @@ function drawGraph(context: CanvasRenderingContext2D, layout: GraphLayout, palet
   context.fillStyle = palette.fg;
   context.globalAlpha = 0.75;
   nodes.forEach((node, i) => {
-    if (i !== hovered && labelShown(node)) {
-      context.fillText(node.label, x[i]!, y[i]! - radius[i]! - 4);
+    const base = y[i]! - radius[i]! - 4;
+    if (i !== hovered && labelShown(node) && base >= 0 && base <= height + LABEL_HEIGHT) {
+      context.fillText(node.label, x[i]!, base);
     }
   });
   context.globalAlpha = 1;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { GraphNode, VaultGraph } from "../../../src/backend/records";
-import { createLayout, graphCounts, hitTest, nodeRadius, placeNode, simulationStep } from "../../../src/plugins/graph/model";
+import { createLayout, EXACT_REPULSION_LIMIT, graphCounts, hitTest, nodeRadius, placeNode, simulationStep } from "../../../src/plugins/graph/model";
 
 const note = (id: string, degree = 0): GraphNode => ({ id, label: id, kind: "note", rel: `${id}.md`, degree });
 const tag = (id: string, degree = 0): GraphNode => ({ id: `#${id}`, label: `#${id}`, kind: "tag", rel: "", degree });
@@ -78,4 +78,37 @@ it("hits a node within its radius and 6 px, the last in node order winning", () 
   expect(hitTest(layout, 10, 0)).toBe(1);
   expect(hitTest(layout, 33.9, 0)).toBe(1);
   expect(hitTest(layout, 0, 40)).toBe(-1);
+});
+
+describe("a large graph", () => {
+  it("takes far groups of nodes from their centre, within a small share of the exact pushes", () => {
+    const count = EXACT_REPULSION_LIMIT + 500;
+    const nodes = Array.from({ length: count }, (_, i) => note(`n${i}`));
+    const layout = createLayout({ nodes, links: [] }, 0, 0);
+    // A spread-out, uneven layout: the spiral stretched by a wave.
+    layout.x.forEach((value, i) => (layout.x[i] = value * (3 + Math.sin(i))));
+    const x = Float64Array.from(layout.x);
+    const y = Float64Array.from(layout.y);
+    simulationStep(layout, 0, 0, -1);
+    let error = 0;
+    let size = 0;
+    for (let i = 0; i < count; i += 1) {
+      let fx = 0;
+      let fy = 0;
+      for (let j = 0; j < count; j += 1) {
+        const dx = x[i]! - x[j]!;
+        const dy = y[i]! - y[j]!;
+        const d2 = dx * dx + dy * dy;
+        if (i !== j && d2 > 0) {
+          fx += (dx / Math.sqrt(d2)) * (900 / d2);
+          fy += (dy / Math.sqrt(d2)) * (900 / d2);
+        }
+      }
+      const exactX = (fx - x[i]! * 0.002) * 0.86;
+      const exactY = (fy - y[i]! * 0.002) * 0.86;
+      error += Math.hypot(layout.vx[i]! - exactX, layout.vy[i]! - exactY);
+      size += Math.hypot(exactX, exactY);
+    }
+    expect(error / size).toBeLessThan(0.01);
+  });
 });
