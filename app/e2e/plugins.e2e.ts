@@ -20,6 +20,10 @@ describe("the core plugins' switches", () => {
     const other = mkdtempSync(join(tmpdir(), "orlumi-e2e-other-"));
     try {
       writeFileSync(join(other, "b.md"), "# B\n");
+      // The other folder binds a key to the graph, which it switches on again;
+      // its switches cannot be written (a folder stands at the file's place).
+      mkdirSync(join(other, ".orlumi", "core-plugins.json"), { recursive: true });
+      writeFileSync(join(other, ".orlumi", "keymap.json"), '{"graph.open": "Mod-Alt-g"}');
       // Before any folder: every core plugin loads, and switching writes nothing.
       expect(await sideTabs(page)).toEqual(["files", "tags", "tasks", "backlinks"]);
       await runCommand(page, "Core Plugins…");
@@ -51,8 +55,18 @@ describe("the core plugins' switches", () => {
       // A folder without the file: everything on again; this folder's own switches come back with it.
       await openFolder(page, bridge, other);
       await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks", "tasks"]);
+      await page.keyboard.press("Control+Alt+G");
+      await page.locator(".gv-overlay").waitFor();
+      await page.keyboard.press("Escape");
+      // A switch whose file cannot be written says so, and still applies.
+      await runCommand(page, "Core Plugins…");
+      await page.click("input[data-cp=backlinks]");
+      await expect.poll(() => status(page)).toMatch(/^core plugins error: /);
+      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "tasks"]);
+      await page.keyboard.press("Escape");
       await openFolder(page, bridge, workspace);
       await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks"]);
+      await page.keyboard.press("Control+Alt+G");
       await page.click("#graphBtn");
       expect(await page.locator(".gv-overlay").count()).toBe(0);
     } finally {
@@ -65,7 +79,7 @@ describe("the Tasks panel", () => {
   test.scoped({
     notes: {
       "Plan.md": "---\nstatus: active\n---\n# Plan\n\n- [ ] one\n- [ ] two\n- [x] three\n",
-      "Other.md": "# Other\n\n- [ ] w\n- [ ] x\n- [ ] y\n- [ ] z\n",
+      "Other.md": "# <b>Other</b>\n\n- [ ] w\n- [ ] x\n- [ ] y\n- [ ] z\n",
       "Done.md": "# Done\n\n* [X] all of it\n",
     },
   });
@@ -75,7 +89,9 @@ describe("the Tasks panel", () => {
     await page.click(".side-tab[data-tab=tasks]");
     const rows = () => page.locator("#pane-tasks .tk-item").evaluateAll((items) => items.map((item) => item.textContent));
     expect(await text(page, "#pane-tasks .tk-summary")).toBe("2 / 8 done25%");
-    expect(await rows()).toEqual(["ActivePlan2 of 3 remaining", "Other4 of 4 remaining"]);
+    // A title with markup is shown as its text.
+    expect(await rows()).toEqual(["ActivePlan2 of 3 remaining", "<b>Other</b>4 of 4 remaining"]);
+    expect(await page.locator("#pane-tasks b").count()).toBe(0);
 
     await openCard(page, "Plan", "Plan.md");
     const commands = await watchCommands(page);
@@ -90,7 +106,7 @@ describe("the Tasks panel", () => {
     await expect.poll(() => status(page)).toBe("saved");
     expect(readFileSync(join(workspace, "Plan.md"), "utf8")).toContain("- [x] one\n");
     await expect.poll(() => text(page, "#pane-tasks .tk-summary")).toBe("3 / 8 done38%");
-    expect(await rows()).toEqual(["ActivePlan1 of 3 remaining", "Other4 of 4 remaining"]);
+    expect(await rows()).toEqual(["ActivePlan1 of 3 remaining", "<b>Other</b>4 of 4 remaining"]);
     expect(await commands()).toContain("save_document");
     expect(await commands()).not.toContain("list_vault");
 
