@@ -35,12 +35,17 @@ describe("the core plugins' switches", () => {
       await page.keyboard.press("Escape");
 
       await openFolder(page, bridge, workspace);
+      await page.click(".side-tab[data-tab=tasks]");
       await runCommand(page, "Core Plugins…");
       const checked = () => page.locator("input[data-cp]").evaluateAll((boxes) => boxes.map((box) => [box.getAttribute("data-cp"), (box as HTMLInputElement).checked]));
       expect(await checked()).toEqual([["tasks", true], ["backlinks", true], ["daily-notes", true], ["graph-view", false]]);
       expect(await page.locator("#modalBody b").count()).toBe(0);
       await page.click("input[data-cp=tasks]");
       await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks"]);
+      // Its tab was the active one: the first tab takes over.
+      expect(await page.locator(".side-tab.active").getAttribute("data-tab")).toBe("files");
+      expect(await page.locator("#pane-files").getAttribute("class")).toBe("side-pane active");
+      expect(await page.locator("#pane-tasks").count()).toBe(0);
       await expect.poll(() => readFileSync(settings, "utf8")).toBe('{\n  "graph-view": false,\n  "tasks": false\n}');
       await page.keyboard.press("Escape");
 

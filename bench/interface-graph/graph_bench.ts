@@ -10,13 +10,13 @@
 // - besides, one simulation step alone in Node, for the share of the
 //   layout in a frame.
 
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import type { VaultGraph } from "../../app/src/backend/records";
-import { launchChromium, startBridge } from "../../app/e2e/bridge";
 import { createLayout, simulationStep } from "../../app/src/plugins/graph/model";
+import { median, ms, runBenchmark, withPage } from "../lib/page-run";
 
 const NOTES = 2000;
 // Each note links to four others at these distances in the list: 8,000 links.
@@ -26,12 +26,6 @@ const FPS_SECONDS = 4;
 const FPS_WINDOWS = 3;
 const GOAL_FPS = 30;
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
-}
-
-const ms = (value: number) => `${value.toFixed(1)} ms`;
 const name = (i: number) => `note-${String(i).padStart(4, "0")}`;
 
 /** Notes in 20 folders, each naming four others in wiki links. */
@@ -127,21 +121,12 @@ function timeStepInNode(graph: VaultGraph): number {
   return median(times);
 }
 
-async function main(): Promise<void> {
-  const bridgeExecutable = process.argv[2];
-  if (!bridgeExecutable) {
-    throw new Error("usage: graph_bench <orlumi-bridge>");
-  }
+runBenchmark("graph_bench", async (bridgeExecutable) => {
   const work = mkdtempSync(join(tmpdir(), "orlumi-bench-"));
   const folder = join(work, "notes");
   generateFolder(folder);
-  const { bridge, child } = await startBridge(work, [], bridgeExecutable);
-  const context = await launchChromium(join(work, "profile"));
-  try {
-    const page = await context.newPage();
+  await withPage(work, bridgeExecutable, async (page, bridge) => {
     await page.setViewportSize({ width: 1280, height: 800 });
-    await page.goto(bridge.url);
-    await page.locator("html[data-started]").waitFor();
     await bridge.hook("dialog", { kind: "open", answer: folder });
     await page.click("#openFolderBtn");
     await page.waitForFunction(() => /^vault: \d+ files$/.test(document.getElementById("status")?.textContent ?? ""), undefined, {
@@ -204,14 +189,5 @@ async function main(): Promise<void> {
     console.log(`  get_vault_graph alone                                  ${ms(median(command))}`);
     console.log(`  graph button to the first frame shown                  ${ms(median(opening))}`);
     console.log(`  ratio ${(median(opening) / median(command)).toFixed(2)}`);
-  } finally {
-    await context.close();
-    child.kill("SIGTERM");
-    rmSync(work, { recursive: true, force: true });
-  }
-}
-
-main().catch((error: unknown) => {
-  console.error(error);
-  process.exit(1);
+  });
 });

@@ -37,7 +37,8 @@ export interface GraphViewHandle {
  */
 export function openGraphView(graph: VaultGraph, openNote: (rel: string) => void, onClosed: () => void): GraphViewHandle {
   const counts = graphCounts(graph);
-  const close = el("button", "gv-close", strings.close);
+  // Styled as the buttons of the shell's questions.
+  const close = el("button", "choice-btn", strings.close);
   close.id = "gv-close";
   const canvas = el("canvas", "gv-canvas");
   const overlay = el(
