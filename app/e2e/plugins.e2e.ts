@@ -152,6 +152,15 @@ describe("the Backlinks panel", () => {
     // A one-letter stem is too short to search for.
     await expect.poll(() => text(page, "#pane-backlinks")).toBe("No notes mention b yet.");
     expect(await text(page, "#pane-backlinks b")).toBe("b");
+
+    // Behind another tab the panel searches nothing until it is shown.
+    await page.click(".side-tab[data-tab=files]");
+    const commands = await watchCommands(page);
+    await openCard(page, "Sea", "c.md");
+    expect(await commands()).not.toContain("search_vault");
+    await page.click(".side-tab[data-tab=backlinks]");
+    await expect.poll(() => text(page, "#pane-backlinks")).toBe("No notes mention c yet.");
+    expect(await commands()).toContain("search_vault");
   });
 });
 

@@ -23,6 +23,12 @@ function register(api: PluginApi): void {
   async function renderBacklinks(list: HTMLElement): Promise<void> {
     generation += 1;
     const mine = generation;
+    if (!list.closest(".side-pane")?.classList.contains("active")) {
+      // Hidden: the search, which holds up the back end's other commands on
+      // a large folder, waits until the tab is shown, which draws it again.
+      list.replaceChildren();
+      return;
+    }
     const path = api.getCurrentPath();
     const root = api.getVaultRoot();
     if (path === null || root === "") {
