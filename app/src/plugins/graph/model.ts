@@ -75,13 +75,13 @@ export function createLayout(graph: VaultGraph, centreX: number, centreY: number
   return layout;
 }
 
-const clampStep = (value: number) => (value > 20 ? 20 : value < -20 ? -20 : value);
+const limitStep = (value: number) => (value > 20 ? 20 : value < -20 ? -20 : value);
 
 /**
  * Up to this many nodes every pair repels exactly. Beyond it the work of
  * all pairs outgrows a frame, and a group of nodes far enough away acts
- * from its centre with their summed push (Barnes–Hut), which changes the
- * layout by less than a pixel's worth of force at that distance.
+ * from its centre with their summed push (Barnes–Hut): the pushes on a
+ * node then differ from the exact ones by a few hundredths on average.
  */
 export const EXACT_REPULSION_LIMIT = 1000;
 // A group counts as far when its width is below this share of its distance.
@@ -242,8 +242,11 @@ function repelApproximately(layout: GraphLayout): void {
 /**
  * One step of the simulation: every pair of nodes repels with 900 / d²,
  * every edge pulls towards 70 pixels, every node drifts to the centre and
- * slows down, and moves by its velocity (at most 20 pixels on each axis).
- * The grabbed node (-1: none) stays where the pointer holds it, at rest.
+ * slows down, and moves by its velocity, which is held to 20 pixels on each
+ * axis. Holding the velocity itself, not only the move, matters: a velocity
+ * left to grow past the move it makes overshoots every balance, and a graph
+ * of a hundred well-linked notes would shake for ever. The grabbed node
+ * (-1: none) stays where the pointer holds it, at rest.
  */
 export function simulationStep(layout: GraphLayout, centreX: number, centreY: number, grabbed: number): void {
   const { x, y, vx, vy, edges } = layout;
@@ -272,10 +275,10 @@ export function simulationStep(layout: GraphLayout, centreX: number, centreY: nu
       vy[i] = 0;
       continue;
     }
-    vx[i] = (vx[i]! + (centreX - x[i]!) * 0.002) * 0.86;
-    vy[i] = (vy[i]! + (centreY - y[i]!) * 0.002) * 0.86;
-    x[i]! += clampStep(vx[i]!);
-    y[i]! += clampStep(vy[i]!);
+    vx[i] = limitStep((vx[i]! + (centreX - x[i]!) * 0.002) * 0.86);
+    vy[i] = limitStep((vy[i]! + (centreY - y[i]!) * 0.002) * 0.86);
+    x[i]! += vx[i]!;
+    y[i]! += vy[i]!;
   }
 }
 

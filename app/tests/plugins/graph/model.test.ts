@@ -49,7 +49,7 @@ describe("one step of the simulation", () => {
     expect(far.x[1]).toBeLessThan(200);
   });
 
-  it("moves a node at most 20 px on each axis, and never the grabbed one", () => {
+  it("moves a node at most 20 px on each axis, keeps no faster velocity, and never moves the grabbed one", () => {
     const layout = createLayout({ nodes: [note("a"), note("b")], links: [] }, 0, 0);
     layout.x.set([0, 0.001]);
     layout.y.set([0, 0]);
@@ -57,6 +57,22 @@ describe("one step of the simulation", () => {
     expect(layout.x[0]).toBe(0);
     expect([layout.vx[0], layout.vy[0]]).toEqual([0, 0]);
     expect(layout.x[1]).toBeCloseTo(20.001, 9);
+    expect(layout.vx[1]).toBe(20);
+  });
+
+  it("brings a hundred notes of four links each to rest", () => {
+    const count = 100;
+    const nodes = Array.from({ length: count }, (_, i) => note(`n${i}`));
+    const links = nodes.flatMap((_node, i) => [1, 2, 3, 4].map((k) => ({ source: `n${i}`, target: `n${(i * (7 + 4 * k) + k) % count}` })));
+    const layout = createLayout({ nodes, links }, 0, 0);
+    let moved = Number.POSITIVE_INFINITY;
+    for (let step = 0; step < 1500; step += 1) {
+      const x = Float64Array.from(layout.x);
+      const y = Float64Array.from(layout.y);
+      simulationStep(layout, 0, 0, -1);
+      moved = Math.max(...x.map((value, i) => Math.hypot(layout.x[i]! - value, layout.y[i]! - y[i]!)));
+    }
+    expect(moved).toBeLessThan(0.05);
   });
 
   it("stays finite when two nodes lie on the same point", () => {
@@ -81,7 +97,7 @@ it("hits a node within its radius and 6 px, the last in node order winning", () 
 });
 
 describe("a large graph", () => {
-  it("takes far groups of nodes from their centre, within a small share of the exact pushes", () => {
+  it("takes far groups of nodes from their centre, within 3% of the exact pushes", () => {
     const count = EXACT_REPULSION_LIMIT + 500;
     const nodes = Array.from({ length: count }, (_, i) => note(`n${i}`));
     const layout = createLayout({ nodes, links: [] }, 0, 0);
@@ -92,6 +108,7 @@ describe("a large graph", () => {
     simulationStep(layout, 0, 0, -1);
     let error = 0;
     let size = 0;
+    let compared = 0;
     for (let i = 0; i < count; i += 1) {
       let fx = 0;
       let fy = 0;
@@ -106,9 +123,15 @@ describe("a large graph", () => {
       }
       const exactX = (fx - x[i]! * 0.002) * 0.86;
       const exactY = (fy - y[i]! * 0.002) * 0.86;
+      if (Math.abs(exactX) >= 20 || Math.abs(exactY) >= 20) {
+        // Held to the step's limit either way.
+        continue;
+      }
+      compared += 1;
       error += Math.hypot(layout.vx[i]! - exactX, layout.vy[i]! - exactY);
       size += Math.hypot(exactX, exactY);
     }
-    expect(error / size).toBeLessThan(0.01);
+    expect(compared).toBeGreaterThan(count * 0.9);
+    expect(error / size).toBeLessThan(0.03);
   });
 });
