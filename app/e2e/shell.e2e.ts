@@ -97,7 +97,9 @@ test("the palette opens, filters, moves and runs a command", async ({ page }) =>
   await page.keyboard.press("Control+Shift+P");
   expect(await hidden(page, "#palette")).toBe(false);
   expect(await page.inputValue("#palInput")).toBe(">");
-  expect(await page.locator(".pal-item").count()).toBe(23);
+  // The 23 built-in commands, then the plugins' in load order.
+  const titles = await page.locator(".pal-item .pal-main").allTextContents();
+  expect(titles.slice(23)).toEqual(["Show Tasks", "Show Backlinks", "Open today's daily note", "Open knowledge graph"]);
 
   await page.keyboard.type("exp");
   expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual([

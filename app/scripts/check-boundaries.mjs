@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 import ts from "typescript";
 
 /** Packages a pure module may import: none of them needs the DOM. */
-export const PURE_PACKAGES = ["@codemirror/state"];
+export const PURE_PACKAGES = ["@codemirror/state", "d3-quadtree"];
 
 const toPosix = (path) => path.split(sep).join("/");
 

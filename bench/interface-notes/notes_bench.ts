@@ -8,23 +8,16 @@
 //   loaded text and one replacement), against a save of the whole text: the
 //   bytes each request sends, and its time.
 
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { launchChromium, startBridge } from "../../app/e2e/bridge";
+import { median, ms, runBenchmark, withPage } from "../lib/page-run";
 
 const NOTES = 5000;
 const RUNS = 7;
 const BIG_NOTE_BYTES = 1 << 20;
 const GOAL_RATIO = 1.5;
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
-}
-
-const ms = (value: number) => `${value.toFixed(1)} ms`;
 
 /** A folder of generated notes in 50 notebooks, with front matter, headings and task lists. */
 function generateFolder(root: string): void {
@@ -216,35 +209,17 @@ async function benchSave(page: Page, hook: (name: "dialog", body: unknown) => Pr
   console.log(`  bytes ratio ${(editBytes / wholeBytes).toFixed(2)}; the replacement itself is 1 character`);
 }
 
-async function main(): Promise<void> {
-  const bridgeExecutable = process.argv[2];
-  if (!bridgeExecutable) {
-    throw new Error("usage: notes_bench <orlumi-bridge>");
-  }
+runBenchmark("notes_bench", async (bridgeExecutable) => {
   const work = mkdtempSync(join(tmpdir(), "orlumi-bench-"));
   const folder = join(work, "notes");
   const bigFolder = join(work, "big");
   mkdirSync(bigFolder, { recursive: true });
   generateFolder(folder);
   writeFileSync(join(bigFolder, "big.md"), bigNote());
-  const { bridge, child } = await startBridge(work, [], bridgeExecutable);
-  const context = await launchChromium(join(work, "profile"));
-  try {
-    const page = await context.newPage();
-    await page.goto(bridge.url);
-    await page.locator("html[data-started]").waitFor();
+  await withPage(work, bridgeExecutable, async (page, bridge) => {
     await instrument(page);
     const hook = (name: "dialog", body: unknown) => bridge.hook(name, body);
     await benchFolder(page, hook, folder);
     await benchSave(page, hook, bigFolder);
-  } finally {
-    await context.close();
-    child.kill("SIGTERM");
-    rmSync(work, { recursive: true, force: true });
-  }
-}
-
-main().catch((error: unknown) => {
-  console.error(error);
-  process.exit(1);
+  });
 });

@@ -1,3 +1,5 @@
 // The plugins of the page.
 
+import "./plugins.css";
+
 export { builtinPlugins } from "./builtin";

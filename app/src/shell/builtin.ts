@@ -4,6 +4,7 @@
 // replaces its row's `run`.
 
 import { EVENTS, type EventName } from "../backend";
+import { openCorePluginsDialog } from "../plugins/switches";
 import type { Action } from "./actions";
 import { openMetaPopover } from "./browser";
 import { createNote, openFileDialog, openNotesFolder, protectNote, removeNoteProtection, saveFocused, saveNote } from "./documents";
@@ -47,7 +48,7 @@ export function builtinActions(): Action[] {
     { id: "problems.toggle", title: "Toggle Problems", unnamed: true, run: () => toggleClass("problems", "show") },
     { id: "theme.toggle", title: "Toggle Theme", unnamed: true, run: toggleTheme },
     { id: "prefs.open", title: "Editor Preferences…", hint: "⌘,", run: openEditorPreferences },
-    { id: "core-plugins.open", title: "Core Plugins…", run: notAvailable("Core Plugins") },
+    { id: "core-plugins.open", title: "Core Plugins…", run: openCorePluginsDialog },
     { id: "about", title: "About Orlumi", run: openAbout },
     { id: "help", title: "Help", run: openHelp },
 

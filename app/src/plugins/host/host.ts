@@ -65,6 +65,8 @@ export interface PluginHost {
   readonly beforeSaveHooks: BeforeSaveHook[];
   /** Plugin id -> what it registered; a plugin is loaded exactly while it is here. */
   readonly loadedPlugins: Map<string, PluginRecord>;
+  /** Ids of the plugins whose load function has not finished yet. */
+  readonly loadingPlugins: Set<string>;
 }
 
 /** A host over the palette's command list, with empty plugin registries. */
@@ -82,6 +84,7 @@ export function createPluginHost(shell: ShellAccess, builtinPlugins: readonly Pl
     vaultLoadHooks: [],
     beforeSaveHooks: [],
     loadedPlugins: new Map(),
+    loadingPlugins: new Set(),
   };
 }
 
@@ -205,18 +208,51 @@ export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi
   };
 }
 
+function removeEach<T>(list: T[], items: readonly T[]): void {
+  for (const item of items) {
+    const at = list.indexOf(item);
+    if (at >= 0) {
+      list.splice(at, 1);
+    }
+  }
+}
+
 /**
- * Loads a plugin unless it is loaded: calls onload (awaited) or register (not
- * awaited) with a new API, records the plugin as loaded and refills the
- * editor's plugin slot. A load function that fails leaves the plugin not
- * loaded; what it registered before failing stays.
+ * Takes out of the registries everything a record holds, each entry compared
+ * by identity; the editor's slot is refilled only when `refillSlot` says so.
+ */
+function removeRegistrations(host: PluginHost, record: PluginRecord, refillSlot: boolean): void {
+  host.commands.remove(new Set([...record.commandIds, ...record.templateIds.map(templateCommandId)]));
+  for (const panelId of record.panelIds) {
+    host.shell.removePanel(panelId);
+    host.panelRenderers.delete(panelId);
+  }
+  removeEach(host.pluginExtensions, record.exts);
+  if (refillSlot) {
+    host.shell.setPluginExtensions(host.pluginExtensions);
+  }
+  removeEach(host.previewTransforms, record.transforms);
+  removeEach(host.searchProviders, record.searchFns);
+  removeEach(host.noteOpenHooks, record.noteOpen);
+  removeEach(host.noteSaveHooks, record.noteSave);
+  removeEach(host.vaultLoadHooks, record.vaultLoad);
+  removeEach(host.beforeSaveHooks, record.beforeSave);
+}
+
+/**
+ * Loads a plugin unless it is loaded or already loading: calls onload
+ * (awaited) or register (not awaited) with a new API, records the plugin as
+ * loaded and refills the editor's plugin slot. A load function that fails
+ * leaves the plugin not loaded and nothing of it behind: what it registered
+ * before failing is taken out again, so a later load does not duplicate it.
  */
 export async function loadPlugin(host: PluginHost, plugin: Plugin): Promise<void> {
-  if (host.loadedPlugins.has(plugin.id)) {
+  if (host.loadedPlugins.has(plugin.id) || host.loadingPlugins.has(plugin.id)) {
     return;
   }
   const record = newRecord(plugin.id);
   const api = makePluginApi(host, record);
+  host.loadingPlugins.add(plugin.id);
   try {
     if (plugin.onload) {
       await plugin.onload(api);
@@ -229,19 +265,16 @@ export async function loadPlugin(host: PluginHost, plugin: Plugin): Promise<void
     }
   } catch (error) {
     console.error("plugin load failed:", plugin.id, error);
+    // Another plugin's load while this one waited may have put its editor
+    // extensions into the slot: the slot is refilled without them.
+    removeRegistrations(host, record, record.exts.length > 0);
+    host.shell.ensureActiveSideTab();
     return;
+  } finally {
+    host.loadingPlugins.delete(plugin.id);
   }
   host.loadedPlugins.set(plugin.id, record);
   host.shell.setPluginExtensions(host.pluginExtensions);
-}
-
-function removeEach<T>(list: T[], items: readonly T[]): void {
-  for (const item of items) {
-    const at = list.indexOf(item);
-    if (at >= 0) {
-      list.splice(at, 1);
-    }
-  }
 }
 
 /** Unloads a plugin: its onunload first, then everything its record holds, compared by identity. */
@@ -258,21 +291,26 @@ export async function unloadPlugin(host: PluginHost, id: string): Promise<void> 
       console.error("plugin onunload failed:", id, error);
     }
   }
-  host.commands.remove(new Set([...record.commandIds, ...record.templateIds.map(templateCommandId)]));
-  for (const panelId of record.panelIds) {
-    host.shell.removePanel(panelId);
-    host.panelRenderers.delete(panelId);
+  // A second unload that started while onunload ran has done the rest.
+  if (host.loadedPlugins.get(id) !== record) {
+    return;
   }
-  removeEach(host.pluginExtensions, record.exts);
-  host.shell.setPluginExtensions(host.pluginExtensions);
-  removeEach(host.previewTransforms, record.transforms);
-  removeEach(host.searchProviders, record.searchFns);
-  removeEach(host.noteOpenHooks, record.noteOpen);
-  removeEach(host.noteSaveHooks, record.noteSave);
-  removeEach(host.vaultLoadHooks, record.vaultLoad);
-  removeEach(host.beforeSaveHooks, record.beforeSave);
+  removeRegistrations(host, record, true);
   host.loadedPlugins.delete(id);
   host.shell.ensureActiveSideTab();
+}
+
+/**
+ * Whether a plugin is on: one that is not core always is; a core plugin by
+ * its stored switch when that is neither null nor absent (by its truth
+ * value), else unless its default says otherwise.
+ */
+export function pluginEnabled(plugin: Plugin, switches: ReadonlyMap<string, unknown>): boolean {
+  if (!plugin.core) {
+    return true;
+  }
+  const stored = switches.get(plugin.id);
+  return stored === null || stored === undefined ? plugin.defaultEnabled !== false : Boolean(stored);
 }
 
 /**
@@ -281,7 +319,7 @@ export async function unloadPlugin(host: PluginHost, id: string): Promise<void> 
  * core plugin is on unless its default says otherwise.
  */
 export function pluginsEnabledAtStart(plugins: readonly Plugin[]): Plugin[] {
-  return plugins.filter((plugin) => !plugin.core || plugin.defaultEnabled !== false);
+  return plugins.filter((plugin) => pluginEnabled(plugin, new Map()));
 }
 
 /** Starts loading the plugins one after the other, without waiting for any of them. */

@@ -7,6 +7,7 @@ export {
   findCommand,
   loadPlugin,
   makePluginApi,
+  pluginEnabled,
   pluginsEnabledAtStart,
   runCommandById,
   runEntry,
@@ -14,6 +15,7 @@ export {
   templateCommandId,
   unloadPlugin,
 } from "./host";
+export { activatePanelTab } from "./panels";
 export { currentHost, installHost } from "./store";
 export {
   runBeforeSaveHooks,

@@ -3,6 +3,7 @@
 
 import { listVault, openDialog, vaultAutoUnlock, vaultList, vaultStatus, type FileEntry } from "../../backend";
 import { currentHost, runVaultLoadHooks } from "../../plugins/host";
+import { applyCorePluginState } from "../../plugins/switches";
 import { applyKeymap } from "../actions";
 import { failureText, setStatus } from "../frame";
 import {
@@ -77,9 +78,9 @@ export async function refreshListing(): Promise<void> {
  * Asks for a folder and opens it: a remembered encrypted vault is unlocked,
  * the notes are listed, tabs and the browser's filters start afresh, and the
  * folder's settings are loaded (editor preferences and tag colours, custom
- * style sheet, key map). Settings that fail to load give their defaults
- * without a message. When another folder is opened before this one is done,
- * this one stops and shows nothing.
+ * style sheet, the core plugins' switches, key map). Settings that fail to
+ * load give their defaults without a message. When another folder is opened
+ * before this one is done, this one stops and shows nothing.
  */
 export async function openNotesFolder(): Promise<void> {
   let chosen: string | string[] | null;
@@ -124,6 +125,12 @@ export async function openNotesFolder(): Promise<void> {
     }
     setCustomCss(css);
     const keymap = await readKeymapFile(root);
+    if (!current()) {
+      return;
+    }
+    // The plugins first, so that the key map also binds the commands of a
+    // core plugin this folder switches on.
+    await applyCorePluginState();
     if (!current()) {
       return;
     }

@@ -5,9 +5,11 @@ import type { SearchHit } from "../../../src/backend/records";
 import {
   createPluginHost,
   loadPlugin,
+  pluginEnabled,
   runBeforeSaveHooks,
   runNoteOpenHooks,
   runSearchProviders,
+  startPlugins,
   unloadPlugin,
   type Plugin,
   type PluginApi,
@@ -143,21 +145,73 @@ describe("loading and unloading", () => {
     expect(panels).toEqual(["graph-view", "tasks"]);
   });
 
-  it("keeps a failed plugin unloaded but leaves what it registered first", async () => {
+  it("takes out again what a failed plugin registered, so a second load does not duplicate it", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
-    const { host, registry, slot } = setUp();
-    await loadPlugin(host, {
-      id: "broken",
+    let fail = true;
+    const flaky: Plugin = {
+      id: "flaky",
       async onload(api) {
-        api.registerCommand({ id: "broken.cmd", title: "Broken", run: () => undefined });
-        api.registerEditorExtension({ ext: "broken" } as unknown as Extension);
-        throw new Error("boom");
+        api.registerCommand({ id: "flaky.cmd", title: "Flaky", run: () => undefined });
+        api.registerPanel({ id: "flaky", title: "Flaky", icon: "<svg></svg>", render: () => undefined });
+        api.registerEditorExtension({ ext: "flaky" } as unknown as Extension);
+        api.onNoteSave(() => undefined);
+        await Promise.resolve();
+        if (fail) {
+          throw new Error("boom");
+        }
       },
-    });
-    expect(host.loadedPlugins.has("broken")).toBe(false);
-    expect(ids(registry)).toContain("broken.cmd");
-    expect(slot()).toEqual([]);
-    expect(error).toHaveBeenCalledWith("plugin load failed:", "broken", expect.any(Error));
+    };
+    const other = fullPlugin("other");
+    const { host, registry, panels, slot, calls } = setUp([flaky, other]);
+    // Another plugin loads while this one waits, and fills the slot with both extensions.
+    const failing = loadPlugin(host, flaky);
+    await loadPlugin(host, other);
+    expect(slot()).toEqual([{ ext: "flaky" }, { ext: "other" }]);
+    await failing;
+    expect(host.loadedPlugins.has("flaky")).toBe(false);
+    expect(ids(registry)).not.toContain("flaky.cmd");
+    expect(panels).toEqual(["other"]);
+    expect([...host.panelRenderers.keys()]).toEqual(["other"]);
+    expect(host.pluginExtensions).toEqual([{ ext: "other" }]);
+    expect(host.noteSaveHooks).toHaveLength(1);
+    expect(slot()).toEqual([{ ext: "other" }]);
+    expect(calls).toContain("ensureActiveSideTab");
+    expect(error).toHaveBeenCalledWith("plugin load failed:", "flaky", expect.any(Error));
+
+    fail = false;
+    await loadPlugin(host, flaky);
+    expect(host.loadedPlugins.has("flaky")).toBe(true);
+    expect(ids(registry).filter((id) => id === "flaky.cmd")).toHaveLength(1);
+    expect(panels).toEqual(["other", "flaky"]);
+    expect(slot()).toEqual([{ ext: "other" }, { ext: "flaky" }]);
+  });
+
+  it("ignores a second load of a plugin whose first load is still under way", async () => {
+    let finish: () => void = () => undefined;
+    const slow: Plugin = {
+      id: "slow",
+      onload(api) {
+        api.registerCommand({ id: "slow.cmd", title: "Slow", run: () => undefined });
+        return new Promise<void>((resolve) => (finish = resolve));
+      },
+    };
+    const { host, registry } = setUp([slow]);
+    const first = loadPlugin(host, slow);
+    await loadPlugin(host, slow);
+    expect(host.loadedPlugins.has("slow")).toBe(false);
+    finish();
+    await first;
+    expect(host.loadedPlugins.has("slow")).toBe(true);
+    expect(ids(registry).filter((id) => id === "slow.cmd")).toHaveLength(1);
+  });
+
+  it("starts the plugins in list order, so their commands and tabs follow the list", async () => {
+    const order = ["tasks", "backlinks", "daily-notes", "graph-view"].map((id) => fullPlugin(id, { core: true }));
+    const { host, registry, panels } = setUp([...order, fullPlugin("off", { core: true, defaultEnabled: false })]);
+    startPlugins(host);
+    await Promise.resolve();
+    expect(panels).toEqual(["tasks", "backlinks", "daily-notes", "graph-view"]);
+    expect(ids(registry).filter((id) => id.endsWith(".open"))).toEqual(["tasks.open", "backlinks.open", "daily-notes.open", "graph-view.open"]);
   });
 
   it("awaits onload and onunload, and unloads even when onunload fails", async () => {
@@ -183,6 +237,23 @@ describe("loading and unloading", () => {
     expect(host.noteSaveHooks).toEqual([]);
     expect(host.loadedPlugins.has("slow")).toBe(false);
     expect(error).toHaveBeenCalledWith("plugin onunload failed:", "slow", expect.any(Error));
+  });
+});
+
+describe("the switch of a plugin", () => {
+  const core: Plugin = { id: "graph-view", core: true };
+  it.each([
+    ["a plugin that is not core, switched off", { id: "ai" }, false, true],
+    ["no stored switch", core, undefined, true],
+    ["a null switch", core, null, true],
+    ["no stored switch, default off", { ...core, defaultEnabled: false }, undefined, false],
+    ["switched off", core, false, false],
+    ["switched on against its default", { ...core, defaultEnabled: false }, true, true],
+    ["a stored 0", core, 0, false],
+    ["a stored text", core, "yes", true],
+  ] as const)("%s", (_name, plugin: Plugin, stored, on) => {
+    const switches = new Map<string, unknown>(stored === undefined ? [] : [[plugin.id, stored]]);
+    expect(pluginEnabled(plugin, switches)).toBe(on);
   });
 });
 
