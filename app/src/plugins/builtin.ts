@@ -2,6 +2,7 @@
 // own folder beside this file and is added here when it exists.
 
 import type { Plugin } from "./host";
+import { carnaticPlugin } from "./studio";
 
 /** Every plugin of the page, in load order. */
-export const builtinPlugins: readonly Plugin[] = [];
+export const builtinPlugins: readonly Plugin[] = [carnaticPlugin];
