@@ -19,6 +19,7 @@ const left = 28;
 const cellWidth = 32;
 const barWidth = 12;
 const minWidth = 340;
+const headerGlyphWidth = 0.62;
 
 /** Diatonic step of each pitch class, sharps spelled on the note below. */
 const diatonicSteps = [0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6] as const;
@@ -70,8 +71,13 @@ function header(drawing: Drawing, meta: NotationMeta): void {
     provenance === undefined ? undefined : provenance.draft ? text.draft(provenance.label) : provenance.label,
   ].filter((part): part is string => part !== undefined);
   if (parts.length > 0) {
-    label(drawing, parts.join(text.headerSeparator), { x: left, y: 32, "font-size": 15, "font-weight": 700, fill: ink });
+    const line = parts.join(text.headerSeparator);
+    label(drawing, line, { x: left, y: 32, "font-size": 15, "font-weight": 700, fill: ink });
     drawing.y += 28;
+    // The drawing is made as wide as the header needs, so a long title is not
+    // cut off at the edge of a short score: bold sans glyphs average about
+    // 0.62 em.
+    drawing.widest = Math.max(drawing.widest, left + Math.ceil(line.length * 15 * headerGlyphWidth));
   }
 }
 

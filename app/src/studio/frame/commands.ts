@@ -5,12 +5,17 @@ import { starters } from "../grid/model/starters";
 import type { StudioCommand } from "../plugin/commands";
 import { studioIds } from "../plugin/ids";
 import { studioContext } from "./context";
+import { musicSettingsLoaded } from "./settings";
 import { openMusicSettings } from "./settings-dialog";
 import { frameStatus } from "./strings";
 import { studioTools } from "./tools";
 
-/** Opens the settings dialog on the current settings; each change makes the edited record current and redraws the panel. */
-export function openStudioSettings(api: PluginApi): void {
+/**
+ * Opens the settings dialog on the current settings, once they are loaded;
+ * each change makes the edited record current and redraws the panel.
+ */
+export async function openStudioSettings(api: PluginApi): Promise<void> {
+  await musicSettingsLoaded();
   openMusicSettings(api, studioContext.musicSettings, (settings) => {
     studioContext.musicSettings = settings;
     api.refreshPanel(studioIds.panel);
@@ -22,7 +27,7 @@ export function runStudioCommand(api: PluginApi, command: StudioCommand): void {
   if ("starter" in command) {
     api.insertAtCursor(starters[command.starter]);
   } else if ("settings" in command) {
-    openStudioSettings(api);
+    void openStudioSettings(api);
   } else {
     const tool = studioTools[command.tool];
     if (tool === undefined) {

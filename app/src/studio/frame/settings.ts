@@ -50,15 +50,27 @@ studioContext.saveMusicSettings = saveMusicSettings;
 // belongs to a folder the user has left and is dropped, so a slow read of
 // folder A can never become the settings of folder B.
 let reloads = 0;
+let latest: Promise<void> = Promise.resolve();
 
 /** Loads the open workspace's settings into the studio context and redraws the studio's panel. */
-export async function reloadMusicSettings(api: PluginApi): Promise<void> {
+export function reloadMusicSettings(api: PluginApi): Promise<void> {
   reloads += 1;
   const mine = reloads;
-  const settings = await loadMusicSettings(api);
-  if (mine !== reloads) {
-    return;
-  }
-  studioContext.musicSettings = settings;
-  api.refreshPanel(studioIds.panel);
+  latest = loadMusicSettings(api).then((settings) => {
+    if (mine === reloads) {
+      studioContext.musicSettings = settings;
+      api.refreshPanel(studioIds.panel);
+    }
+  });
+  return latest;
+}
+
+/**
+ * Settles once the latest reload has: an editor of the settings waits for
+ * it, so that it never edits (and saves over the stored file) the record
+ * that the reload is about to replace.
+ */
+export function musicSettingsLoaded(): Promise<void> {
+  const waiting = latest;
+  return waiting.then(() => (waiting === latest ? undefined : musicSettingsLoaded()));
 }

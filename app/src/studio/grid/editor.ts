@@ -30,6 +30,13 @@ export class NotationWidget extends WidgetType {
   toDOM(): HTMLElement {
     const root = renderNotationBlock(parseNotationBlock(this.src, this.sys));
     root.classList.add("cn-inline");
+    // A press on the grid must not move the editor's cursor or take its
+    // focus; buttons still get their click, and the speed slider its drag.
+    root.addEventListener("mousedown", (event) => {
+      if (!(event.target instanceof Element && event.target.closest("input, select, label"))) {
+        event.preventDefault();
+      }
+    });
     return root;
   }
 

@@ -104,6 +104,11 @@ export function renderKonnakkolLine(sollus: SolluCell[], meta: NotationMeta, gat
     line.append(button);
   }
   for (const cell of sollus) {
+    // A blank between the sollus: the grid lays them out with gaps, but an
+    // exported page without the interface's sheet shows them as plain text.
+    if (line.lastChild !== null) {
+      line.append(" ");
+    }
     if (cell.kind !== "sollu") {
       line.append(barSpan(cell.kind));
     } else if (cell.rest) {

@@ -31,6 +31,7 @@ const { studioContext } = await import("../../../src/studio/frame/context");
 const { loadMusicSettings, reloadMusicSettings, saveMusicSettings } = await import("../../../src/studio/frame/settings");
 const { openMusicSettings } = await import("../../../src/studio/frame/settings-dialog");
 const model = await import("../../../src/studio/frame/model");
+const { openStudioSettings } = await import("../../../src/studio/frame/commands");
 
 /** A plugin API over a folder that can be changed, recording refreshes. */
 function fakeApi(): PluginApi & { root: string; refreshed: string[] } {
@@ -124,6 +125,22 @@ describe("loading and saving per workspace", () => {
 });
 
 describe("the settings dialog", () => {
+  it("waits for settings still loading, so it never edits (and saves) the record a reload replaces", async () => {
+    const api = fakeApi();
+    api.root = "/a";
+    backend.files.set("/a/.orlumi/carnatic/settings.json", '{"defaultTempo": 111, "extra": true}');
+    let release = (): void => undefined;
+    backend.delays.set("/a/.orlumi/carnatic/settings.json", new Promise((resolve) => (release = resolve)));
+    const reloading = reloadMusicSettings(api);
+    const opening = openStudioSettings(api);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(document.getElementById("s-tempo")).toBeNull();
+    release();
+    await reloading;
+    await opening;
+    expect((document.getElementById("s-tempo") as HTMLInputElement).value).toBe("111");
+  });
+
   function open(api: PluginApi, settings = studioContext.musicSettings) {
     const changes: number[] = [];
     openMusicSettings(api, settings, (changed) => changes.push(changed.defaultTempo));
