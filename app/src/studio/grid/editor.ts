@@ -8,7 +8,7 @@ import { type EditorState, type Extension, RangeSetBuilder, StateField, type Tex
 import { Decoration, type DecorationSet, EditorView, WidgetType } from "@codemirror/view";
 import { parseNotationBlock, type NotationSystem } from "../notation";
 import { notationFences, notationLintMarks } from "./model/scan";
-import { renderNotationBlock } from "./render";
+import { renderNotationBlock, updateNotationBlock } from "./render";
 
 function lines(doc: Text): Iterable<string> {
   return { [Symbol.iterator]: () => doc.iterLines() };
@@ -38,6 +38,12 @@ export class NotationWidget extends WidgetType {
       }
     });
     return root;
+  }
+
+  // Typing in a block patches its grid: only the rows that changed are new.
+  override updateDOM(dom: HTMLElement): boolean {
+    updateNotationBlock(dom, parseNotationBlock(this.src, this.sys));
+    return true;
   }
 
   // The grid's buttons and slider handle their own events, and a click on the

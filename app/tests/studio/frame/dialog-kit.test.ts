@@ -1,4 +1,4 @@
-// @vitest-environment happy-dom
+// @vitest-environment jsdom
 // The studio's dialog kit: dialogs over a dimmed page, notices and floating
 // panels; text goes in as text unless the caller marks its own markup.
 

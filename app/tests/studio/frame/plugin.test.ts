@@ -1,4 +1,4 @@
-// @vitest-environment happy-dom
+// @vitest-environment jsdom
 // The studio's registration as the plugin "carnatic": everything registered
 // in its place at start-up, the studio's chunk loaded only on first need.
 

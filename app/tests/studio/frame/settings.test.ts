@@ -1,4 +1,4 @@
-// @vitest-environment happy-dom
+// @vitest-environment jsdom
 // The music settings: reading the stored file, saving, reloading per
 // workspace, and the settings dialog.
 

@@ -1,4 +1,4 @@
-// @vitest-environment happy-dom
+// @vitest-environment jsdom
 // The preview's notation blocks become grids; the starters and kriti
 // templates read as the blocks they are meant to be.
 

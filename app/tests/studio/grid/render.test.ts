@@ -1,9 +1,10 @@
-// @vitest-environment happy-dom
+// @vitest-environment jsdom
 // The rendered grid's structure: header, kriya line, buttons, cells with
 // their classes, sections and sangatis, lyrics, Western line and advisories.
 
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { blockActions, renderNotationBlock } from "../../../src/studio/grid";
+import { updateNotationBlock } from "../../../src/studio/grid/render";
 import { parseNotationBlock, type NotationSystem } from "../../../src/studio/notation";
 
 function render(lines: string[], system: NotationSystem = "carnatic"): HTMLElement {
@@ -293,5 +294,58 @@ describe("the grid", () => {
     expect([...grid.children].map((child) => child.className.split(" ")[0])).toEqual([
       "cn-section", "cn-row", "cn-sangati", "cn-row", "cn-konnakkol",
     ]);
+  });
+});
+
+describe("patching a rendered block", () => {
+  const block = (lines: string[]) => parseNotationBlock(lines.join("\n"), "carnatic");
+  const rows = (root: Element) => [...root.querySelectorAll(".cn-grid > *")];
+
+  it("keeps the elements of unchanged rows and sections, and draws only what changed", () => {
+    const root = renderNotationBlock(block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+", "section: B", "G P D"]));
+    const before = rows(root);
+    const grid = root.querySelector(".cn-grid");
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+ M", "section: B", "G P D"]));
+    const after = rows(root);
+    expect(root.querySelector(".cn-grid")).toBe(grid);
+    expect(after.map((element) => before.indexOf(element))).toEqual([0, 1, 2, -1, 4, 5]);
+    expect(after[3]?.querySelector(".cn-bad")?.textContent).toBe("M");
+    expect(root.querySelector(".cn-warn li")?.textContent).toBe("M not in Mohanam");
+
+    // Removing a row moves nothing else; adding one keeps the rest too.
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "P D S+ M", "section: B", "G P D"]));
+    expect(rows(root).map((element) => after.indexOf(element))).toEqual([0, 1, 3, 4, 5]);
+    const fewer = rows(root);
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "N", "P D S+ M", "section: B", "G P D"]));
+    expect(rows(root).map((element) => fewer.indexOf(element))).toEqual([0, 1, -1, 2, 3, 4]);
+  });
+
+  it("draws a row again when what it shows depends on changed: the raga, or the row a sangati varies", () => {
+    const root = renderNotationBlock(block(["raga: Mohanam", "S R M", "sangati:", "S R G"]));
+    const before = rows(root);
+    updateNotationBlock(root, block(["raga: Kalyani", "S R M", "sangati:", "S R G"]));
+    expect(rows(root).map((element) => before.indexOf(element))).toEqual([-1, 1, 2]);
+    const kalyani = rows(root);
+    updateNotationBlock(root, block(["raga: Kalyani", "S R P", "sangati:", "S R G"]));
+    expect(rows(root).map((element) => kalyani.indexOf(element))).toEqual([-1, 1, -1]);
+    expect(rows(root)[2]?.querySelector(".cn-diff")?.textContent).toBe("G");
+  });
+
+  it("gives the buttons the new block", () => {
+    const exportMidi = vi.fn();
+    blockActions.exportMidi = exportMidi;
+    const root = renderNotationBlock(block(["S R"]));
+    const next = block(["S R G"]);
+    updateNotationBlock(root, next);
+    (root.querySelector(".cn-btn") as HTMLButtonElement).click();
+    expect(exportMidi).toHaveBeenCalledWith(next);
+    expect(root.querySelectorAll(".cn-btns")).toHaveLength(1);
+  });
+
+  it("reaches the same element as a fresh rendering", () => {
+    const lines = ["raga: Mohanam", "tala: Adi", "kriti: K", "section: P", "S R | G P ||", "Sa: a b | c d ||", "sangati:", "S R | G D ||", "Ko: Ta Ka"];
+    const root = renderNotationBlock(block(["raga: Kalyani", "S", "section: Q", "Ko: Ta"]));
+    updateNotationBlock(root, block(lines));
+    expect(root.outerHTML).toBe(renderNotationBlock(block(lines)).outerHTML);
   });
 });

@@ -64,14 +64,36 @@ export function notationFences(lines: Iterable<string>): NotationFence[] {
 const runPattern = /[^\s|()]+/g;
 const extenders = new Set([",", ";", "-"]);
 
+// Marks of a line by raga and line text: the whole note is linted on every
+// change, but almost every line is one already seen with the same raga.
+const lineMarks = new Map<string, readonly LintMark[]>();
+const lineMarksLimit = 20_000;
+
 /** The marks of one swara line of a Carnatic block, given the raga in force. */
 function lintSwaraLine(line: string, start: number, ragaName: string, ragaSet: readonly string[] | undefined, marks: LintMark[]): void {
+  const key = `${ragaName}\n${ragaSet === undefined ? "" : "+"}\n${line}`;
+  let found = lineMarks.get(key);
+  if (found === undefined) {
+    found = markLine(line, ragaName, ragaSet);
+    if (lineMarks.size >= lineMarksLimit) {
+      lineMarks.clear();
+    }
+    lineMarks.set(key, found);
+  }
+  for (const mark of found) {
+    marks.push({ from: start + mark.from, to: start + mark.to, message: mark.message });
+  }
+}
+
+/** The marks of one swara line, counted from the line's start. */
+function markLine(line: string, ragaName: string, ragaSet: readonly string[] | undefined): LintMark[] {
+  const marks: LintMark[] = [];
   for (const run of line.matchAll(runPattern)) {
     const word = run[0];
     if (word.endsWith(":") || extenders.has(word)) {
       continue;
     }
-    const at = start + run.index;
+    const at = run.index;
     const matches = matchSwaras(word);
     if (matches.length === 0) {
       const message = carnaticSwaraMessage(word.toUpperCase(), ragaName, ragaSet);
@@ -87,6 +109,7 @@ function lintSwaraLine(line: string, start: number, ragaName: string, ragaSet: r
       }
     }
   }
+  return marks;
 }
 
 /**
