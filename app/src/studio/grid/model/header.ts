@@ -58,6 +58,11 @@ function srutiText(meta: NotationMeta): string | undefined {
   return sruti + (hz === undefined ? "" : text.hz(Math.round(hz)));
 }
 
+/** The parts that exist, in order. */
+function present(parts: readonly (string | undefined)[]): string[] {
+  return parts.filter((part): part is string => part !== undefined);
+}
+
 function rows(entries: readonly (readonly [string, string | undefined])[]): [string, string][] {
   return entries.filter((entry): entry is [string, string] => entry[1] !== undefined).map(([key, value]) => [key, value]);
 }
@@ -96,28 +101,17 @@ function carnaticHeader(meta: NotationMeta): HeaderView {
       ]),
     };
   }
-  const parts: string[] = [];
-  if (ragaName !== undefined) {
-    let part = ragaName;
-    if (raga?.type === "melakarta" && raga.mela !== undefined) {
-      part += text.mela(raga.mela);
-    } else if (raga?.type === "janya") {
-      part += text.janya;
-    }
-    parts.push(part);
-  }
-  if (talaName !== undefined) {
-    parts.push(text.compactTala(talaName) + (tala === undefined ? "" : text.count(tala.aksharas)));
-  }
-  const tempo = tempoText(meta);
-  if (tempo !== undefined) {
-    parts.push(tempo);
-  }
+  const kind = raga?.type === "melakarta" && raga.mela !== undefined ? text.mela(raga.mela) : raga?.type === "janya" ? text.janya : "";
   const sruti = srutiText(meta);
-  if (sruti !== undefined) {
-    parts.push(text.sa(sruti));
-  }
-  return { form: "line", parts };
+  return {
+    form: "line",
+    parts: present([
+      ragaName === undefined ? undefined : ragaName + kind,
+      talaName === undefined ? undefined : text.compactTala(talaName) + (tala === undefined ? "" : text.count(tala.aksharas)),
+      tempoText(meta),
+      sruti === undefined ? undefined : text.sa(sruti),
+    ]),
+  };
 }
 
 function hindustaniHeader(meta: NotationMeta): HeaderView {
@@ -146,18 +140,14 @@ function hindustaniHeader(meta: NotationMeta): HeaderView {
       ]),
     };
   }
-  const parts: string[] = [];
-  if (ragaName !== undefined) {
-    parts.push(ragaName + (raga === undefined ? "" : text.thaatShort(raga.thaat)));
-  }
-  if (taalName !== undefined) {
-    parts.push(text.compactTaal(taalName) + (taal === undefined ? "" : text.count(taal.matras)));
-  }
-  const tempo = tempoText(meta);
-  if (tempo !== undefined) {
-    parts.push(tempo);
-  }
-  return { form: "line", parts };
+  return {
+    form: "line",
+    parts: present([
+      ragaName === undefined ? undefined : ragaName + (raga === undefined ? "" : text.thaatShort(raga.thaat)),
+      taalName === undefined ? undefined : text.compactTaal(taalName) + (taal === undefined ? "" : text.count(taal.matras)),
+      tempoText(meta),
+    ]),
+  };
 }
 
 /** The header a block shows, by its system: the table when the block names a work, else the compact line. */

@@ -10,6 +10,9 @@ function block(system: string, lines: readonly string[]): string {
   return ["", fence + system, ...lines, fence, ""].join("\n");
 }
 
+/** The empty Anupallavi and Charanam that follow a kriti's Pallavi. */
+const laterSections = ["", "section: Anupallavi", "Sw: ", "Sa: ", "", "section: Charanam", "Sw: ", "Sa: "];
+
 /** A Sarali Varisai exercise in Mayamalavagowla, Adi. */
 export const starterSarali = block("carnatic", [
   "raga: Mayamalavagowla",
@@ -35,14 +38,7 @@ export const starterKriti = block("carnatic", [
   "Sw: ",
   "Sa: ",
   "// sangati: 1   (uncomment to stack numbered variations of the line above)",
-  "",
-  "section: Anupallavi",
-  "Sw: ",
-  "Sa: ",
-  "",
-  "section: Charanam",
-  "Sw: ",
-  "Sa: ",
+  ...laterSections,
 ]);
 
 /** An empty bandish in Yaman, Teentaal. */
@@ -107,14 +103,7 @@ export function kritiTemplateBody(kriti: Kriti): string {
     "section: Pallavi",
     "Sw: ",
     "Sa: ",
-    "",
-    "section: Anupallavi",
-    "Sw: ",
-    "Sa: ",
-    "",
-    "section: Charanam",
-    "Sw: ",
-    "Sa: ",
+    ...laterSections,
     fence,
     "",
   ].join("\n");
