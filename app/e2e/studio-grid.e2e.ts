@@ -48,14 +48,20 @@ test("each notation block shows its grid under it in the editor, with wrong swar
     }
   }
 
-  // Typing in one block redraws its grid and leaves the other's element alone.
-  await liveGrids(page).evaluateAll((grids) => grids.forEach((grid) => ((grid as HTMLElement).dataset.probe = "kept")));
+  // Typing in one block redraws only the row it changed; the other grid is left alone.
+  const probe = (selector: string) =>
+    page.locator(selector).evaluateAll((elements) => elements.map((element) => (element as HTMLElement).dataset.probe ?? "new").join(" "));
+  await page.locator("#editor .cn-inline, #editor .cn-inline .cn-grid > *").evaluateAll((elements) =>
+    elements.forEach((element) => ((element as HTMLElement).dataset.probe = "kept")),
+  );
   await page.locator("#editor .cm-line", { hasText: "R M ||" }).click();
   await page.keyboard.press("End");
   await page.keyboard.type(" N");
   await expect.poll(() => swaras(page, 0)).toMatch(/R M! N!$/);
-  expect(await liveGrids(page).nth(0).getAttribute("data-probe")).toBeNull();
-  expect(await liveGrids(page).nth(1).getAttribute("data-probe")).toBe("kept");
+  expect(await probe("#editor .cn-inline")).toBe("kept kept");
+  // Pallavi, its row, the sangati and its row stay; the changed row is new, and so is the konnakkol line (its button holds the block).
+  expect(await probe("#editor .cn-inline >> nth=0 >> .cn-grid > *")).toBe("kept kept kept kept kept new new");
+  expect(await probe("#editor .cn-inline >> nth=1 >> .cn-grid > *")).toBe("kept");
   expect(await marks.allTextContents()).toEqual(["M", "N"]);
   // A click on a grid leaves the cursor where it was.
   await liveGrids(page).nth(1).locator(".cn-row").click();
@@ -64,7 +70,12 @@ test("each notation block shows its grid under it in the editor, with wrong swar
 });
 
 test("rendered notation blocks become grids; an exported page shows them styled without the interface", async ({ page, ipc, browser, workspace }) => {
-  const note = `${TWO_SYSTEMS}\n\`\`\`js\nconst kept = true;\n\`\`\`\n`;
+  // Beside the two blocks, one that uses every mark a grid can show.
+  const marks = [
+    "```carnatic", "raga: Kalyani", "tala: Rupaka", "western: absolute", "sruti: D4", "provenance: ai-generated-draft (from memory)", "",
+    "Sw: S+ R++ G- M-- | P~ ( D ( N ) ) , ||", "Sa: ka _ ly a | ni va ra ||", "Me: the_first _ word x | y z _ ||", "```",
+  ].join("\n");
+  const note = `${TWO_SYSTEMS}\n${marks}\n\n\`\`\`js\nconst kept = true;\n\`\`\`\n`;
   await exposeStudio(page);
 
   // The preview's last step, on the back end's rendering of the note.
@@ -83,12 +94,13 @@ test("rendered notation blocks become grids; an exported page shows them styled 
       headers: [...root.querySelectorAll(".cn-block > .cn-metawrap, .cn-block > .cn-head")].length,
     };
   }, fragment.ok ? fragment.value : "");
-  expect(shown).toEqual({ grids: 2, code: ["language-js"], headers: 2 });
+  expect(shown).toEqual({ grids: 3, code: ["language-js"], headers: 3 });
   if (shots) {
     await page.setViewportSize({ width: 1100, height: 1000 });
     for (const theme of ["light", "dark"]) {
       if (theme === "dark") await page.click("#theme");
       await page.screenshot({ path: join(shots, `preview-${theme}.png`) });
+      await page.locator(".studio-preview-probe .cn-block").nth(2).screenshot({ path: join(shots, `grid-marks-${theme}.png`) });
     }
   }
 
@@ -115,7 +127,7 @@ test("rendered notation blocks become grids; an exported page shows them styled 
   await offline.goto(pathToFileURL(file).href);
   const style = (selector: string, property: string) =>
     offline.locator(selector).first().evaluate((element, name) => getComputedStyle(element).getPropertyValue(name), property);
-  expect(await offline.locator(".cn-block").count()).toBe(2);
+  expect(await offline.locator(".cn-block").count()).toBe(3);
   expect(await style(".cn-block", "background-color")).toBe("rgb(247, 249, 251)");
   expect(await style(".cn-sw", "color")).toBe("rgb(18, 35, 59)");
   expect(await style(".cn-section", "color")).toBe("rgb(46, 111, 158)");
