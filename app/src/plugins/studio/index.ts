@@ -5,6 +5,13 @@
 
 import { createCarnaticPlugin } from "../../studio/plugin";
 
+/**
+ * The grid style sheet that exported HTML pages carry in their head, so that
+ * grids look right without the interface's sheet. Loads with the page: an
+ * export needs it whether or not the studio has been fetched.
+ */
+export { gridExportCss } from "../../studio/plugin";
+
 /** The studio's export surface, once loaded. */
 export type Studio = typeof import("../../studio");
 

@@ -3,7 +3,7 @@
 
 export { blockActions, type BlockAction, type NotationBlockActions } from "./actions";
 export { notationLintField, notationWidgetField, NotationWidget } from "./editor";
-export { gridExportCss } from "./export-css";
+export { gridExportCss } from "./model/export-css";
 export { renderNotationHeader, renderProvenanceBadge } from "./header";
 export { carnaticPreviewTransform } from "./preview";
 export { renderNotationBlock } from "./render";

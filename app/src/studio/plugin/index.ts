@@ -15,6 +15,7 @@ import { musicPanelIcon } from "./icon";
 import { studioIds } from "./ids";
 import { pluginTexts } from "./strings";
 
+export { gridExportCss } from "../grid/model/export-css";
 export { studioCommands, type StudioCommand, type StudioCommandAction } from "./commands";
 export { studioIds } from "./ids";
 export type { Studio } from "./deferred";
