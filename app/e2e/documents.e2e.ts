@@ -252,9 +252,11 @@ describe("protected notes and the encrypted vault", () => {
     await expect.poll(() => text(page, "#status")).toBe("saved");
     expect(await ipc.invoke("vault_load", { rel: "diary/day.md" })).toEqual({ ok: true, value: "# Day one\n\nDear diary.\nSecret words." });
 
-    // The protected note is not opened in this build, and the editor keeps its note.
+    // The protected note asks for its password; cancelled, the editor keeps its note.
     await page.locator(".ncard", { has: page.locator(".enc") }).filter({ hasNot: page.locator(".dir", { hasText: "diary" }) }).click();
-    await expect.poll(() => text(page, "#status")).toBe("Opening password-protected notes is not available in this build");
+    await page.locator(".pass-in").waitFor();
+    await page.keyboard.press("Escape");
+    await expect.poll(() => text(page, "#status")).toBe("open cancelled");
     expect(await tabTitles(page)).toEqual(["🔒 Day one"]);
   });
 });

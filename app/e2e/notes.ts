@@ -39,3 +39,21 @@ export async function toEnd(page: Page): Promise<void> {
 
 /** The text of the main editor as its lines show it, joined by "\n". */
 export const editorText = (page: Page) => page.locator("#editor .cm-line").allTextContents().then((lines) => lines.join("\n"));
+
+/** Runs a palette command by its title, as a user would: Ctrl+Shift+P, the title, Enter. */
+export async function runCommand(page: Page, title: string): Promise<void> {
+  await page.keyboard.press("Control+Shift+P");
+  await page.keyboard.type(title);
+  await expect.poll(() => text(page, ".pal-item.sel .pal-main")).toBe(title);
+  await page.keyboard.press("Enter");
+}
+
+/** Answers the password prompt: the password (twice when a new one is set), then Enter. */
+export async function answerPassword(page: Page, password: string, confirmation?: string): Promise<void> {
+  await page.locator(".pass-in").waitFor();
+  await page.fill(".pass-in", password);
+  if (confirmation !== undefined) {
+    await page.fill(".pass-in2", confirmation);
+  }
+  await page.press(".pass-in", "Enter");
+}

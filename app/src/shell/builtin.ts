@@ -5,11 +5,13 @@
 
 import { EVENTS, type EventName } from "../backend";
 import type { Action } from "./actions";
-import { openFileDialog, openNotesFolder, saveFocused, saveNote } from "./documents";
+import { openMetaPopover } from "./browser";
+import { createNote, openFileDialog, openNotesFolder, protectNote, removeNoteProtection, saveFocused, saveNote } from "./documents";
 import { frameStrings, setStatus, toggleClass, toggleFocusMode } from "./frame";
 import { openAbout, openHelp } from "./help";
 import { openPalette } from "./palette";
 import { previewShown, togglePreview } from "./preview";
+import { closeSplit, openSplitPicker } from "./split";
 import { openEditorPreferences, toggleTheme } from "./workspace";
 
 function notAvailable(what: string): () => void {
@@ -23,7 +25,7 @@ function notAvailable(what: string): () => void {
  */
 export function builtinActions(): Action[] {
   return [
-    { id: "new-note", title: "New note", hint: "⌘N", run: notAvailable("New note") },
+    { id: "new-note", title: "New note", hint: "⌘N", run: createNote },
     { id: "open-file", title: "Open File…", hint: "⌘⇧O", run: openFileDialog },
     { id: "open-folder", title: "Open Folder…", hint: "⌘O", run: openNotesFolder },
     { id: "note.save", title: "Save", hint: "⌘S", unnamed: true, run: saveNote },
@@ -31,14 +33,14 @@ export function builtinActions(): Action[] {
     { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: notAvailable("Export to Word") },
     { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: notAvailable("Print / Export to PDF") },
     { id: "table.insert", title: "Insert table", unnamed: true, run: notAvailable("Insert table") },
-    { id: "meta.open", title: "Note metadata (tags · status · pin)", unnamed: true, run: notAvailable("Note metadata") },
-    { id: "note.protect", title: "Protect note with password", run: notAvailable("Note protection") },
-    { id: "note.unprotect", title: "Remove note password", run: notAvailable("Note protection") },
+    { id: "meta.open", title: "Note metadata (tags · status · pin)", unnamed: true, run: openMetaPopover },
+    { id: "note.protect", title: "Protect note with password", run: protectNote },
+    { id: "note.unprotect", title: "Remove note password", run: removeNoteProtection },
     { id: "preview.toggle", title: "Toggle Preview", unnamed: true, run: () => togglePreview(!previewShown()) },
     { id: "sidebar.toggle", title: "Toggle Sidebar", hint: "⌘/", unnamed: true, run: () => toggleClass("sidebar", "collapsed") },
     { id: "notelist.toggle", title: "Toggle Note List", unnamed: true, run: () => toggleClass("notelist", "collapsed") },
-    { id: "split.open", title: "Split editor: open note on the right", run: notAvailable("The split editor") },
-    { id: "split.close", title: "Split editor: close right pane", run: notAvailable("The split editor") },
+    { id: "split.open", title: "Split editor: open note on the right", run: openSplitPicker },
+    { id: "split.close", title: "Split editor: close right pane", run: closeSplit },
     { id: "focus.toggle", title: "Toggle Focus Mode", unnamed: true, run: toggleFocusMode },
     { id: "problems.toggle", title: "Toggle Problems", unnamed: true, run: () => toggleClass("problems", "show") },
     { id: "theme.toggle", title: "Toggle Theme", unnamed: true, run: toggleTheme },
@@ -49,7 +51,7 @@ export function builtinActions(): Action[] {
 
     { id: "palette.commands", run: () => openPalette(true) },
     { id: "palette.files", run: () => openPalette(false) },
-    { id: "note.new", run: notAvailable("New note") },
+    { id: "note.new", run: createNote },
     { id: "file.open", run: openFileDialog },
     { id: "folder.open", run: openNotesFolder },
     { id: "file.save", run: saveFocused },

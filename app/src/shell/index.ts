@@ -8,13 +8,20 @@ import { builtinPlugins } from "../plugins";
 import { createPluginHost, currentHost, installHost, startPlugins, type ShellAccess } from "../plugins/host";
 import { actionRegistry, addAction, applyKeymap, commandListOf, installKeyHandler, runActionById } from "./actions";
 import { builtinActions, menuActions, toolbarActions } from "./builtin";
-import { browserViews, renderFolderTree, renderNoteList, renderTagList, wireBrowser } from "./browser";
 import {
+  browserViews,
   closeMetaPopover,
+  metaPopoverOpen,
+  renderFolderTree,
+  renderNoteList,
+  renderTagList,
+  wireBrowser,
+} from "./browser";
+import {
   connectDocumentViews,
+  createNoteFromTemplate,
   documentState,
   editorTextChanged,
-  metaPopoverOpen,
   openNote,
   refreshFiles,
   renderTabs,
@@ -32,6 +39,7 @@ import {
   ensureActiveSideTab,
   frameStrings,
   inFocusMode,
+  installPasswordKeyGuard,
   localizeTooltips,
   modalOpen,
   removePanel,
@@ -42,8 +50,10 @@ import {
   wireSideTabs,
   wireSplitters,
 } from "./frame";
+import { wireImageInput } from "./images";
 import { closePalette, paletteOpen, wirePalette } from "./palette";
 import { togglePreview } from "./preview";
+import { wireSplitEditor } from "./split";
 import { applyEditorPrefs, workspaceState } from "./workspace";
 
 function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
@@ -83,7 +93,7 @@ const shellAccess: ShellAccess = {
   addPanel,
   removePanel,
   ensureActiveSideTab,
-  createFromTemplate: () => setStatus(frameStrings.notAvailable("Notes from templates")),
+  createFromTemplate: (template) => void createNoteFromTemplate(template),
 };
 
 /** Listens for the native events and collects a pending file; settles when both are done. */
@@ -126,6 +136,8 @@ function wireToolbar(): void {
 
 /** Runs once when the page loads. */
 export function start(): void {
+  // First of all key listeners: a password prompt keeps every key to itself.
+  installPasswordKeyGuard();
   for (const action of builtinActions()) {
     addAction(actionRegistry, action);
   }
@@ -138,6 +150,7 @@ export function start(): void {
   );
 
   wireTabKeys();
+  wireImageInput(byId("editor"));
   wirePalette();
   wireSideTabs();
   wireToolbar();
@@ -147,6 +160,7 @@ export function start(): void {
   wireBrowser();
   buildEditorColumn();
   wireSplitters();
+  wireSplitEditor();
   restorePaneWidths();
 
   applyKeymap({});

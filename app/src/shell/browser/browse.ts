@@ -4,6 +4,7 @@
 import { byId } from "../frame";
 import { workspaceState } from "../workspace";
 import { renderNoteList } from "./list-view";
+import { refillMetaPopover } from "./meta-popover";
 import { browserReset, folderSelected, tagFilterSet, treeRebuilt } from "./model";
 import { renderTagList } from "./tags-view";
 import { renderFolderTree } from "./tree-view";
@@ -41,8 +42,9 @@ export function browserListingChanged(): void {
   renderTagList();
 }
 
-/** Another note is in the main editor: its card and tree are drawn again. */
+/** Another note is in the main editor: its card and tree are drawn again, and the popover shows its metadata. */
 export function browserNoteShown(): void {
   renderNoteList({ resetScroll: false });
   renderFolderTree();
+  refillMetaPopover();
 }

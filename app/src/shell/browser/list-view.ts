@@ -26,6 +26,7 @@ import {
   statusOf,
   tagColor,
 } from "./model";
+import { openNoteMenu } from "./note-menu";
 import { strings } from "./strings";
 import { createVirtualList, type VirtualList } from "./virtual-list";
 
@@ -94,6 +95,10 @@ function noteCard(entry: FileEntry): HTMLElement {
     el("div", "nl-foot", chips),
   );
   card.dataset.path = entry.path;
+  card.addEventListener("contextmenu", (event) => {
+    event.preventDefault();
+    openNoteMenu(event.clientX, event.clientY, entry);
+  });
   card.addEventListener("click", (event) => {
     if (event.ctrlKey || event.metaKey) {
       selectionToggled(entry.path);

@@ -1,4 +1,5 @@
-// The texts of the folder tree, the note list, the tags pane and the search.
+// The texts of the folder tree, the note list, the tags pane, the search,
+// the metadata popover and the cards' context menu.
 
 /** The browser's own texts. */
 export const strings = {
@@ -21,4 +22,20 @@ export const strings = {
   noTagsHint: "Add tags with the metadata button (top bar).",
   setColour: "Set colour",
   noMatches: "No matches.",
+  metaNoNote: "open a note first",
+  metaNoEntry: "metadata needs an open vault",
+  metaSaved: "metadata saved",
+  metaError: "meta error",
+  metaEncrypted: "Tags, status and pin of encrypted notes cannot be changed here",
+  metaNoStatus: "None",
+  removeTag: "✕",
+  setStatus: "Set status",
+  setStatusOf: (count: number) => `Set status · ${count} notes`,
+  clearStatus: "Clear status",
+  removeFavourite: "★\u00a0 Remove favourite",
+  favourite: "☆\u00a0 Favourite",
+  generateTags: "✨\u00a0 Generate tags with AI",
+  aiTagging: "Tagging notes with AI",
+  toggleTag: "Toggle tag",
+  tagCheck: "✓",
 } as const;

@@ -6,6 +6,7 @@ import { saveWorkspaceConfig, setTagColor, workspaceState } from "../workspace";
 import { setTagFilter } from "./browse";
 import { compareText } from "./collate";
 import { renderNoteList } from "./list-view";
+import { refillMetaPopover } from "./meta-popover";
 import { browserState, hexColour, tagColor, tagCounts } from "./model";
 import { strings } from "./strings";
 
@@ -56,6 +57,7 @@ export function pickTagColour(tag: string): void {
     saveWorkspaceConfig();
     renderTagList();
     renderNoteList({ resetScroll: false });
+    refillMetaPopover();
     input.remove();
   });
   document.body.append(input);

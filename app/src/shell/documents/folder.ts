@@ -20,6 +20,7 @@ import {
 } from "../workspace";
 import { tabsCleared } from "./model";
 import { updatePathbar } from "./pathbar";
+import { lockIfUnused } from "./protected";
 import { strings } from "./strings";
 import { renderTabs } from "./tabs";
 import { confirmLeave } from "./unsaved";
@@ -104,7 +105,10 @@ export async function openNotesFolder(): Promise<void> {
       return;
     }
     listingLoaded(listing);
-    tabsCleared();
+    // Protected notes whose tabs go are open nowhere now: their keys go too.
+    for (const closed of tabsCleared()) {
+      lockIfUnused(closed);
+    }
     renderTabs();
     documentViews().folderOpened();
 

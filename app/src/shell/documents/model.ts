@@ -4,7 +4,7 @@
 // path bar. No DOM here.
 
 import type { FileEntry } from "../../backend/records";
-import { fileName, lineBreakOf } from "../../lib";
+import { fileName, lineBreakOf, mergeChanges } from "../../lib";
 import { VAULT_PREFIX } from "../workspace/model";
 
 export { VAULT_PREFIX };
@@ -21,8 +21,12 @@ export interface DocumentState {
   readonly dirtyPaths: ReadonlySet<string>;
   /** Set only while the shell itself replaces the whole editor text. */
   readonly applyingDocument: boolean;
-  /** Protected notes unlocked with their password in this run; their saves stay encrypted. */
-  readonly unlockedNotes: ReadonlySet<string>;
+  /**
+   * Protected notes unlocked with their password in this run, each with its
+   * text as last unlocked or saved; their saves stay encrypted. Opening such
+   * a note again takes this text: its file holds only the envelope.
+   */
+  readonly unlockedNotes: ReadonlyMap<string, string>;
   /**
    * The line break of the note as loaded. The editor keeps lines, not their
    * breaks, so a note written with "\r\n" is given back with "\r\n".
@@ -32,6 +36,12 @@ export interface DocumentState {
   readonly editCount: number;
   /** Raised by every note opening; a slower, earlier opening sees a newer value and shows nothing. */
   readonly openGeneration: number;
+  /**
+   * The note was written elsewhere (the split editor, a metadata change)
+   * where the unsaved changes here overlap that change: saving here would
+   * write over it, so the save asks first.
+   */
+  readonly conflicted: boolean;
 }
 
 function initialState(): DocumentState {
@@ -41,10 +51,11 @@ function initialState(): DocumentState {
     noteTabs: [],
     dirtyPaths: new Set(),
     applyingDocument: false,
-    unlockedNotes: new Set(),
+    unlockedNotes: new Map(),
     lineBreak: "\n",
     editCount: 0,
     openGeneration: 0,
+    conflicted: false,
   };
 }
 
@@ -85,6 +96,7 @@ export function noteOpened(path: string, text: string): void {
     lineBreak: lineBreakOf(text),
     noteTabs,
     dirtyPaths: withoutDirty(path),
+    conflicted: false,
   };
 }
 
@@ -135,19 +147,61 @@ export function noteSaved(path: string, text: string, editCount: number): void {
     return;
   }
   const typedMeanwhile = state.editCount !== editCount;
-  state = { ...state, lastLoadedText: text, dirtyPaths: typedMeanwhile ? state.dirtyPaths : withoutDirty(path) };
+  state = {
+    ...state,
+    lastLoadedText: text,
+    dirtyPaths: typedMeanwhile ? state.dirtyPaths : withoutDirty(path),
+    conflicted: false,
+  };
+}
+
+/**
+ * The main editor's note was written elsewhere with `written` (its whole text
+ * now). It becomes the base of the next save, and the editor's text follows
+ * it: unmodified, the editor shows `written`; modified, the editor's own
+ * change (from the old base to `current`) is carried over onto it when the
+ * two do not overlap. Answers the text the editor is to show, or null when
+ * it keeps its own (another note is shown, or the changes overlap: the note
+ * is then marked conflicted and its next save asks first).
+ */
+export function mainNoteWritten(path: string, written: string, current: string): string | null {
+  if (state.currentPath !== path) {
+    return null;
+  }
+  const shown = followWritten(state.lastLoadedText, current, state.dirtyPaths.has(path), written);
+  state = { ...state, lastLoadedText: written, conflicted: state.conflicted || shown === null };
+  return shown;
+}
+
+/**
+ * The text an editor holding a note shows once the note was written
+ * elsewhere with `written`: that text when the editor had no unsaved change,
+ * else its own change (from `loaded` to `current`) carried over onto it;
+ * null when the two overlap and the editor keeps its own text.
+ */
+export function followWritten(loaded: string, current: string, modified: boolean, written: string): string | null {
+  return modified ? mergeChanges(loaded, current, written) : written;
+}
+
+/** The main editor's note changed on disk in a way it could not follow: its next save asks first. */
+export function mainConflicted(path: string): void {
+  if (state.currentPath === path) {
+    state = { ...state, conflicted: true };
+  }
 }
 
 /** The current note's unsaved changes were dropped; the caller puts its loaded text back. */
 export function changesDiscarded(): void {
   if (state.currentPath !== null) {
-    state = { ...state, dirtyPaths: withoutDirty(state.currentPath) };
+    state = { ...state, dirtyPaths: withoutDirty(state.currentPath), conflicted: false };
   }
 }
 
-/** A folder opened: no tabs and no modified marks; the note in the editor stays, without a tab. */
-export function tabsCleared(): void {
+/** A folder opened: no tabs and no modified marks; the note in the editor stays, without a tab. Answers the tabs closed. */
+export function tabsCleared(): readonly string[] {
+  const closed = state.noteTabs;
   state = { ...state, noteTabs: [], dirtyPaths: new Set() };
+  return closed;
 }
 
 /** What closing a tab did. */
@@ -171,26 +225,55 @@ export function tabClosed(path: string): ClosedTab | null {
 
 /** No note in the main editor any more. */
 export function noteClosed(): void {
-  state = { ...state, currentPath: null, lastLoadedText: "", lineBreak: "\n" };
+  state = { ...state, currentPath: null, lastLoadedText: "", lineBreak: "\n", conflicted: false };
 }
 
-/** A protected note's kept key was dropped: its next opening asks for the password again. */
+/** A protected note was unlocked (or protected) in this run; `text` is its plaintext. */
+export function noteUnlocked(path: string, text: string): void {
+  state = { ...state, unlockedNotes: new Map(state.unlockedNotes).set(path, text) };
+}
+
+/** An unlocked note's text as last saved; nothing for a note that is not unlocked. */
+export function unlockedTextSaved(path: string, text: string): void {
+  if (state.unlockedNotes.has(path)) {
+    noteUnlocked(path, text);
+  }
+}
+
+/** A protected note's kept key was dropped, or its protection removed: its text is forgotten. */
 export function noteLocked(path: string): void {
   if (state.unlockedNotes.has(path)) {
-    const unlockedNotes = new Set(state.unlockedNotes);
+    const unlockedNotes = new Map(state.unlockedNotes);
     unlockedNotes.delete(path);
     state = { ...state, unlockedNotes };
   }
 }
 
-/** Whether an unlocked protected note is open nowhere any more, so that its key can go. */
-export function unusedUnlocked(path: string): boolean {
-  return state.unlockedNotes.has(path) && !state.noteTabs.includes(path) && state.currentPath !== path;
+/**
+ * Whether an unlocked protected note is open nowhere any more, so that its
+ * key can go: no tab, not in the main editor, not in `otherEditorPath`.
+ */
+export function unusedUnlocked(path: string, otherEditorPath: string | null): boolean {
+  return (
+    state.unlockedNotes.has(path) && !state.noteTabs.includes(path) && state.currentPath !== path && otherEditorPath !== path
+  );
 }
 
 /** Back to no note. */
 export function resetDocuments(): void {
   state = initialState();
+}
+
+/** The mark an encrypted file's text begins with (a note's envelope, a legacy envelope). */
+export const ENVELOPE_MARK = "ORLUMI-ENC:";
+
+/**
+ * Whether a text reads as an encrypted file: such a text is never shown as a
+ * note, and never saved as one, since the back end would take it for an
+ * envelope (and saving an envelope's text encrypted would seal it twice).
+ */
+export function isEnvelopeText(text: string): boolean {
+  return text.startsWith(ENVELOPE_MARK);
 }
 
 /** A tab's title: the listing's title of the note, else its file name without a final ".md". */
@@ -210,4 +293,25 @@ export function pathbarText(path: string | null, root: string): string {
     return path.startsWith(VAULT_PREFIX) ? `${path.slice(VAULT_PREFIX.length)}  · encrypted` : path;
   }
   return root !== "" ? `${root}  · no file open` : "No file open";
+}
+
+/**
+ * The folder a new note is suggested in: the open folder, else the folder of
+ * the note shown, else none ("").
+ */
+export function newNoteFolder(root: string, currentPath: string | null): string {
+  if (root !== "") {
+    return root;
+  }
+  if (currentPath === null) {
+    return "";
+  }
+  const cut = Math.max(currentPath.lastIndexOf("/"), currentPath.lastIndexOf("\\"));
+  return cut < 0 ? "" : currentPath.slice(0, cut);
+}
+
+/** The path a new note is suggested at: "<folder>/<stem>-<milliseconds>.md", a bare name without a folder. */
+export function newNotePath(folder: string, stem: string, milliseconds: number): string {
+  const name = `${stem}-${milliseconds}.md`;
+  return folder === "" ? name : `${folder}/${name}`;
 }

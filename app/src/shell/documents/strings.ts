@@ -1,4 +1,5 @@
-// The texts of opening folders and notes, tabs and saving.
+// The texts of opening folders and notes, tabs, saving, protected notes and
+// new notes.
 
 /** The documents' own texts. */
 export const strings = {
@@ -6,12 +7,19 @@ export const strings = {
   vaultError: "vault error",
   noteOpened: (name: string) => `opened ${name}`,
   openError: "open error",
-  protectedNotAvailable: "Opening password-protected notes",
+  openCancelled: "open cancelled",
+  encryptedFile: "the file is encrypted and cannot be opened as text",
   noNote: "open a file first",
   saved: "saved",
   savedEncrypted: "saved (encrypted)",
   noChanges: "no changes",
   saveError: "save error",
+  envelopeText: "a note cannot begin with “ORLUMI-ENC:”, the mark of an encrypted file",
+  protectedMeanwhile: "the file was password-protected meanwhile; open it again with its password",
+  changedTitle: "The note changed",
+  changedText: (name: string) =>
+    `“${name}” was written elsewhere (the other editor, or a metadata change) while it had unsaved changes here, and the two overlap. Save this editor's text over it?`,
+  saveOver: "Save over it",
   markdownFilter: "Markdown",
   vaultTabMark: "🔒 ",
   modifiedMark: "●",
@@ -21,4 +29,18 @@ export const strings = {
   save: "Save",
   discard: "Discard",
   cancel: "Cancel",
+  unlockTitle: "This note is password-protected.\nEnter its password to open.",
+  protectNoNote: "Open a plain note to protect it",
+  alreadyProtected: "This note is already password-protected",
+  protectTitle: "Set a password for this note.\nWarning: there is NO recovery — if you forget it, the note can’t be opened.",
+  protected: "🔒 Note protected — saves stay encrypted",
+  protectError: "protect error",
+  unprotectNoNote: "Open the protected note first",
+  notProtected: "This note is not password-protected",
+  unprotectTitle: "Enter the note’s password to remove protection (writes it back as plain text).",
+  unprotected: "Note protection removed",
+  untitled: "untitled",
+  created: (name: string) => `created ${name}`,
+  newNoteError: "new note error",
+  templateError: "template error",
 } as const;

@@ -4,3 +4,4 @@
 export * from "./model";
 export { applyEditorPrefs, createMainEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
 export { mainEditor, setMainEditor } from "./store";
+export { createSplitEditor } from "./setup";

@@ -93,23 +93,47 @@ export interface MainEditorOptions {
   onUpdate: (update: ViewUpdate) => void;
 }
 
+/**
+ * What both editors have first: undo history, drawn selection, re-indenting,
+ * the key maps, Markdown with its fenced-code languages and the highlight
+ * style.
+ */
+function sharedExtensions(): Extension[] {
+  return [
+    history(),
+    drawSelection(),
+    indentOnInput(),
+    keymap.of([...defaultKeymap.filter((binding) => binding.key !== SIDEBAR_COMBO), ...historyKeymap, indentWithTab]),
+    markdown({ base: markdownLanguage, codeLanguages: languages }),
+    syntaxHighlighting(editorHighlightStyle),
+  ];
+}
+
 /** Creates the main editor in the element, with an empty text. */
 export function createMainEditor(parent: HTMLElement, options: MainEditorOptions): EditorView {
   const state = EditorState.create({
     doc: "",
     extensions: [
-      history(),
-      drawSelection(),
-      indentOnInput(),
-      keymap.of([...defaultKeymap.filter((binding) => binding.key !== SIDEBAR_COMBO), ...historyKeymap, indentWithTab]),
-      markdown({ base: markdownLanguage, codeLanguages: languages }),
-      syntaxHighlighting(editorHighlightStyle),
+      ...sharedExtensions(),
       options.aids,
       prefsSlot.of(prefsExtensions(options.prefs)),
       pluginExtensionSlot.of([]),
       editorTheme,
       EditorView.updateListener.of(options.onUpdate),
     ],
+  });
+  return new EditorView({ state, parent });
+}
+
+/**
+ * Creates the split editor in the element, with an empty text: the main
+ * editor's Markdown editing without its aids, preferences or plugins, always
+ * wrapping lines.
+ */
+export function createSplitEditor(parent: HTMLElement, onUpdate: (update: ViewUpdate) => void): EditorView {
+  const state = EditorState.create({
+    doc: "",
+    extensions: [...sharedExtensions(), editorTheme, EditorView.lineWrapping, EditorView.updateListener.of(onUpdate)],
   });
   return new EditorView({ state, parent });
 }

@@ -2,6 +2,7 @@
 // out, no view. The main editor and the plugins apply them.
 
 import { EditorSelection, Transaction, type EditorState, type TransactionSpec } from "@codemirror/state";
+import { replacementBetween } from "../../lib";
 
 /** The transaction that puts an empty cursor at the start of a 1-based line (limited to the text). */
 export function goToLineSpec(state: EditorState, line: number): TransactionSpec {
@@ -45,4 +46,15 @@ export function loadTextSpec(state: EditorState, text: string): TransactionSpec 
     scrollIntoView: true,
     annotations: Transaction.addToHistory.of(false),
   };
+}
+
+/**
+ * The transaction that makes the text `text` by the one smallest
+ * replacement, out of the undo history: the cursor and the rest of the
+ * history stay where they were around it. Used when a note the editor holds
+ * was written elsewhere.
+ */
+export function retextSpec(state: EditorState, text: string): TransactionSpec {
+  const change = replacementBetween(state.doc.toString(), state.toText(text).toString());
+  return { changes: change, annotations: Transaction.addToHistory.of(false) };
 }

@@ -8,6 +8,7 @@ export { appendBuildLabel, buildEditorColumn, inFocusMode, toggleClass, toggleFo
 export { closeModal, modalOpen, openModal, wireModal } from "./modal";
 export * from "./model";
 export { restorePaneWidths, wireSplitters } from "./panes";
+export { installPasswordKeyGuard, passwordPrompt, passwordPromptOpen } from "./password";
 export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";
 export { failureText, setStatus } from "./status";
 export { VERSION, strings as frameStrings } from "./strings";

@@ -1,5 +1,5 @@
-// The rules of the page's layout that need no DOM: pane widths and their
-// storage, scroll fractions.
+// The rules of the page's frame that need no DOM: pane widths and their
+// storage, scroll fractions, what the password prompt accepts.
 
 /** A resizable pane: its storage key, default width and drag limits. */
 export interface PaneSpec {
@@ -52,4 +52,29 @@ export function widthToStore(pane: PaneSpec, inlineWidth: string): string {
 export function scrollFraction(scrollTop: number, scrollHeight: number, clientHeight: number): number {
   const range = scrollHeight - clientHeight;
   return range > 0 ? Math.min(1, Math.max(0, scrollTop / range)) : 0;
+}
+
+/** The fewest characters (UTF-16 units) of a password being set. */
+export const MIN_NEW_PASSWORD_LENGTH = 8;
+
+/** What is wrong with a password typed into the prompt. */
+export type PasswordProblem = "empty" | "short" | "mismatch";
+
+/**
+ * Checks what the password prompt was given: never empty; a password being
+ * set (`confirmation` not null) also of at least eight characters and typed
+ * the same twice. A password asked for to open a note is the back end's to
+ * judge. Null when it may go.
+ */
+export function passwordProblem(password: string, confirmation: string | null): PasswordProblem | null {
+  if (password === "") {
+    return "empty";
+  }
+  if (confirmation === null) {
+    return null;
+  }
+  if (password.length < MIN_NEW_PASSWORD_LENGTH) {
+    return "short";
+  }
+  return password === confirmation ? null : "mismatch";
 }

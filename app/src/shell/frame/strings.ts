@@ -10,3 +10,16 @@ export const strings = {
   buildLabel: `v${VERSION}`,
   notAvailable: (what: string) => `${what} is not available in this build`,
 } as const;
+
+/** The password prompt's texts. */
+export const passwordStrings = {
+  placeholder: "Password",
+  confirmPlaceholder: "Confirm password",
+  cancel: "Cancel",
+  ok: "OK",
+  problems: {
+    empty: "Enter a password.",
+    short: "Use at least 8 characters.",
+    mismatch: "Passwords do not match.",
+  },
+} as const;

@@ -2,7 +2,7 @@
 // settings (editor preferences and tag colours) with the rules that read them
 // from a loaded config and write them back. One store keeps it all. No DOM.
 
-import type { FileEntry, VaultEntryDto, WorkspaceConfig } from "../../backend/records";
+import type { FileEntry, NoteMetaDto, VaultEntryDto, WorkspaceConfig } from "../../backend/records";
 import { isRecord, lastSegment } from "../../lib";
 import { defaultEditorPrefs, readEditorPrefs, type EditorPrefs } from "../editor/model";
 
@@ -97,6 +97,22 @@ export function isCurrentOpening(generation: number): boolean {
 /** Replaces the listing. */
 export function listingLoaded(listing: readonly FileEntry[]): void {
   state = { ...state, fileListing: [...listing] };
+}
+
+/** A note's tags, status and pin were written: its listing entry takes them. Answers the updated entry, if listed. */
+export function entryMetaChanged(path: string, meta: NoteMetaDto): FileEntry | undefined {
+  let updated: FileEntry | undefined;
+  const fileListing = state.fileListing.map((entry) => {
+    if (entry.path !== path) {
+      return entry;
+    }
+    updated = { ...entry, tags: [...meta.tags], status: meta.status, pinned: meta.pinned };
+    return updated;
+  });
+  if (updated) {
+    state = { ...state, fileListing };
+  }
+  return updated;
 }
 
 /** Replaces the settings with a folder's loaded ones. */

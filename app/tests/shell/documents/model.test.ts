@@ -6,8 +6,15 @@ import {
   currentModified,
   documentState,
   editorTextChanged,
+  isEnvelopeText,
   isLatestOpening,
+  mainConflicted,
+  mainNoteWritten,
+  newNoteFolder,
+  newNotePath,
   noteClosed,
+  noteLocked,
+  noteUnlocked,
   noteOpened,
   noteSaved,
   openingStarted,
@@ -17,6 +24,8 @@ import {
   tabsCleared,
   tabTitle,
   tabTooltip,
+  unlockedTextSaved,
+  unusedUnlocked,
 } from "../../../src/shell/documents/model";
 
 beforeEach(resetDocuments);
@@ -135,7 +144,7 @@ describe("tabs", () => {
   it("clears tabs and marks when a folder opens, keeping the note in the editor", () => {
     open("a", "b");
     editorTextChanged();
-    tabsCleared();
+    expect(tabsCleared()).toEqual(["a", "b"]);
     expect(documentState()).toMatchObject({ noteTabs: [], currentPath: "b", lastLoadedText: "b" });
     expect(documentState().dirtyPaths.size).toBe(0);
   });
@@ -161,3 +170,96 @@ describe("pathbarText", () => {
   });
 });
 
+
+describe("a note written elsewhere while the main editor holds it", () => {
+  const loaded = "# A\n\nbody\n";
+  const written = "---\ntags: [x]\n---\n\n# A\n\nbody\n";
+
+  it("shows the written text when the editor had nothing unsaved, and takes it as the base", () => {
+    noteOpened("/n/a.md", loaded);
+    expect(mainNoteWritten("/n/a.md", written, loaded)).toBe(written);
+    expect(documentState()).toMatchObject({ lastLoadedText: written, conflicted: false });
+    expect(currentModified()).toBe(false);
+  });
+
+  it("carries unsaved changes over onto it; the note stays modified", () => {
+    noteOpened("/n/a.md", loaded);
+    editorTextChanged();
+    expect(mainNoteWritten("/n/a.md", written, `${loaded}more`)).toBe(`${written}more`);
+    expect(documentState()).toMatchObject({ lastLoadedText: written, conflicted: false });
+    expect(currentModified()).toBe(true);
+  });
+
+  it("keeps overlapping changes and marks the note, until a save or a discard", () => {
+    noteOpened("/n/a.md", loaded);
+    editorTextChanged();
+    expect(mainNoteWritten("/n/a.md", `${loaded}theirs`, `${loaded}mine`)).toBeNull();
+    expect(documentState()).toMatchObject({ lastLoadedText: `${loaded}theirs`, conflicted: true });
+    noteSaved("/n/a.md", `${loaded}mine`, documentState().editCount);
+    expect(documentState().conflicted).toBe(false);
+    mainConflicted("/n/a.md");
+    expect(documentState().conflicted).toBe(true);
+    changesDiscarded();
+    expect(documentState().conflicted).toBe(false);
+  });
+
+  it("leaves another note alone", () => {
+    noteOpened("/n/b.md", "b");
+    expect(mainNoteWritten("/n/a.md", written, "b")).toBeNull();
+    mainConflicted("/n/a.md");
+    expect(documentState()).toMatchObject({ lastLoadedText: "b", conflicted: false });
+  });
+});
+
+describe("unlocked protected notes", () => {
+  it("keep their text while unlocked, following their saves, and forget it when locked", () => {
+    unlockedTextSaved("/n/s.md", "not unlocked: nothing kept");
+    expect(documentState().unlockedNotes.size).toBe(0);
+    noteUnlocked("/n/s.md", "plain");
+    unlockedTextSaved("/n/s.md", "saved");
+    expect(documentState().unlockedNotes.get("/n/s.md")).toBe("saved");
+    noteLocked("/n/s.md");
+    expect(documentState().unlockedNotes.has("/n/s.md")).toBe(false);
+  });
+
+  it.each<[string, string[], string | null, string | null, boolean]>([
+    ["open nowhere", [], null, null, true],
+    ["in a tab", ["/n/s.md"], "/n/other.md", null, false],
+    ["in the main editor without a tab", [], "/n/s.md", null, false],
+    ["in the split editor", [], null, "/n/s.md", false],
+  ])("may be locked when %s", (_case, tabs, current, split, unused) => {
+    noteUnlocked("/n/s.md", "plain");
+    for (const tab of tabs) {
+      noteOpened(tab, "plain");
+    }
+    if (current !== null) {
+      noteOpened(current, "text");
+    }
+    if (current === "/n/s.md" || tabs.length === 0) {
+      tabsCleared();
+    }
+    expect(unusedUnlocked("/n/s.md", split)).toBe(unused);
+    expect(unusedUnlocked("/n/plain.md", null)).toBe(false);
+  });
+
+  it("are told from an envelope's text, which is never a note", () => {
+    expect(["ORLUMI-ENC:v3n:abc", "ORLUMI-ENC:v1:abc", "# ORLUMI-ENC:", " ORLUMI-ENC:"].map(isEnvelopeText)).toEqual([true, true, false, false]);
+  });
+});
+
+describe("new notes", () => {
+  it.each([
+    ["/notes", "/elsewhere/a.md", "/notes"],
+    ["", "/elsewhere/sub/a.md", "/elsewhere/sub"],
+    ["", "C:\\notes\\a.md", "C:\\notes"],
+    ["", "a.md", ""],
+    ["", null, ""],
+  ])("in folder %j with note %j are suggested in %j", (root, current, folder) => {
+    expect(newNoteFolder(root, current)).toBe(folder);
+  });
+
+  it("are suggested as <stem>-<milliseconds>.md, bare without a folder", () => {
+    expect(newNotePath("/notes", "untitled", 1700000000000)).toBe("/notes/untitled-1700000000000.md");
+    expect(newNotePath("", "kriti.vatapi", 5)).toBe("kriti.vatapi-5.md");
+  });
+});

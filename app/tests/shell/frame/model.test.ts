@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { dragWidth, resizablePanes, scrollFraction, storedWidth, widthToStore } from "../../../src/shell/frame/model";
+import { dragWidth, passwordProblem, resizablePanes, scrollFraction, storedWidth, widthToStore } from "../../../src/shell/frame/model";
 
 const [sidebar, notelist] = resizablePanes as [(typeof resizablePanes)[0], (typeof resizablePanes)[0]];
 
@@ -35,5 +35,19 @@ describe("scrollFraction", () => {
     expect(scrollFraction(0, 100, 100)).toBe(0);
     expect(scrollFraction(50, 300, 100)).toBe(0.25);
     expect(scrollFraction(500, 300, 100)).toBe(1);
+  });
+});
+
+describe("the password prompt's rules", () => {
+  it.each([
+    ["", null, "empty"],
+    ["x", null, null],
+    ["", "", "empty"],
+    ["seven77", "seven77", "short"],
+    ["😀😀😀😀", "😀😀😀😀", null],
+    ["eight888", "eight88", "mismatch"],
+    ["eight888", "eight888", null],
+  ] as const)("%j confirmed by %j: %s", (password, confirmation, problem) => {
+    expect(passwordProblem(password, confirmation)).toBe(problem);
   });
 });
