@@ -26,7 +26,7 @@ async function shoot(page: Page, name: string): Promise<void> {
   await theme(false);
 }
 
-test("the side panel's groups and starters insert their text; kriti templates and tools run through the palette", async ({ page }) => {
+test("the side panel's groups and starters insert their text; kriti templates and tools run through the palette", async ({ page, bridge, workspace }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await page.click(".side-tab[data-tab=carnatic]");
   const groups = page.locator("#pane-carnatic .cn-panel-group");
@@ -57,11 +57,14 @@ test("the side panel's groups and starters insert their text; kriti templates an
   expect(titles[47]).toBe("Carnatic: settings");
   expect(titles).toContain("New note — Vatapi Ganapatim · Hamsadhwani · Dikshitar");
 
+  // A kriti of the panel makes a new note from its template, where the save dialog says.
+  const note = join(workspace, "Vatapi.md");
+  await bridge.hook("dialog", { kind: "save", answer: note });
   await page.locator("#pane-carnatic .cn-panel-kriti", { hasText: "Vatapi Ganapatim" }).click();
-  // The shell makes the note from the template once new notes are in the build.
-  await expect
-    .poll(async () => (await status(page)) === "Notes from templates is not available in this build" || (await editorText(page)).startsWith("# Vatapi Ganapatim"))
-    .toBe(true);
+  await expect.poll(() => editorText(page)).toMatch(/^# Vatapi Ganapatim\n\n```carnatic\nraga: Hamsadhwani\ntala: /);
+  expect(readFileSync(note, "utf8")).toBe(await editorText(page));
+  expect(readFileSync(note, "utf8")).toContain("kriti: Vatapi Ganapatim\n\n// Fill swaras (Sw:) and sahitya (Sa:) per your pathantaram.\nsection: Pallavi");
+  await expect.poll(() => liveGrids(page).count()).toBe(1);
 });
 
 describe("music settings", () => {
@@ -122,7 +125,12 @@ describe("music settings", () => {
 describe("score exports", () => {
   test.scoped({ notes: { "Practice.md": TWO_SYSTEMS } });
 
-  const lilypond = spawnSync("lilypond", ["--version"], { stdio: "ignore" }).status === 0;
+  const runs = (command: string, args: string[]) => spawnSync(command, args, { stdio: "ignore" }).status === 0;
+  const lilypond = runs("lilypond", ["--version"]);
+  const musescore = ["mscore3", "musescore3"].find((name) => runs("which", [name]));
+  // Debian's python3-mido installs into the system interpreter.
+  const python = ["/usr/bin/python3", "python3"].find((name) => runs(name, ["-c", "import mido"]));
+  const readMidi = join(import.meta.dirname, "..", "tests", "studio", "exports", "consumers", "read_midi.py");
 
   /** Saves through a block button or dialog button, answering the save dialog with `path`. */
   async function save(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, button: string, path: string, done: string) {
@@ -141,8 +149,25 @@ describe("score exports", () => {
 
     await save(page, bridge, `${grid} >> text="⬇ MIDI"`, join(out, "Nannu-Palimpa.mid"), "exported MIDI");
     expect([...readFileSync(join(out, "Nannu-Palimpa.mid")).subarray(0, 4)]).toEqual([0x4d, 0x54, 0x68, 0x64]);
+    if (python) {
+      const read = spawnSync(python, [readMidi, join(out, "Nannu-Palimpa.mid")], { encoding: "utf8" });
+      expect(read.status, read.stderr).toBe(0);
+      const midi = Object.values(JSON.parse(read.stdout) as Record<string, { type: number; tempo: number; notes: number[][] }>)[0];
+      // Sa is middle C; the first row S R G P D of Mohanam at the default 80 bpm.
+      expect(midi?.type).toBe(0);
+      expect(midi?.tempo).toBe(750_000);
+      expect(midi?.notes.slice(0, 5).map(([key]) => key)).toEqual([60, 62, 64, 67, 69]);
+    }
     await save(page, bridge, `${grid} >> text="⬇ MusicXML"`, join(out, "Nannu-Palimpa.musicxml"), "exported MusicXML");
     expect(readFileSync(join(out, "Nannu-Palimpa.musicxml"), "utf8")).toContain('<score-partwise version="3.1"><work><work-title>Nannu Palimpa</work-title>');
+    if (musescore) {
+      const converted = spawnSync(musescore, ["-o", join(out, "musescore.pdf"), join(out, "Nannu-Palimpa.musicxml")], {
+        encoding: "utf8",
+        env: { ...process.env, QT_QPA_PLATFORM: "offscreen", XDG_RUNTIME_DIR: out },
+      });
+      expect(converted.status, converted.stdout + converted.stderr).toBe(0);
+      expect(existsSync(join(out, "musescore.pdf"))).toBe(true);
+    }
     await save(page, bridge, `${grid} >> text="⬇ LilyPond"`, join(out, "Nannu-Palimpa.ly"), "exported LilyPond");
     if (lilypond) {
       const engraved = spawnSync("lilypond", ["--loglevel=ERROR", "-o", join(out, "engraved"), join(out, "Nannu-Palimpa.ly")], { encoding: "utf8" });

@@ -8,6 +8,7 @@ import { openTypesetDialog } from "./exports/typeset-dialog";
 import { studioContext } from "./frame/context";
 import { reloadMusicSettings } from "./frame/settings";
 import { blockActions } from "./grid";
+import { connectStudio } from "./sound/link";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -38,9 +39,12 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
- * every tool and loads the open workspace's music settings.
+ * every tool, lets the sound engine read the playback voice and gamaka switch
+ * from the current settings (whichever record the latest reload or the
+ * settings dialog made current), and loads the open workspace's settings.
  */
 export function registerStudio(api: PluginApi): void {
   studioContext.musicApi = api;
+  connectStudio(() => studioContext.musicSettings);
   void reloadMusicSettings(api);
 }

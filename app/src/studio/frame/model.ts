@@ -3,12 +3,9 @@
 // of the tables' own. Pure: no DOM.
 
 import { carnaticRagaTable, foldName, talaTable } from "../notation";
+import { instrumentIds, isInstrumentId, type InstrumentId } from "../sound/model";
 
-/** The playback voices. */
-export const instrumentIds = ["veena", "violin", "flute", "harmonium", "sine"] as const;
-
-/** A playback voice. */
-export type InstrumentId = (typeof instrumentIds)[number];
+export { instrumentIds, type InstrumentId };
 
 /** The studio's settings of one workspace; keys the file holds beyond these are kept and written back. */
 export interface MusicSettings {
@@ -84,7 +81,7 @@ export function musicSettingsFromText(text: string): MusicSettings {
     return defaultMusicSettings();
   }
   const settings: MusicSettings = { ...defaultMusicSettings(), ...(stored as Record<string, unknown>) };
-  if (!(instrumentIds as readonly unknown[]).includes(settings.instrument)) {
+  if (typeof settings.instrument !== "string" || !isInstrumentId(settings.instrument)) {
     settings.instrument = "veena";
   }
   return settings;

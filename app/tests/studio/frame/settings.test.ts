@@ -236,3 +236,27 @@ describe("the settings dialog", () => {
     expect(overlay.isConnected).toBe(false);
   });
 });
+
+describe("the studio's registration", () => {
+  it("lets the sound engine play with the voice and gamaka switch of whichever settings are current", async () => {
+    const { registerStudio } = await import("../../../src/studio");
+    const { currentVoice, disconnectStudio, instrumentVoices, playbackSettings } = await import("../../../src/studio/sound/model");
+    const api = fakeApi();
+    api.root = "/a";
+    backend.files.set("/a/.orlumi/carnatic/settings.json", '{"instrument": "flute", "gamakaPlayback": false}');
+    registerStudio(api);
+    await openStudioSettings(api);
+    expect(playbackSettings()).toMatchObject({ instrument: "flute", gamakaPlayback: false });
+    expect(currentVoice()).toBe(instrumentVoices.flute);
+
+    // A change in the dialog is heard at once; a reload for another folder brings that folder's voice.
+    const instrument = document.getElementById("s-inst") as HTMLSelectElement;
+    instrument.value = "sine";
+    instrument.dispatchEvent(new Event("change"));
+    expect(currentVoice()).toBe(instrumentVoices.sine);
+    api.root = "/b";
+    await reloadMusicSettings(api);
+    expect(playbackSettings()).toMatchObject({ instrument: "veena", gamakaPlayback: true });
+    disconnectStudio();
+  }, 60_000);
+});
