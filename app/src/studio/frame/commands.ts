@@ -5,17 +5,22 @@ import { starters } from "../grid/model/starters";
 import type { StudioCommand } from "../plugin/commands";
 import { studioIds } from "../plugin/ids";
 import { studioContext } from "./context";
-import { musicSettingsLoaded } from "./settings";
+import { musicSettingsLoaded, reloadMusicSettings, settingsOfOpenFolder } from "./settings";
 import { openMusicSettings } from "./settings-dialog";
 import { frameStatus } from "./strings";
 import { studioTools } from "./tools";
 
 /**
- * Opens the settings dialog on the current settings, once they are loaded;
- * each change makes the edited record current and redraws the panel.
+ * Opens the settings dialog on the current settings, once they are loaded
+ * for the open folder; each change makes the edited record current and
+ * redraws the panel.
  */
 export async function openStudioSettings(api: PluginApi): Promise<void> {
   await musicSettingsLoaded();
+  if (!settingsOfOpenFolder(api, studioContext.musicSettings)) {
+    // A folder was opened and its settings are not read yet.
+    await reloadMusicSettings(api);
+  }
   openMusicSettings(api, studioContext.musicSettings, (settings) => {
     studioContext.musicSettings = settings;
     api.refreshPanel(studioIds.panel);

@@ -7,7 +7,7 @@ import type { PluginApi } from "../../plugins/host";
 import { ragaNameList, talaNameList } from "../notation";
 import { studioContext } from "./context";
 import { instrumentIds, isKnownRagaName, isKnownTalaName, tempoFromInput, wholeFromInput, type MusicSettings } from "./model";
-import { studioStorage } from "./settings";
+import { settingsOfOpenFolder, studioStorage } from "./settings";
 import { settingsTexts as text } from "./strings";
 
 /** The Sa choices of the dialog: value and label. */
@@ -89,7 +89,7 @@ function nameField(id: string, value: string, names: readonly string[], known: (
 export function openMusicSettings(api: PluginApi, settings: MusicSettings, onChange: (settings: MusicSettings) => void): void {
   const folder = api.storageDir(studioStorage);
   const apply = (change: () => void): void => {
-    if (api.storageDir(studioStorage) !== folder) {
+    if (api.storageDir(studioStorage) !== folder || !settingsOfOpenFolder(api, settings)) {
       return;
     }
     change();

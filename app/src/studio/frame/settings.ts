@@ -12,27 +12,45 @@ import { defaultMusicSettings, musicSettingsFromText, musicSettingsText, type Mu
 export const studioStorage = studioIds.storage;
 const settingsFile = "settings.json";
 
+// The studio folder each loaded record was read for (null: no folder was
+// open). A record belongs to that folder: it is never written into another.
+// The shell names the new folder before its vault-load hooks run, so for a
+// moment the current record is the previous folder's while `storageDir`
+// already answers the new one.
+const loadedFor = new WeakMap<MusicSettings, string | null>();
+
+/** True unless `settings` was loaded for a folder other than the one open now. */
+export function settingsOfOpenFolder(api: PluginApi, settings: MusicSettings): boolean {
+  const folder = loadedFor.get(settings);
+  return folder === undefined || folder === api.storageDir(studioStorage);
+}
+
 /** The open workspace's settings; the defaults without a folder or a readable file. */
 export async function loadMusicSettings(api: PluginApi): Promise<MusicSettings> {
   const dir = api.storageDir(studioStorage);
-  if (dir === null) {
-    return defaultMusicSettings();
+  let settings = defaultMusicSettings();
+  if (dir !== null) {
+    try {
+      settings = musicSettingsFromText(await loadDocument({ path: `${dir}/${settingsFile}` }));
+    } catch {
+      // No file yet, or one that cannot be read: the defaults.
+    }
   }
-  try {
-    return musicSettingsFromText(await loadDocument({ path: `${dir}/${settingsFile}` }));
-  } catch {
-    return defaultMusicSettings();
-  }
+  loadedFor.set(settings, dir);
+  return settings;
 }
 
 // Saves go one at a time and the last asked for is written last: a burst of
 // changes (the cents slider) must not land on disk out of order.
 let writing: Promise<void> = Promise.resolve();
 
-/** Writes the settings into the open workspace; nothing without a folder, and a failure is ignored. */
+/**
+ * Writes the settings into the open workspace; nothing without a folder or
+ * when the record was loaded for another folder, and a failure is ignored.
+ */
 export function saveMusicSettings(api: PluginApi, settings: MusicSettings): Promise<void> {
   const dir = api.storageDir(studioStorage);
-  if (dir === null) {
+  if (dir === null || !settingsOfOpenFolder(api, settings)) {
     return Promise.resolve();
   }
   const path = `${dir}/${settingsFile}`;
@@ -45,6 +63,8 @@ export function saveMusicSettings(api: PluginApi, settings: MusicSettings): Prom
 }
 
 studioContext.saveMusicSettings = saveMusicSettings;
+// The defaults the studio starts with belong to no folder.
+loadedFor.set(studioContext.musicSettings, null);
 
 // Each reload takes a number; an answer whose number is no longer the latest
 // belongs to a folder the user has left and is dropped, so a slow read of

@@ -218,6 +218,29 @@ describe("the settings dialog", () => {
     expect(backend.writes).toEqual([]);
   });
 
+  it("never writes one folder's record into the next folder opened before its settings are read", async () => {
+    const api = fakeApi();
+    backend.files.set("/a/.orlumi/carnatic/settings.json", '{"defaultTempo": 111, "instrument": "flute"}');
+    backend.files.set("/b/.orlumi/carnatic/settings.json", '{"defaultTempo": 99}');
+    api.root = "/a";
+    await reloadMusicSettings(api);
+    const recordOfA = studioContext.musicSettings;
+    // The shell has named folder B; its vault-load hook (the reload) has not run yet.
+    api.root = "/b";
+    await saveMusicSettings(api, recordOfA);
+    expect(backend.writes).toEqual([]);
+
+    await openStudioSettings(api);
+    const tempo = document.getElementById("s-tempo") as HTMLInputElement;
+    expect(tempo.value).toBe("99");
+    tempo.value = "120";
+    tempo.dispatchEvent(new Event("change"));
+    await saveMusicSettings(api, studioContext.musicSettings);
+    expect(backend.writes.map((write) => write.path)).toEqual(["/b/.orlumi/carnatic/settings.json", "/b/.orlumi/carnatic/settings.json"]);
+    expect(JSON.parse(backend.files.get("/b/.orlumi/carnatic/settings.json") ?? "{}")).toMatchObject({ defaultTempo: 120, instrument: "veena" });
+    expect(JSON.parse(backend.files.get("/a/.orlumi/carnatic/settings.json") ?? "{}")).toEqual({ defaultTempo: 111, instrument: "flute" });
+  });
+
   it("puts stored values in as values, never as markup", () => {
     studioContext.musicSettings.defaultRaga = '"><img src=x onerror=alert(1)>';
     const { field } = open(fakeApi());
