@@ -156,17 +156,31 @@ function swaraRow(drawing: Drawing, row: NotationRow, staffPitch: ((text: string
   return staff;
 }
 
+/** How far below the staff's top line a key's note head sits (the bottom line, E4, is 28 down). */
+function staffOffset(key: number): number {
+  const pitchClass = ((key % 12) + 12) % 12;
+  const diatonic = (Math.floor(key / 12) - 1) * 7 + (diatonicSteps[pitchClass] ?? 0);
+  return 28 - (diatonic - 30) * 3.5;
+}
+
 function drawStaff(drawing: Drawing, notes: readonly StaffNote[]): void {
-  const t = drawing.y + 4;
+  // Notes on ledger lines reach out of the staff's band: the staff moves down
+  // by as much as its highest note stands over the top line, and what follows
+  // by as much as its lowest note hangs under the bottom line, so that their
+  // heads never run into the lyrics above or the next row's swaras (middle C,
+  // the Sa of relative mode, hangs one ledger line under).
+  const offsets = notes.map(({ key }) => staffOffset(key));
+  const above = Math.max(0, ...offsets.map((offset) => -offset));
+  const below = Math.max(0, ...offsets.map((offset) => offset - 28));
+  const t = drawing.y + 4 + above;
   const bottom = t + 28;
   for (let k = 0; k < 5; k += 1) {
     line(drawing, left, t + 7 * k, drawing.widest, t + 7 * k, { "stroke-width": 1 });
   }
   label(drawing, text.clef, { x: 24, y: t + 32, "font-size": 38.5, fill: ink });
-  for (const { key, centre: c } of notes) {
+  notes.forEach(({ key, centre: c }, index) => {
     const pitchClass = ((key % 12) + 12) % 12;
-    const diatonic = (Math.floor(key / 12) - 1) * 7 + (diatonicSteps[pitchClass] ?? 0);
-    const p = bottom - (diatonic - 30) * 3.5;
+    const p = t + (offsets[index] ?? 0);
     drawing.parts.push(`<ellipse${attributes({ cx: c, cy: p, rx: 4.6, ry: 3.4, fill: ink })}/>`);
     if (sharpClasses.has(pitchClass)) {
       label(drawing, text.sharp, { x: c - 13, y: p + 4, "font-size": 12, fill: ink });
@@ -180,8 +194,8 @@ function drawStaff(drawing: Drawing, notes: readonly StaffNote[]): void {
         line(drawing, c - 7, ledger, c + 7, ledger);
       }
     }
-  }
-  drawing.y = t + 46;
+  });
+  drawing.y = t + 46 + below;
 }
 
 /**

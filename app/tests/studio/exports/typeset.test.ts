@@ -72,7 +72,18 @@ describe("renderTypesetSvg", () => {
   it("takes 41 units for a row with lyrics and 34 without, 50 more for each staff", () => {
     expect(draw(["S R", "Sa: sa _"]).height).toBe(32 + 41 + 28);
     expect(draw(["S R", "Sa: sa _"]).texts.map(({ text, y }) => [text, y])).toEqual([["S", 32], ["sa", 47], ["R", 32]]);
-    expect(draw(["western: relative", "S R", "R G"]).height).toBe(32 + 2 * (34 + 50) + 28);
+    expect(draw(["western: relative", "G M", "P D"]).height).toBe(32 + 2 * (34 + 50) + 28);
+  });
+
+  it("makes room for notes on ledger lines: the staff moves down under high notes, the next row under low ones", () => {
+    // S is middle C, one ledger line (7 units) under the staff; S++ is two (14 units) over it.
+    const low = draw(["western: relative", "S G", "G M"]);
+    expect(low.height).toBe(32 + (34 + 50 + 7) + (34 + 50) + 28);
+    expect(low.texts.filter(({ text }) => text === "G").map(({ y }) => y)).toEqual([32, 32 + 34 + 50 + 7]);
+    const high = draw(["western: relative", "S S++"]);
+    expect(high.lines.filter((line) => line.x1 === 28 && line.y1 === line.y2).map((line) => line.y1)).toEqual([84, 91, 98, 105, 112]);
+    expect(high.texts.find((text) => text.text === "𝄞")).toMatchObject({ x: 24, y: 116 });
+    expect(high.height).toBe(84 + 46 + 7 + 28);
   });
 
   it("draws sections, sangatis, extenders and konnakkol lines in order", () => {
@@ -101,18 +112,24 @@ describe("renderTypesetSvg", () => {
   });
 
   describe("the Western staff", () => {
-    // With no header and one row without lyrics the staff's top line is at 70 and its bottom line (E4) at 98.
-    const bottom = 98;
-    const heads = (lines: string[], system: NotationSystem = "carnatic") => draw(lines, system).heads.map((head) => bottom - head.cy);
+    // Heights of the note heads over the staff's bottom line (E4).
+    const heads = (lines: string[], system: NotationSystem = "carnatic") => {
+      const drawn = draw(lines, system);
+      const bottom = Math.max(...drawn.lines.filter((line) => line.x1 === 28 && line.y1 === line.y2).map((line) => line.y1));
+      return drawn.heads.map((head) => bottom - head.cy);
+    };
     const sharps = (lines: string[], system: NotationSystem = "carnatic") =>
       draw(lines, system).texts.filter((text) => text.text === "♯").map((text) => text.x + 13);
 
     it("places relative notes from middle C, on ledger lines below and above", () => {
       expect(heads(["western: relative", "S P S+ S+ S++"])).toEqual([-7, 7, 17.5, 17.5, 42]);
-      const drawn = draw(["western: relative", "S S++"]);
-      expect(drawn.lines.filter((line) => line.x2 - line.x1 === 14).map((line) => bottom - line.y1)).toEqual([-7, 35, 42]);
+      // With no header and one row without lyrics or ledger notes the staff's top line is at 70 and its bottom line at 98.
+      const drawn = draw(["western: relative", "G"]);
       expect(drawn.lines.filter((line) => line.x1 === 28 && line.y1 === line.y2).map((line) => line.y1)).toEqual([70, 77, 84, 91, 98]);
       expect(drawn.texts.find((text) => text.text === "𝄞")).toMatchObject({ x: 24, y: 102 });
+      const ledgers = draw(["western: relative", "S S++"]).lines;
+      const bottom = 112;
+      expect(ledgers.filter((line) => line.x2 - line.x1 === 14).map((line) => bottom - line.y1)).toEqual([-7, 35, 42]);
     });
 
     it("spells sharps on the note below, and starts from the sruti in absolute mode", () => {
