@@ -3,7 +3,7 @@
 // its program is installed (scripts/setup installs them all).
 
 import { DOMParser } from "@xmldom/xmldom";
-import { spawnSync } from "node:child_process";
+import { execFile, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -22,6 +22,20 @@ const lilypond = runs("lilypond", ["--version"]);
 const musescore = ["mscore3", "musescore3"].find((name) => runs("which", [name]));
 // Debian's python3-mido installs into the system interpreter.
 const python = ["/usr/bin/python3", "python3"].find((name) => runs(name, ["-c", "import mido"]));
+
+/**
+ * Runs a program without holding the test worker: LilyPond and MuseScore take
+ * a minute or more on a busy machine, past the runner's own time limit for a
+ * worker that does not answer.
+ */
+function run(command: string, args: string[], options: { cwd?: string; timeout: number; env?: NodeJS.ProcessEnv }) {
+  return new Promise<{ status: number; stdout: string; stderr: string }>((resolve) => {
+    execFile(command, args, { ...options, encoding: "utf8", maxBuffer: 64 * 1024 * 1024 }, (error, stdout, stderr) => {
+      const status = error === null ? 0 : typeof error.code === "number" ? error.code : -1;
+      resolve({ status, stdout, stderr: stderr + (error !== null && status === -1 ? String(error) : "") });
+    });
+  });
+}
 
 function title(name: string, available: unknown, tool: string): string {
   return available ? name : `${name} (skipped: ${tool} is not installed; scripts/setup installs it)`;
@@ -47,13 +61,12 @@ function writeAll(extension: string, content: (block: NotationBlock) => string |
 }
 
 describe(title("LilyPond", lilypond, "lilypond"), () => {
-  it.skipIf(!lilypond)("engraves every block of the corpus without an error or warning", () => {
+  it.skipIf(!lilypond)("engraves every block of the corpus without an error or warning", async () => {
     const sources = writeAll("ly", lilyPondText);
     // One run for the whole corpus: LilyPond is slow to start. Output goes to
     // the working folder, named after each source.
-    const result = spawnSync("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], {
+    const result = await run("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], {
       cwd: folder,
-      encoding: "utf8",
       timeout: 240_000,
     });
     expect(result.stderr + result.stdout).toBe("");
@@ -75,13 +88,12 @@ describe(title("MuseScore", musescore, "musescore3"), () => {
     }
   });
 
-  it.skipIf(!musescore)("converts every block of the corpus to PDF", () => {
+  it.skipIf(!musescore)("converts every block of the corpus to PDF", async () => {
     const sources = writeAll("musicxml", musicXmlText);
     const job = join(folder, "job.json");
     const pdfs = sources.map((source) => source.replace(/\.musicxml$/, "-musescore.pdf"));
     writeFileSync(job, JSON.stringify(sources.map((source, index) => ({ in: source, out: pdfs[index] }))));
-    const result = spawnSync(musescore ?? "", ["-j", job], {
-      encoding: "utf8",
+    const result = await run(musescore ?? "", ["-j", job], {
       timeout: 240_000,
       env: { ...process.env, QT_QPA_PLATFORM: "offscreen", XDG_RUNTIME_DIR: folder },
     });
