@@ -5,5 +5,6 @@ export default defineConfig({
   test: {
     include: ["tests/**/*.test.ts"],
     environment: "node",
+    setupFiles: ["tests/yield-between-tests.ts"],
   },
 });

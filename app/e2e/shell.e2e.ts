@@ -97,15 +97,18 @@ test("the palette opens, filters, moves and runs a command", async ({ page }) =>
   await page.keyboard.press("Control+Shift+P");
   expect(await hidden(page, "#palette")).toBe(false);
   expect(await page.inputValue("#palInput")).toBe(">");
-  // The 23 built-in commands, then the plugins' in load order.
+  // The 23 built-in commands, then the plugins' in load order: the four core plugins, the music studio's 25 and
+  // its 30 kriti templates.
   const titles = await page.locator(".pal-item .pal-main").allTextContents();
-  expect(titles.slice(23)).toEqual(["Show Tasks", "Show Backlinks", "Open today's daily note", "Open knowledge graph"]);
+  expect(titles.slice(23, 27)).toEqual(["Show Tasks", "Show Backlinks", "Open today's daily note", "Open knowledge graph"]);
+  expect(titles.length).toBe(23 + 4 + 25 + 30);
 
   await page.keyboard.type("exp");
   expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual([
     "Export to HTML",
     "Export to Word (.docx)",
     "Print / Export to PDF",
+    "Carnatic: insert example score (demo)",
   ]);
   expect(await page.locator(".pal-item.sel mark").allTextContents()).toEqual(["Exp"]);
   await page.keyboard.press("ArrowUp");
@@ -113,7 +116,7 @@ test("the palette opens, filters, moves and runs a command", async ({ page }) =>
   for (let i = 0; i < 5; i += 1) {
     await page.keyboard.press("ArrowDown");
   }
-  expect(await page.locator(".pal-item.sel .pal-main").textContent()).toBe("Print / Export to PDF");
+  expect(await page.locator(".pal-item.sel .pal-main").textContent()).toBe("Carnatic: insert example score (demo)");
 
   await page.fill("#palInput", ">zzz");
   expect(await text(page, "#palList")).toBe("No matches");

@@ -10,7 +10,9 @@
 //   entered through its index.ts, or model.ts for its pure surface;
 //   backend/records.ts is the backend's pure surface.
 // - The studio is its own chunk: outside src/studio/ it is only imported
-//   with import() or for its types.
+//   with import() or for its types, apart from its small registration
+//   (studio/plugin/index.ts), which loads with the page and so may itself
+//   import from the rest of the studio only pure modules and style sheets.
 //
 //   node scripts/check-boundaries.mjs [APP_DIR]    (exits 1 on a finding)
 
@@ -21,6 +23,10 @@ import ts from "typescript";
 
 /** Packages a pure module may import: none of them needs the DOM. */
 export const PURE_PACKAGES = ["@codemirror/state", "d3-quadtree"];
+
+/** The studio's part that loads with the page: its registration as a plugin. */
+const STUDIO_STARTUP = "studio/plugin/index.ts";
+const STUDIO_STARTUP_DIR = "studio/plugin/";
 
 const toPosix = (path) => path.split(sep).join("/");
 
@@ -147,6 +153,9 @@ export function checkBoundaries(appDir) {
   }
 
   // Features entered through their index, the studio only on demand.
+  const program = pureProgram(appDir);
+  const pure = program.getSourceFiles().filter((file) => !file.isDeclarationFile && file.fileName.startsWith(toPosix(srcDir) + "/"));
+  const pureFiles = new Set(pure.map((file) => rel(file.fileName)));
   for (const path of files) {
     const from = rel(path);
     const file = parse(path);
@@ -160,7 +169,15 @@ export function checkBoundaries(appDir) {
       }
       const to = rel(target);
       const feature = featureOf(to);
+      if (from.startsWith(STUDIO_STARTUP_DIR) && !to.startsWith(STUDIO_STARTUP_DIR) && !dynamic && !typeOnly) {
+        if (!pureFiles.has(to) && !to.endsWith(".css")) {
+          problems.push(`${shown(path)}:${line}: imports ${to}, which is not pure; ${STUDIO_STARTUP_DIR} loads with the page, load the rest of the studio with import()`);
+        }
+      }
       if (feature === featureOf(from) || feature === "") {
+        continue;
+      }
+      if (feature === "studio" && to === STUDIO_STARTUP) {
         continue;
       }
       if (feature === "studio" && !dynamic && !typeOnly) {
@@ -172,8 +189,6 @@ export function checkBoundaries(appDir) {
   }
 
   // Pure modules.
-  const program = pureProgram(appDir);
-  const pure = program.getSourceFiles().filter((file) => !file.isDeclarationFile && file.fileName.startsWith(toPosix(srcDir) + "/"));
   const importers = new Map();
   for (const file of pure) {
     for (const reference of [...file.libReferenceDirectives, ...file.typeReferenceDirectives]) {

@@ -5,7 +5,8 @@ import { backlinksPlugin } from "./backlinks";
 import { dailyNotesPlugin } from "./daily";
 import { graphViewPlugin } from "./graph";
 import type { Plugin } from "./host";
+import { carnaticPlugin } from "./studio";
 import { tasksPlugin } from "./tasks";
 
 /** Every plugin of the page, in load order. */
-export const builtinPlugins: readonly Plugin[] = [tasksPlugin, backlinksPlugin, dailyNotesPlugin, graphViewPlugin];
+export const builtinPlugins: readonly Plugin[] = [tasksPlugin, backlinksPlugin, dailyNotesPlugin, graphViewPlugin, carnaticPlugin];

@@ -3,3 +3,4 @@
 import "./plugins.css";
 
 export { builtinPlugins } from "./builtin";
+export { gridExportCss } from "./studio";

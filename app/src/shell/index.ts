@@ -4,7 +4,7 @@
 
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { callCommand, EVENTS, listen, takePendingOpen } from "../backend";
-import { builtinPlugins } from "../plugins";
+import { builtinPlugins, gridExportCss } from "../plugins";
 import { createPluginHost, currentHost, installHost, startPlugins, type ShellAccess } from "../plugins/host";
 import { actionRegistry, addAction, applyKeymap, commandListOf, installKeyHandler, runActionById } from "./actions";
 import { builtinActions, menuActions, toolbarActions } from "./builtin";
@@ -61,6 +61,7 @@ import {
   wireSideTabs,
   wireSplitters,
 } from "./frame";
+import { useGridExportCss } from "./exports";
 import { insertImageFile, wireImageInput } from "./images";
 import { closePalette, paletteOpen, wirePalette } from "./palette";
 import { scheduleAnalysis, togglePreview, wirePreview } from "./preview";
@@ -166,6 +167,8 @@ export function start(): void {
 
   wireTabKeys();
   wireFormatBars({ insertImage: () => void insertImageFile() });
+  // Exported pages carry the notation grids' style sheet, which the studio provides.
+  useGridExportCss(() => gridExportCss);
   wireImageInput(byId("editor"));
   wirePalette();
   wireSideTabs();

@@ -1,8 +1,50 @@
-// The music studio: notation, playback, exports, analysis and the practice
-// tools. Built as its own chunk and loaded on first use (see plugins/studio);
-// it adds nothing to the page yet.
+// The music studio: notation, grids, the studio's frame, score exports,
+// and the tools. Built as its own chunk and loaded on first need by the
+// studio's registration (studio/plugin), which the page loads at start-up.
 
 import type { PluginApi } from "../plugins/host";
+import { exportLilyPond, exportMidi, exportMusicXml } from "./exports/flow";
+import { openTypesetDialog } from "./exports/typeset-dialog";
+import { studioContext } from "./frame/context";
+import { reloadMusicSettings } from "./frame/settings";
+import { blockActions } from "./grid";
+import { connectStudio } from "./sound/link";
 
-/** Registers the studio with the plugin API; there is nothing to register yet. */
-export function registerStudio(_api: PluginApi): void {}
+export { runStudioCommand, openStudioSettings } from "./frame/commands";
+export { studioContext, type StudioContext } from "./frame/context";
+export {
+  fillContent, openFloatingPanel, openStudioDialog, showNotice, studioButton, studioButtonStyle, studioInputStyle,
+  trustedMarkup, type DialogContent, type DialogHandle, type TrustedMarkup,
+} from "./frame/dialog-kit";
+export {
+  defaultMusicSettings, instrumentIds, isKnownRagaName, isKnownTalaName, musicSettingsDefaults,
+  type InstrumentId, type MusicSettings,
+} from "./frame/model";
+export { renderMusicPanel } from "./frame/panel";
+export { loadMusicSettings, reloadMusicSettings, saveMusicSettings } from "./frame/settings";
+export { openMusicSettings } from "./frame/settings-dialog";
+export { studioTools, type StudioTool, type StudioToolName, type StudioTools } from "./frame/tools";
+export { exportLilyPond, exportMidi, exportMusicXml, exportTypesetPng, exportTypesetSvg, saveScore } from "./exports/flow";
+export { svgToPng } from "./exports/png";
+export { openTypesetDialog } from "./exports/typeset-dialog";
+export { renderTypesetSvg } from "./exports/typeset";
+export {
+  blockActions, carnaticPreviewTransform, gridExportCss, kritiTemplateBody, notationLintField, notationWidgetField,
+  NotationWidget, renderKonnakkolLine, renderNotationBlock, renderNotationHeader, renderNotationRow,
+  renderProvenanceBadge, starters, type BlockAction, type NotationBlockActions,
+} from "./grid";
+
+// The score exports fill their buttons' slots as soon as the studio's code is here.
+Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTypesetDialog });
+
+/**
+ * Starts the studio with the plugin API it registered with: keeps the API for
+ * every tool, lets the sound engine read the playback voice and gamaka switch
+ * from the current settings (whichever record the latest reload or the
+ * settings dialog made current), and loads the open workspace's settings.
+ */
+export function registerStudio(api: PluginApi): void {
+  studioContext.musicApi = api;
+  connectStudio(() => studioContext.musicSettings);
+  void reloadMusicSettings(api);
+}

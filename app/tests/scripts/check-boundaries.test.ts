@@ -79,4 +79,19 @@ describe("checkBoundaries", { timeout: 60_000 }, () => {
     const folder = app({ "lib/page.ts": '/// <reference lib="dom" />\nexport const title = () => document.title;\n' });
     expect(checkBoundaries(folder)).toEqual(['src/lib/page.ts: a pure module pulls in "dom" by a reference directive']);
   });
+
+  it("lets the page load the studio's registration, which may bring only pure studio modules along", () => {
+    const folder = app({
+      "studio/notation/model.ts": "export const kritis = ['Vatapi'];\n",
+      "studio/grid/render.ts": "export const render = () => document.createElement('div');\n",
+      "studio/grid/grid.css": ".cn-block { margin: 0; }\n",
+      "studio/plugin/index.ts":
+        'import "../grid/grid.css";\nimport { kritis } from "../notation/model";\nimport { render } from "../grid/render";\n' +
+        "export const plugin = { kritis, render };\n",
+      "plugins/studio/index.ts": 'import { plugin } from "../../studio/plugin";\nexport const carnatic = plugin;\n',
+    });
+    expect(checkBoundaries(folder)).toEqual([
+      "src/studio/plugin/index.ts:3: imports studio/grid/render.ts, which is not pure; studio/plugin/ loads with the page, load the rest of the studio with import()",
+    ]);
+  });
 });

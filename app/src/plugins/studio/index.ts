@@ -1,6 +1,16 @@
 // The page's way into the music studio. The studio is built as its own chunk
 // and fetched the first time something asks for it, so the notes editor
-// starts without it; nothing outside the studio imports it any other way.
+// starts without it; its registration as the plugin "carnatic" is small and
+// loads with the page.
+
+import { createCarnaticPlugin } from "../../studio/plugin";
+
+/**
+ * The grid style sheet that exported HTML pages carry in their head, so that
+ * grids look right without the interface's sheet. Loads with the page: an
+ * export needs it whether or not the studio has been fetched.
+ */
+export { gridExportCss } from "../../studio/plugin";
 
 /** The studio's export surface, once loaded. */
 export type Studio = typeof import("../../studio");
@@ -15,3 +25,6 @@ export function loadStudio(): Promise<Studio> {
   });
   return loading;
 }
+
+/** The built-in plugin "carnatic": the music studio. */
+export const carnaticPlugin = createCarnaticPlugin(loadStudio);

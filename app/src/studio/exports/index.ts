@@ -8,3 +8,5 @@ export { escapeXmlText } from "./xml";
 export { lilyPondDuration, lilyPondPitch, lilyPondQuote, lilyPondText } from "./lilypond";
 export { provenanceText } from "./provenance";
 export { exportTexts } from "./strings";
+export { renderTypesetSvg } from "./typeset";
+export { scoreFormats, typesetTexts, type ScoreFormat } from "./strings";

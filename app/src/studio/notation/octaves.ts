@@ -4,7 +4,6 @@
 import { notationLines, type NotationLine } from "./lines";
 import { ragaByName } from "./lookup";
 import { swaraSemitone } from "./pitch";
-import { splitBars } from "./tokenize";
 import type { NotationBlock } from "./types";
 
 /**
@@ -19,7 +18,8 @@ export function usesLowerCaseConvention(text: string): boolean {
 /** `usesLowerCaseConvention` over lines already classified. */
 export function linesUseLowerCase(lines: readonly NotationLine[]): boolean {
   for (const line of lines) {
-    if (line.kind === "swaras" && splitBars(line.rest).some((token) => /[srgmpdn]/.test(token))) {
+    // A token is the line cut at blanks and bars, none of which is such a letter.
+    if (line.kind === "swaras" && /[srgmpdn]/.test(line.rest)) {
       return true;
     }
   }

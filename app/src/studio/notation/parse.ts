@@ -2,8 +2,8 @@
 
 import { notationLines } from "./lines";
 import { autoOctave, autoOctaveEnabled, linesUseLowerCase } from "./octaves";
-import { tokenizeKonnakkolLine, tokenizeSwaraLine } from "./tokenize";
-import type { NotationBlock, NotationMeta, NotationRow, NotationSystem } from "./types";
+import { tokenizeKonnakkolLine, tokenizeSwaraLine, type SwaraLineOptions } from "./tokenize";
+import type { NotationBlock, NotationCell, NotationMeta, NotationRow, NotationSystem } from "./types";
 
 // Gives a lyric or meaning line's words to the row's note cells in order
 // (extenders included, bars skipped); cells past the last word get "".
@@ -16,6 +16,25 @@ function attachWords(row: NotationRow, rest: string, field: "lyric" | "meaning")
       next += 1;
     }
   }
+}
+
+// Tokenized swara lines by their text and options. The editor parses a block
+// again on every keystroke, and all its lines but one are as before; each
+// parse gets copies, since lyrics, meanings and auto-octave fill the cells in.
+const tokenized = new Map<string, readonly NotationCell[]>();
+const tokenizedLimit = 20_000;
+
+function tokenizeRow(rest: string, options: SwaraLineOptions): NotationCell[] {
+  const key = `${options.lowerCase ? "l" : "-"}${options.hindustani ? "h" : "-"}${rest}`;
+  let cells = tokenized.get(key);
+  if (cells === undefined) {
+    cells = tokenizeSwaraLine(rest, options);
+    if (tokenized.size >= tokenizedLimit) {
+      tokenized.clear();
+    }
+    tokenized.set(key, cells);
+  }
+  return cells.map((cell) => ({ ...cell }));
 }
 
 /**
@@ -71,7 +90,7 @@ export function parseNotationBlock(text: string, system: NotationSystem = "carna
         break;
       case "swaras":
         endRow();
-        row = { kind: "row", cols: tokenizeSwaraLine(line.rest, options), hasLyric: false, hasMeaning: false };
+        row = { kind: "row", cols: tokenizeRow(line.rest, options), hasLyric: false, hasMeaning: false };
         break;
     }
   }

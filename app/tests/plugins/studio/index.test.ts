@@ -6,5 +6,6 @@ describe("loadStudio", () => {
     const first = loadStudio();
     expect(loadStudio()).toBe(first);
     expect(typeof (await first).registerStudio).toBe("function");
-  });
+    // The first import transforms the whole studio, which takes seconds on a busy machine.
+  }, 60_000);
 });

@@ -23,6 +23,20 @@ const musescore = ["mscore3", "musescore3"].find((name) => runs("which", [name])
 // Debian's python3-mido installs into the system interpreter.
 const python = ["/usr/bin/python3", "python3"].find((name) => runs(name, ["-c", "import mido"]));
 
+/**
+ * Runs a program without holding the test worker: LilyPond and MuseScore take
+ * a minute or more on a busy machine, past the runner's own time limit for a
+ * worker that does not answer.
+ */
+function run(command: string, args: string[], options: { cwd?: string; timeout: number; env?: NodeJS.ProcessEnv }) {
+  return new Promise<{ status: number; stdout: string; stderr: string }>((resolve) => {
+    execFile(command, args, { ...options, encoding: "utf8", maxBuffer: 64 * 1024 * 1024 }, (error, stdout, stderr) => {
+      const status = error === null ? 0 : typeof error.code === "number" ? error.code : -1;
+      resolve({ status, stdout, stderr: stderr + (error !== null && status === -1 ? String(error) : "") });
+    });
+  });
+}
+
 function title(name: string, available: unknown, tool: string): string {
   return available ? name : `${name} (skipped: ${tool} is not installed; scripts/setup installs it)`;
 }
@@ -50,14 +64,12 @@ describe(title("LilyPond", lilypond, "lilypond"), () => {
   it.skipIf(!lilypond)("engraves every block of the corpus without an error or warning", async () => {
     const sources = writeAll("ly", lilyPondText);
     // One run for the whole corpus: LilyPond is slow to start. Output goes to
-    // the working folder, named after each source. Run without blocking the
-    // test worker, whose messages to the runner time out after a minute.
-    const result = await new Promise<{ status: number | null; output: string }>((resolve) => {
-      execFile("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], { cwd: folder, encoding: "utf8", timeout: 240_000 }, (error, stdout, stderr) =>
-        resolve({ status: error ? (typeof error.code === "number" ? error.code : null) : 0, output: stderr + stdout }),
-      );
+    // the working folder, named after each source.
+    const result = await run("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], {
+      cwd: folder,
+      timeout: 240_000,
     });
-    expect(result.output).toBe("");
+    expect(result.stderr + result.stdout).toBe("");
     expect(result.status).toBe(0);
     for (const { name } of corpus) {
       expect(statSync(join(folder, `${name}.pdf`)).size, name).toBeGreaterThan(1000);
@@ -76,13 +88,12 @@ describe(title("MuseScore", musescore, "musescore3"), () => {
     }
   });
 
-  it.skipIf(!musescore)("converts every block of the corpus to PDF", () => {
+  it.skipIf(!musescore)("converts every block of the corpus to PDF", async () => {
     const sources = writeAll("musicxml", musicXmlText);
     const job = join(folder, "job.json");
     const pdfs = sources.map((source) => source.replace(/\.musicxml$/, "-musescore.pdf"));
     writeFileSync(job, JSON.stringify(sources.map((source, index) => ({ in: source, out: pdfs[index] }))));
-    const result = spawnSync(musescore ?? "", ["-j", job], {
-      encoding: "utf8",
+    const result = await run(musescore ?? "", ["-j", job], {
       timeout: 240_000,
       env: { ...process.env, QT_QPA_PLATFORM: "offscreen", XDG_RUNTIME_DIR: folder },
     });

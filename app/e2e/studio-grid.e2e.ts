@@ -1,0 +1,145 @@
+// The music studio's grids in the page: live under notation blocks in the
+// editor, with wrong swaras underlined; in rendered HTML through the preview
+// transform; and in an exported page, styled by the export sheet alone.
+
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import type { Page } from "playwright-core";
+import { expect, test } from "./fixtures";
+import { openCard, openFolder, text } from "./notes";
+import { exposeStudio, liveGrids, TWO_SYSTEMS } from "./studio-notes";
+
+const shots = process.env.ORLUMI_SCREENSHOTS;
+
+test.scoped({ notes: { "Practice.md": TWO_SYSTEMS } });
+
+/** Swara texts of a grid, with "!" after those marked as outside the raga. */
+const swaras = (page: Page, index: number) =>
+  liveGrids(page)
+    .nth(index)
+    .locator(".cn-sw")
+    .evaluateAll((cells) => cells.map((cell) => cell.textContent + (cell.classList.contains("cn-bad") ? "!" : "")).join(" "));
+
+test("each notation block shows its grid under it in the editor, with wrong swaras underlined", async ({ page, bridge, workspace }) => {
+  await openFolder(page, bridge, workspace);
+  await openCard(page, "Practice", "Practice.md");
+  await expect.poll(() => liveGrids(page).count()).toBe(2);
+
+  expect(await swaras(page, 0)).toBe("S R G P D P G R S S R G P D P G R S G P D S S D P G R M!");
+  expect(await liveGrids(page).nth(0).locator(".cn-sangati").textContent()).toBe("Sangati 1");
+  expect(await liveGrids(page).nth(0).locator(".cn-warn li").allTextContents()).toEqual(["M not in Mohanam"]);
+  expect(await liveGrids(page).nth(1).locator(".cn-kriya").textContent()).toBe("× · · ·  |  2 · · ·  |  0 · · ·  |  3 · · ·");
+  expect(await liveGrids(page).nth(1).locator(".cn-tivra").count()).toBe(2);
+  // Only the Carnatic block is linted: one mark, on the M of Mohanam's last line.
+  const marks = page.locator("#editor .cm-cn-bad");
+  expect(await marks.count()).toBe(1);
+  expect([await marks.textContent(), await marks.getAttribute("title")]).toEqual(["M", "M not in Mohanam"]);
+
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    await page.setViewportSize({ width: 1280, height: 900 });
+    for (const theme of ["light", "dark"]) {
+      if (theme === "dark") await page.click("#theme");
+      await liveGrids(page).first().scrollIntoViewIfNeeded();
+      await page.screenshot({ path: join(shots, `editor-${theme}.png`) });
+      await liveGrids(page).first().screenshot({ path: join(shots, `grid-carnatic-${theme}.png`) });
+      await liveGrids(page).nth(1).screenshot({ path: join(shots, `grid-hindustani-${theme}.png`) });
+    }
+  }
+
+  // Typing in one block redraws only the row it changed; the other grid is left alone.
+  const probe = (selector: string) =>
+    page.locator(selector).evaluateAll((elements) => elements.map((element) => (element as HTMLElement).dataset.probe ?? "new").join(" "));
+  await page.locator("#editor .cn-inline, #editor .cn-inline .cn-grid > *").evaluateAll((elements) =>
+    elements.forEach((element) => ((element as HTMLElement).dataset.probe = "kept")),
+  );
+  await page.locator("#editor .cm-line", { hasText: "R M ||" }).click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(" N");
+  await expect.poll(() => swaras(page, 0)).toMatch(/R M! N!$/);
+  expect(await probe("#editor .cn-inline")).toBe("kept kept");
+  // Pallavi, its row, the sangati and its row stay; the changed row is new, and so is the konnakkol line (its button holds the block).
+  expect(await probe("#editor .cn-inline >> nth=0 >> .cn-grid > *")).toBe("kept kept kept kept kept new new");
+  expect(await probe("#editor .cn-inline >> nth=1 >> .cn-grid > *")).toBe("kept");
+  expect(await marks.allTextContents()).toEqual(["M", "N"]);
+  // A click on a grid leaves the cursor where it was.
+  await liveGrids(page).nth(1).locator(".cn-row").click();
+  await page.keyboard.type("3");
+  await expect.poll(() => marks.allTextContents()).toEqual(["M", "N3"]);
+});
+
+test("rendered notation blocks become grids; an exported page shows them styled without the interface", async ({ page, ipc, browser, workspace }) => {
+  // Beside the two blocks, one that uses every mark a grid can show.
+  const marks = [
+    "```carnatic", "raga: Kalyani", "tala: Rupaka", "western: absolute", "sruti: D4", "provenance: ai-generated-draft (from memory)", "",
+    "Sw: S+ R++ G- M-- | P~ ( D ( N ) ) , ||", "Sa: ka _ ly a | ni va ra ||", "Me: the_first _ word x | y z _ ||", "```",
+  ].join("\n");
+  const note = `${TWO_SYSTEMS}\n${marks}\n\n\`\`\`js\nconst kept = true;\n\`\`\`\n`;
+  await exposeStudio(page);
+
+  // The preview's last step, on the back end's rendering of the note.
+  const fragment = await ipc.invoke<string>("render_fragment", { text: note });
+  expect(fragment.ok).toBe(true);
+  const shown = await page.evaluate((html) => {
+    const root = document.createElement("div");
+    root.className = "studio-preview-probe";
+    root.style.cssText = "position:fixed;inset:46px 0 0 0;overflow:auto;padding:16px 28px;background:var(--bg);color:var(--fg);z-index:50";
+    root.innerHTML = html;
+    document.body.append(root);
+    (globalThis as unknown as { studio: { carnaticPreviewTransform(root: HTMLElement): void } }).studio.carnaticPreviewTransform(root);
+    return {
+      grids: root.querySelectorAll(".cn-block").length,
+      code: [...root.querySelectorAll("pre code")].map((code) => code.className),
+      headers: [...root.querySelectorAll(".cn-block > .cn-metawrap, .cn-block > .cn-head")].length,
+    };
+  }, fragment.ok ? fragment.value : "");
+  expect(shown).toEqual({ grids: 3, code: ["language-js"], headers: 3 });
+  if (shots) {
+    await page.setViewportSize({ width: 1100, height: 1000 });
+    for (const theme of ["light", "dark"]) {
+      if (theme === "dark") await page.click("#theme");
+      await page.screenshot({ path: join(shots, `preview-${theme}.png`) });
+      await page.locator(".studio-preview-probe .cn-block").nth(2).screenshot({ path: join(shots, `grid-marks-${theme}.png`) });
+    }
+  }
+
+  // The exported page: the transforms on its body, the export sheet in its head.
+  const rendered = await ipc.invoke<string>("render_html", { source: note });
+  const exported = await page.evaluate((html) => {
+    const studio = (globalThis as unknown as { studio: { carnaticPreviewTransform(root: HTMLElement): void; gridExportCss: string } }).studio;
+    const doc = new DOMParser().parseFromString(html, "text/html");
+    studio.carnaticPreviewTransform(doc.body);
+    const style = doc.createElement("style");
+    style.textContent = studio.gridExportCss;
+    doc.head.append(style);
+    return `<!doctype html>\n${doc.documentElement.outerHTML}`;
+  }, rendered.ok ? rendered.value : "");
+  const file = join(workspace, "Practice.html");
+  writeFileSync(file, exported);
+
+  const offline = await browser.newPage();
+  const fetched: string[] = [];
+  await offline.route("**/*", (route) => {
+    fetched.push(route.request().url());
+    return route.request().url().startsWith("file:") ? route.continue() : route.abort();
+  });
+  await offline.goto(pathToFileURL(file).href);
+  const style = (selector: string, property: string) =>
+    offline.locator(selector).first().evaluate((element, name) => getComputedStyle(element).getPropertyValue(name), property);
+  expect(await offline.locator(".cn-block").count()).toBe(3);
+  expect(await style(".cn-block", "background-color")).toBe("rgb(247, 249, 251)");
+  expect(await style(".cn-sw", "color")).toBe("rgb(18, 35, 59)");
+  expect(await style(".cn-section", "color")).toBe("rgb(46, 111, 158)");
+  expect(await style(".cn-grid", "display")).toBe("flex");
+  expect(await style(".cn-s1", "border-bottom-style")).toBe("solid");
+  expect(await style(".cn-tara", "position")).toBe("relative");
+  expect(await offline.locator("pre code.language-js").textContent()).toBe("const kept = true;");
+  expect(fetched.filter((url) => !url.startsWith("file:"))).toEqual([]);
+  if (shots) {
+    await offline.setViewportSize({ width: 1000, height: 1100 });
+    await offline.screenshot({ path: join(shots, "exported-page.png"), fullPage: true });
+  }
+  await offline.close();
+  expect(await text(page, "#status")).not.toMatch(/error/);
+});

@@ -1,0 +1,57 @@
+// Notes and steps shared by the music studio's end-to-end tests.
+
+import { readdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { distPath } from "./fixtures";
+
+/** A note with a Carnatic block (a swara outside its raga, a sangati, a konnakkol line) and a Hindustani one. */
+export const TWO_SYSTEMS = [
+  "# Practice",
+  "",
+  "Two blocks, one of each system.",
+  "",
+  "```carnatic",
+  "raga: Mohanam",
+  "tala: Adi",
+  "composer: Tyagaraja",
+  "kriti: Nannu Palimpa",
+  "sruti: C4",
+  "",
+  "section: Pallavi",
+  "Sw: S R G ( P D ) | P G | R S ||",
+  "Sa: nan nu pa li mpa | na da | chi vi ||",
+  "sangati:",
+  "Sw: S R G ( P D+ ) | P G | R S ||",
+  "section: Anupallavi",
+  "Sw: G P D S+ | ( S+ D P ) G | R M ||",
+  "Ko: Ta Ka Dhi Mi | Ta Ka | Ta Ki ||",
+  "```",
+  "",
+  "```hindustani",
+  "raga: Yaman",
+  "taal: Teentaal",
+  "tempo: 80",
+  "",
+  "Sw: N- R G M | D N S+ - | S+ N D P | M G R S ||",
+  "```",
+  "",
+].join("\n");
+
+/** The studio chunk's address in the served page. */
+export function studioChunk(): string {
+  const chunk = readdirSync(join(distPath(), "assets")).find((name) => /^studio-[A-Z0-9]+\.js$/.test(name));
+  if (chunk === undefined) {
+    throw new Error("no studio chunk in the build");
+  }
+  return `/assets/${chunk}`;
+}
+
+/** Loads the studio's chunk into the page as `globalThis.studio` (the page's own loader gets the same module). */
+export async function exposeStudio(page: Page): Promise<void> {
+  // Given as text: the test runner would rewrite an import() in a function.
+  await page.evaluate(`import(${JSON.stringify(studioChunk())}).then((module) => { globalThis.studio = module; })`);
+}
+
+/** The live grids of the main editor. */
+export const liveGrids = (page: Page) => page.locator("#editor .cm-content .cn-block.cn-inline");

@@ -1,0 +1,351 @@
+// @vitest-environment jsdom
+// The rendered grid's structure: header, kriya line, buttons, cells with
+// their classes, sections and sangatis, lyrics, Western line and advisories.
+
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { blockActions, renderNotationBlock } from "../../../src/studio/grid";
+import { updateNotationBlock } from "../../../src/studio/grid/render";
+import { parseNotationBlock, type NotationSystem } from "../../../src/studio/notation";
+
+function render(lines: string[], system: NotationSystem = "carnatic"): HTMLElement {
+  return renderNotationBlock(parseNotationBlock(lines.join("\n"), system));
+}
+
+const texts = (root: Element, selector: string): string[] =>
+  [...root.querySelectorAll(selector)].map((element) => element.textContent ?? "");
+
+const headerRows = (root: Element): [string, string][] =>
+  [...root.querySelectorAll(".cn-meta tr")].map((row) => [row.children[0]?.textContent ?? "", row.children[1]?.textContent ?? ""]);
+
+afterEach(() => {
+  for (const key of Object.keys(blockActions)) {
+    delete blockActions[key as keyof typeof blockActions];
+  }
+});
+
+describe("the header", () => {
+  it.each([
+    ["a raga and a tala alone give one compact line", ["raga: Mohanam", "tala: Adi"], "Mohanam · janya  ·  Tala Adi (8)"],
+    ["a melakarta names its number", ["raga: Kalyani", "tala: Rupaka"], "Kalyani · mela 65  ·  Tala Rupaka (6)"],
+    ["an unknown raga and tala are shown bare", ["raga: Nowhere", "tala: Somewhere"], "Nowhere  ·  Tala Somewhere"],
+    ["a tempo shows with a digit only", ["tala: Adi", "tempo: fast"], "Tala Adi (8)"],
+    ["a sruti frequency is rounded", ["sruti: 440", "tempo: 96bpm"], "96bpm bpm  ·  Sa 440 (440 Hz)"],
+    ["a note name without octave has no frequency", ["sruti: C"], "Sa C"],
+    ["the Kriti scaffold's empty values count as absent", ["raga: ", "tala: Adi", "composer: ", "kriti: "], "Tala Adi (8)"],
+  ])("%s", (_name, lines, line) => {
+    const root = render(lines);
+    expect(root.querySelector(".cn-meta")).toBeNull();
+    expect(texts(root, ".cn-head")).toEqual([line]);
+  });
+
+  it("switches to the table when the block names a work, with the tala's name, angas and count", () => {
+    expect(headerRows(render(["raga: Mohanam", "tala: Adi", "composer: Tyagaraja", "sruti: C4", "tempo: 72"]))).toEqual([
+      ["Composer", "Tyagaraja"],
+      ["Raga", "Mohanam · janya of mela 28"],
+      ["Tala", "Adi"],
+      ["Tala name", "Chatushra-jaati Triputa tala"],
+      ["Tala angas", "Laghu-1, Drutam-2"],
+      ["Tala count", "4 + 2 + 2 = 8"],
+      ["Tempo", "72 bpm"],
+      ["Sruti", "Sa C4 (262 Hz)"],
+    ]);
+    expect(headerRows(render(["title: Study", "raga: Kalyani", "tala: Jhampa", "deity: Rama", "language: Telugu"]))).toEqual([
+      ["Kriti", "Study"],
+      ["Raga", "Kalyani · mela 65"],
+      ["Tala", "Jhampa"],
+      ["Tala name", "Misra-jaati Jhampa tala"],
+      ["Tala angas", "Laghu-1, Anudrutam-1, Drutam-1"],
+      ["Tala count", "7 + 1 + 2 = 10"],
+      ["Language", "Telugu"],
+      ["God", "Rama"],
+    ]);
+    expect(headerRows(render(["type: Kriti", "tala: Misra Chapu"]))).toEqual([
+      ["Type", "Kriti"],
+      ["Tala", "Misra Chapu"],
+      ["Tala count", "3 + 4 = 7"],
+    ]);
+  });
+
+  it("shows a Hindustani raga's thaat, vadi, samay and the taal's theka; its compact line has no sruti", () => {
+    expect(headerRows(render(["raga: Yaman", "taal: Teentaal", "sruti: D4"], "hindustani"))).toEqual([
+      ["Raga", "Yaman · Kalyan thaat"],
+      ["Vadi · Samvadi", "G · N"],
+      ["Samay", "Evening (first quarter of night)"],
+      ["Taal", "Teentaal — 16 matras (4+4+4+4)"],
+      ["Theka", "Dha Dhin Dhin Dha Dha Dhin Dhin Dha Dha Tin Tin Ta Ta Dhin Dhin Dha"],
+      ["Sruti (Sa)", "D4 (294 Hz)"],
+    ]);
+    expect(texts(render(["raga: Yaman", "taal: Nowhere", "tempo: 60", "sruti: D4"], "hindustani"), ".cn-head")).toEqual([
+      "Yaman · Kalyan  ·  Taal Nowhere  ·  60 bpm",
+    ]);
+  });
+
+  it("draws the provenance badge after the table or at the end of the line, and none for an unknown key", () => {
+    const draft = render(["raga: Mohanam", "provenance: ai-generated-draft (from memory)"]);
+    const badge = draft.querySelector(".cn-head .cn-prov") as HTMLElement;
+    expect(badge.textContent).toBe("⚠ AI draft — not the traditional tune");
+    expect(badge.title).toBe("from memory");
+    const table = render(["kriti: K", "provenance: user-authored"]);
+    expect(table.querySelector(".cn-metawrap > .cn-head > .cn-prov")?.textContent).toBe("User-authored");
+    expect(render(["raga: Mohanam", "provenance: unknown-source"]).querySelector(".cn-prov")).toBeNull();
+    expect(render(["provenance: pd-source"]).querySelector(".cn-head")?.textContent).toBe("Public domain");
+    expect(render(["S R G"]).querySelector(".cn-head")).toBeNull();
+  });
+
+  it("puts header values in as text", () => {
+    const root = render(["kriti: <img src=x onerror=alert(1)>", "composer: <b>bold</b>"]);
+    expect(root.querySelector("img, b")).toBeNull();
+    expect(headerRows(root)[0]).toEqual(["Kriti", "<img src=x onerror=alert(1)>"]);
+  });
+});
+
+describe("the kriya line", () => {
+  it.each([
+    ["a Hindustani taal shows its marks without konnakkol", ["taal: Teentaal", "S R G M"], "hindustani", "× · · ·  |  2 · · ·  |  0 · · ·  |  3 · · ·"],
+    ["a Carnatic tala shows the hand pattern when the block has konnakkol", ["tala: Adi", "Ko: Ta Ka"], "carnatic", "👏  2  3  4  👏  ✋  👏  ✋"],
+    ["a chapu tala claps each group", ["tala: Khanda Chapu", "Ko: Ta"], "carnatic", "👏  ·  👏  ·  ·"],
+    ["a Carnatic block without konnakkol has none", ["tala: Adi", "S R G M"], "carnatic", undefined],
+    ["an unknown tala has none", ["tala: Nowhere", "Ko: Ta"], "carnatic", undefined],
+  ] as const)("%s", (_name, lines, system, line) => {
+    const kriya = render([...lines], system).querySelector(".cn-kriya");
+    expect(kriya?.textContent).toBe(line);
+  });
+});
+
+describe("the buttons", () => {
+  const fill = (): void => {
+    const noop = vi.fn();
+    Object.assign(blockActions, {
+      playBlock: noop, exportMidi: noop, exportLilyPond: noop, exportMusicXml: noop, exportWav: noop,
+      openTypesetDialog: noop, openTransformDialog: noop, openSahityaEditor: noop, openPracticeRoom: noop,
+    });
+  };
+
+  it("draws every filled slot in order, the play button with its speed control", () => {
+    fill();
+    const root = render(["S R G M"]);
+    expect(texts(root, ".cn-btns > .cn-btn")).toEqual([
+      "▶ Play", "⬇ MIDI", "⬇ LilyPond", "⬇ MusicXML", "⬇ WAV", "⎙ Print/PDF", "▦ Typeset", "⇄ Transform", "✎ Sahitya", "🎯 Practice",
+    ]);
+    expect(root.querySelector(".cn-btns > .cn-speed")?.previousElementSibling?.textContent).toBe("▶ Play");
+  });
+
+  it("leaves out the buttons of empty slots, and all of them for a block without notes", () => {
+    blockActions.exportMidi = vi.fn();
+    expect(texts(render(["S R G M"]), ".cn-btn")).toEqual(["⬇ MIDI", "⎙ Print/PDF"]);
+    expect(render(["S R G M"]).querySelector(".cn-speed")).toBeNull();
+    fill();
+    const scaffold = render(["tala: Adi", "section: Pallavi", "Sw: ", "Sa: ", "section: Anupallavi", ", , ;"]);
+    expect(scaffold.querySelector(".cn-btns")).toBeNull();
+    expect(texts(scaffold, ".cn-section")).toEqual(["Pallavi", "Anupallavi"]);
+  });
+
+  it("hands the block and the slider's speed to the player, and stops whatever plays", () => {
+    let playing = false;
+    const playBlock = vi.fn(() => (playing = true));
+    const stopPlayback = vi.fn(() => (playing = false));
+    Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying: () => playing });
+    const root = render(["S R G M"]);
+    const play = root.querySelector(".cn-btn") as HTMLButtonElement;
+    const range = root.querySelector(".cn-speed input") as HTMLInputElement;
+    range.value = "1.25";
+    range.dispatchEvent(new Event("input"));
+    expect(root.querySelector(".cn-speed-v")?.textContent).toBe("1.25×");
+    play.click();
+    expect(playBlock).toHaveBeenCalledWith(expect.objectContaining({ items: expect.any(Array) }), 1.25, undefined, undefined, false, root);
+    expect(play.textContent).toBe("■ Stop");
+    play.click();
+    expect(stopPlayback).toHaveBeenCalledOnce();
+    expect(play.textContent).toBe("▶ Play");
+    expect(playBlock).toHaveBeenCalledOnce();
+  });
+
+  it("puts the play button back once the player has finished", () => {
+    vi.useFakeTimers();
+    let playing = false;
+    Object.assign(blockActions, { playBlock: () => (playing = true), isBlockPlaying: () => playing });
+    const play = render(["S"]).querySelector(".cn-btn") as HTMLButtonElement;
+    play.click();
+    vi.advanceTimersByTime(600);
+    expect(play.textContent).toBe("■ Stop");
+    playing = false;
+    vi.advanceTimersByTime(300);
+    expect(play.textContent).toBe("▶ Play");
+    vi.useRealTimers();
+  });
+
+  it("exports the block it was drawn from", () => {
+    const exportMidi = vi.fn();
+    blockActions.exportMidi = exportMidi;
+    const block = parseNotationBlock("raga: Mohanam\nS R G", "carnatic");
+    (renderNotationBlock(block).querySelector(".cn-btn") as HTMLButtonElement).click();
+    expect(exportMidi).toHaveBeenCalledWith(block);
+  });
+});
+
+describe("the grid", () => {
+  it("draws one swara span per note cell that is not an extender, with its classes in order", () => {
+    const root = render(["S+ R++ G- M-- P~ ( D ( N ) ) , ; S3 xyz"]);
+    expect([...root.querySelectorAll(".cn-swaras > span")].map((span) => [span.textContent, span.className])).toEqual([
+      ["S", "cn-sw cn-tara"],
+      ["R", "cn-sw cn-tara cn-tara2"],
+      ["G", "cn-sw cn-mandra"],
+      ["M", "cn-sw cn-mandra cn-mandra2"],
+      ["P", "cn-sw cn-gamaka"],
+      ["D", "cn-sw cn-s1"],
+      ["N", "cn-sw cn-s2"],
+      [",", "cn-dur"],
+      [";", "cn-dur"],
+      ["S", "cn-sw"],
+      [",", "cn-dur"],
+      [",", "cn-dur"],
+      ["XYZ", "cn-sw cn-bad"],
+    ]);
+    expect(root.querySelectorAll(".cn-sw")).toHaveLength(9);
+    expect((root.querySelector(".cn-bad") as HTMLElement).title).toBe('Unknown swara "XYZ"');
+  });
+
+  it("marks swaras outside the raga with the message as their title, and lists each message once", () => {
+    const root = render(["raga: Mohanam", "S R G M P M"]);
+    const bad = [...root.querySelectorAll<HTMLElement>(".cn-sw.cn-bad")];
+    expect(bad.map((span) => [span.textContent, span.title])).toEqual([
+      ["M", "M not in Mohanam"],
+      ["M", "M not in Mohanam"],
+    ]);
+    expect(texts(root, ".cn-warn-head")).toEqual(["⚠ 1 advisory note"]);
+    expect(texts(root, ".cn-warn li")).toEqual(["M not in Mohanam"]);
+    expect(texts(render(["raga: Mohanam", "tala: Adi", "S R G M | x ||"]), ".cn-warn-head")).toEqual(["⚠ 3 advisory notes"]);
+  });
+
+  it("marks Hindustani komal and tivra swaras", () => {
+    const classes = [...render(["raga: Yaman", "S r g M d n"], "hindustani").querySelectorAll(".cn-sw")].map((span) => span.className);
+    expect(classes).toEqual([
+      "cn-sw", "cn-sw cn-bad cn-komal", "cn-sw cn-bad cn-komal", "cn-sw cn-tivra", "cn-sw cn-bad cn-komal", "cn-sw cn-bad cn-komal",
+    ]);
+  });
+
+  it("draws bars in every line of a row, lyrics and meanings cell for cell", () => {
+    const root = render(["S R | G , ||", "Sa: sa _ | ga", "Me: the_word _ | x"]);
+    const row = root.querySelector(".cn-row") as HTMLElement;
+    expect(row.className).toBe("cn-row");
+    expect([...row.children].map((line) => line.className)).toEqual(["cn-line cn-swaras", "cn-line cn-lyrics", "cn-line cn-meaning"]);
+    expect([...row.querySelectorAll(".cn-lyrics > span")].map((span) => span.textContent)).toEqual(["sa", "", "", "ga", "", ""]);
+    expect(texts(row, ".cn-meaning > .cn-mean")).toEqual(["the word", "", "x", ""]);
+    for (const line of row.children) {
+      expect([...line.querySelectorAll(".cn-bar")].map((bar) => bar.className)).toEqual(["cn-bar", "cn-bar cn-dbar"]);
+    }
+    expect(render(["S R"]).querySelector(".cn-row")?.className).toBe("cn-row cn-row-flow");
+  });
+
+  it("numbers empty sangati headings per section and marks only the swaras a sangati changes", () => {
+    const root = render([
+      "section: Pallavi", "S R G M", "sangati:", "S R P M", "sangati:", "S R P M D", "sangati: Last", "S R P M",
+      "section: Anupallavi", "sangati:", "S",
+    ]);
+    expect(texts(root, ".cn-sangati")).toEqual(["Sangati 1", "Sangati 2", "Last", "Sangati 1"]);
+    const diffs = [...root.querySelectorAll(".cn-row")].map((row) =>
+      [...row.querySelectorAll(".cn-sw")].map((span) => (span.classList.contains("cn-diff") ? "!" : ".")).join(""),
+    );
+    expect(diffs).toEqual(["....", "..!.", ".....", "....", "."]);
+  });
+
+  it("writes Western note names under the swaras", () => {
+    const names = (lines: string[]) => texts(render(lines), ".cn-west");
+    expect(names(["raga: Mayamalavagowla", "western: relative", "S R G , P-"])).toEqual(["C", "C♯", "E", "", "G"]);
+    expect(names(["western: absolute", "sruti: D4", "S P"])).toEqual(["D", "A"]);
+    expect(names(["western: on", "raga: Kalyani", "S R M xyz"])).toEqual(["C", "D", "F♯", ""]);
+    expect(names(["western: on", "sruti: 440", "S G"])).toEqual(["A", "C♯"]);
+    expect(texts(render(["western: on", "S r M", "raga: Yaman"], "hindustani"), ".cn-west")).toEqual(["C", "C♯", "F♯"]);
+    expect(texts(render(["western: relative", "S"]), ".cn-west-note")).toEqual([
+      "Western notes · relative · Sa = C (relative) — derived from swaras; gamakas shown as base pitch, verify by ear.",
+    ]);
+    expect(texts(render(["western: absolute", "S"]), ".cn-west-note")[0]).toMatch(/· absolute · Sa unknown → C — /);
+    expect(texts(render(["western: absolute", "sruti: D4", "S"]), ".cn-west-note")[0]).toMatch(/· Sa = D4 — /);
+    expect(render(["S"]).querySelector(".cn-western, .cn-west-note")).toBeNull();
+  });
+
+  it("draws konnakkol lines with bars, accents and rests, and their play button only with playback", () => {
+    const line = render(["Ko: Ta ka - | T3 ||"]).querySelector(".cn-konnakkol") as HTMLElement;
+    expect([...line.children].map((child) => [child.className, child.textContent])).toEqual([
+      ["cn-sollu cn-sollu-acc", "Ta"],
+      ["cn-sollu", "ka"],
+      ["cn-sollu", "·"],
+      ["cn-bar", ""],
+      ["cn-sollu cn-sollu-acc", "Ta"],
+      ["cn-sollu", "Ki"],
+      ["cn-sollu", "Ta"],
+      ["cn-bar cn-dbar", ""],
+    ]);
+    expect((line.children[2] as HTMLElement).style.opacity).toBe("0.45");
+    const playKonnakkolLine = vi.fn();
+    blockActions.playKonnakkolLine = playKonnakkolLine;
+    const played = render(["gati: 4", "Ko(3): Ta Ki"]).querySelector(".cn-konnakkol .cn-kb") as HTMLButtonElement;
+    expect([played.textContent, played.title]).toEqual(["▶", "play konnakkol"]);
+    played.click();
+    expect(playKonnakkolLine).toHaveBeenCalledWith(
+      [expect.objectContaining({ text: "Ta" }), expect.objectContaining({ text: "Ki" })],
+      expect.objectContaining({ gati: "4" }),
+      3,
+    );
+  });
+
+  it("keeps items in order inside the grid", () => {
+    const grid = render(["section: A", "S", "sangati:", "R", "Ko: Ta"]).querySelector(".cn-grid") as HTMLElement;
+    expect([...grid.children].map((child) => child.className.split(" ")[0])).toEqual([
+      "cn-section", "cn-row", "cn-sangati", "cn-row", "cn-konnakkol",
+    ]);
+  });
+});
+
+describe("patching a rendered block", () => {
+  const block = (lines: string[]) => parseNotationBlock(lines.join("\n"), "carnatic");
+  const rows = (root: Element) => [...root.querySelectorAll(".cn-grid > *")];
+
+  it("keeps the elements of unchanged rows and sections, and draws only what changed", () => {
+    const root = renderNotationBlock(block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+", "section: B", "G P D"]));
+    const before = rows(root);
+    const grid = root.querySelector(".cn-grid");
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+ M", "section: B", "G P D"]));
+    const after = rows(root);
+    expect(root.querySelector(".cn-grid")).toBe(grid);
+    expect(after.map((element) => before.indexOf(element))).toEqual([0, 1, 2, -1, 4, 5]);
+    expect(after[3]?.querySelector(".cn-bad")?.textContent).toBe("M");
+    expect(root.querySelector(".cn-warn li")?.textContent).toBe("M not in Mohanam");
+
+    // Removing a row moves nothing else; adding one keeps the rest too.
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "P D S+ M", "section: B", "G P D"]));
+    expect(rows(root).map((element) => after.indexOf(element))).toEqual([0, 1, 3, 4, 5]);
+    const fewer = rows(root);
+    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "N", "P D S+ M", "section: B", "G P D"]));
+    expect(rows(root).map((element) => fewer.indexOf(element))).toEqual([0, 1, -1, 2, 3, 4]);
+  });
+
+  it("draws a row again when what it shows depends on changed: the raga, or the row a sangati varies", () => {
+    const root = renderNotationBlock(block(["raga: Mohanam", "S R M", "sangati:", "S R G"]));
+    const before = rows(root);
+    updateNotationBlock(root, block(["raga: Kalyani", "S R M", "sangati:", "S R G"]));
+    expect(rows(root).map((element) => before.indexOf(element))).toEqual([-1, 1, 2]);
+    const kalyani = rows(root);
+    updateNotationBlock(root, block(["raga: Kalyani", "S R P", "sangati:", "S R G"]));
+    expect(rows(root).map((element) => kalyani.indexOf(element))).toEqual([-1, 1, -1]);
+    expect(rows(root)[2]?.querySelector(".cn-diff")?.textContent).toBe("G");
+  });
+
+  it("gives the buttons the new block", () => {
+    const exportMidi = vi.fn();
+    blockActions.exportMidi = exportMidi;
+    const root = renderNotationBlock(block(["S R"]));
+    const next = block(["S R G"]);
+    updateNotationBlock(root, next);
+    (root.querySelector(".cn-btn") as HTMLButtonElement).click();
+    expect(exportMidi).toHaveBeenCalledWith(next);
+    expect(root.querySelectorAll(".cn-btns")).toHaveLength(1);
+  });
+
+  it("reaches the same element as a fresh rendering", () => {
+    const lines = ["raga: Mohanam", "tala: Adi", "kriti: K", "section: P", "S R | G P ||", "Sa: a b | c d ||", "sangati:", "S R | G D ||", "Ko: Ta Ka"];
+    const root = renderNotationBlock(block(["raga: Kalyani", "S", "section: Q", "Ko: Ta"]));
+    updateNotationBlock(root, block(lines));
+    expect(root.outerHTML).toBe(renderNotationBlock(block(lines)).outerHTML);
+  });
+});
