@@ -2,7 +2,7 @@
 // editor, with wrong swaras underlined; in rendered HTML through the preview
 // transform; and in an exported page, styled by the export sheet alone.
 
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import type { Page } from "playwright-core";
@@ -142,4 +142,17 @@ test("rendered notation blocks become grids; an exported page shows them styled 
   }
   await offline.close();
   expect(await text(page, "#status")).not.toMatch(/error/);
+});
+
+test("the Export button writes a page with the note's grids and their style sheet", async ({ page, bridge, workspace }) => {
+  await openFolder(page, bridge, workspace);
+  await openCard(page, "Practice", "Practice.md");
+  await expect.poll(() => liveGrids(page).count()).toBe(2);
+  const html = join(workspace, "out", "practice.html");
+  await bridge.hook("dialog", { kind: "save", answer: html });
+  await page.click("#export");
+  await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+  const exported = readFileSync(html, "utf8");
+  expect(exported.match(/class="cn-block/g)?.length).toBe(2);
+  expect(exported).toContain(".cn-block{");
 });
