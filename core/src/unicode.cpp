@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "utf8_scan.hpp"
+
 namespace orlumi::unicode {
 
 bool is_white_space(char32_t code_point) {
@@ -114,20 +116,20 @@ void append_utf8(std::string& out, char32_t code_point) {
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t offset = 0;
   while (offset < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[offset]);
-    if (byte < 0x80) {
-      ++offset;
-      continue;
+    offset += scan::ascii_run(bytes.data() + offset, bytes.size() - offset);
+    if (offset == bytes.size()) {
+      break;
     }
-    std::size_t length = 0;
-    const char32_t code_point = decode_at(bytes, offset, length);
-    if (code_point == 0xFFFD && !(length == 3 && bytes.substr(offset, 3) == "\xEF\xBF\xBD")) {
+    const std::size_t length = scan::sequence_length(bytes.data() + offset, bytes.size() - offset);
+    if (length == 0) {
       return false;
     }
     offset += length;
   }
   return true;
 }
+
+bool is_ascii(std::string_view text) { return scan::ascii_run(text.data(), text.size()) == text.size(); }
 
 std::string to_valid_utf8(std::string_view bytes) {
   if (is_valid_utf8(bytes)) {
@@ -201,15 +203,6 @@ void append_lower(std::string& out, char32_t code_point) {
     }
     append_utf8(out, c);
   }
-}
-
-static bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string to_lower(std::string_view text) {

@@ -41,6 +41,19 @@ TEST(Unicode, Utf8Validation) {
   EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFD" "b");
 }
 
+// ASCII is skipped a word at a time: what follows a run must be judged at every alignment.
+TEST(Unicode, Utf8AndAsciiChecksAfterRunsOfAnyLength) {
+  for (std::size_t run = 0; run < 20; ++run) {
+    const std::string ascii(run, 'a');
+    EXPECT_TRUE(is_ascii(ascii)) << run;
+    EXPECT_TRUE(is_valid_utf8(ascii + "\u00E9" + ascii)) << run;
+    EXPECT_FALSE(is_ascii(ascii + "\u00E9")) << run;
+    EXPECT_FALSE(is_valid_utf8(ascii + "\x80" + ascii)) << run;
+    EXPECT_FALSE(is_valid_utf8(ascii + "\xE2\x82")) << run;  // cut at the end
+    EXPECT_FALSE(is_valid_utf8(ascii + "\xF4\x90\x80\x80")) << run;  // above U+10FFFF
+  }
+}
+
 TEST(Unicode, CharBoundaries) {
   const std::string text = "a\u00E9b";  // a, two-byte é, b
   EXPECT_TRUE(is_char_boundary(text, 0));

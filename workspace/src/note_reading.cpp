@@ -1,8 +1,6 @@
 #include "note_reading.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "file_io.hpp"
 #include "orlumi/core/unicode.hpp"
@@ -20,50 +18,7 @@ std::string NoteContent::head() const {
   return unicode::to_valid_utf8(head);
 }
 
-// How many bytes from `offset` on are ASCII, eight at a time.
-static std::size_t ascii_run(std::string_view bytes, std::size_t offset) {
-  const std::size_t start = offset;
-  for (; offset + 8 <= bytes.size(); offset += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + offset, 8);
-    if ((word & 0x8080808080808080ULL) != 0) {
-      break;
-    }
-  }
-  while (offset < bytes.size() && static_cast<unsigned char>(bytes[offset]) < 0x80) {
-    ++offset;
-  }
-  return offset - start;
-}
-
-bool is_ascii(std::string_view bytes) { return ascii_run(bytes, 0) == bytes.size(); }
-
-bool is_utf8(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U; };
-  const auto in = [](unsigned byte, unsigned low, unsigned high) { return byte >= low && byte <= high; };
-  std::size_t i = ascii_run(bytes, 0);
-  while (i < bytes.size()) {
-    const unsigned lead = at(i);
-    if (lead < 0x80) {
-      i += ascii_run(bytes, i);
-      continue;
-    }
-    // Well-formed sequences only: no overlong forms, no surrogates, nothing above U+10FFFF.
-    if (in(lead, 0xC2, 0xDF) && in(at(i + 1), 0x80, 0xBF)) {
-      i += 2;
-    } else if (in(lead, 0xE0, 0xEF) &&
-               in(at(i + 1), lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && in(at(i + 2), 0x80, 0xBF)) {
-      i += 3;
-    } else if (in(lead, 0xF0, 0xF4) &&
-               in(at(i + 1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && in(at(i + 2), 0x80, 0xBF) &&
-               in(at(i + 3), 0x80, 0xBF)) {
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
+bool is_utf8(std::string_view bytes) { return unicode::is_valid_utf8(bytes); }
 
 Expected<NoteContent> read_note(const std::string& path) {
   auto file = open_for_reading(path);

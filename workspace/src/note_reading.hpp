@@ -31,11 +31,7 @@ struct NoteContent {
 /// cannot be opened (a failed read leaves `complete` false).
 Expected<NoteContent> read_note(const std::string& path);
 
-/// The same answer as `unicode::is_valid_utf8`, skipping runs of ASCII eight
-/// bytes at a time: every note is checked whole on each listing and search.
+/// `unicode::is_valid_utf8`: every note is checked whole on each listing and search.
 bool is_utf8(std::string_view bytes);
-
-/// True when every byte is ASCII.
-bool is_ascii(std::string_view bytes);
 
 }  // namespace orlumi::workspace::detail

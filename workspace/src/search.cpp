@@ -43,8 +43,8 @@ static const char* find_byte(const char* from, const char* end, char byte) {
 // Unicode rules.
 static std::string lower_lines(std::string_view text, std::string_view query) {
   std::string lowered;
-  if (detail::is_ascii(query) &&
-      (detail::is_ascii(text) ||
+  if (unicode::is_ascii(query) &&
+      (unicode::is_ascii(text) ||
        (text.find("\xC4\xB0") == std::string_view::npos && text.find("\xE2\x84\xAA") == std::string_view::npos))) {
     append_ascii_lower(lowered, text);
     return lowered;
@@ -58,7 +58,7 @@ static std::string lower_lines(std::string_view text, std::string_view query) {
     if (newline != nullptr && line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    if (detail::is_ascii(line)) {
+    if (unicode::is_ascii(line)) {
       append_ascii_lower(lowered, line);
     } else {
       lowered += unicode::to_lower(line);

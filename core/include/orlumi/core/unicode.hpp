@@ -23,6 +23,9 @@ std::string to_lower(std::string_view text);
 /// True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+/// True when every byte is ASCII.
+bool is_ascii(std::string_view text);
+
 /// The bytes decoded as UTF-8, every invalid sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
