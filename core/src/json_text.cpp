@@ -2,9 +2,12 @@
 // writes (UTF-8 kept, invalid UTF-8 replaced), but with strings copied a word
 // at a time: answers carry whole notes and rendered pages, and the library
 // looks at every byte through a decoder.
+#include "orlumi/core/json.hpp"
+
+#include <algorithm>
 #include <charconv>
 
-#include "orlumi/core/json.hpp"
+#include "orlumi/core/unicode.hpp"
 #include "utf8_scan.hpp"
 
 namespace orlumi::json {
@@ -35,10 +38,11 @@ void append_escape(std::string& out, unsigned char byte) {
   out += kHex[byte & 0xF];
 }
 
-void append_string(std::string& out, const std::string& text) {
+// Appends the escaped characters of `text`; false, with `out` as it was, when
+// the text is not UTF-8.
+bool append_body(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out.reserve(start + text.size() + text.size() / 8 + 2);
-  out += '"';
   const char* p = text.data();
   const char* const end = p + text.size();
   const char* plain = p;
@@ -61,10 +65,8 @@ void append_string(std::string& out, const std::string& text) {
     if (byte >= 0x80) {
       const std::size_t length = scan::sequence_length(p, static_cast<std::size_t>(end - p));
       if (length == 0) {
-        // Invalid UTF-8: the library's replacement rules decide the text.
         out.resize(start);
-        append_as_library(out, Json(text));
-        return;
+        return false;
       }
       p += length;
     } else if (byte < 0x20 || byte == '"' || byte == '\\') {
@@ -76,75 +78,139 @@ void append_string(std::string& out, const std::string& text) {
     }
   }
   out.append(plain, end);
-  out += '"';
+  return true;
 }
 
-template <typename Integer>
-void append_integer(std::string& out, Integer value) {
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, written.ptr);
-}
+// Strings longer than this are handed to a sink in pieces of about this size.
+constexpr std::size_t kPiece = 1 << 20;
 
-void append_value(std::string& out, const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      out += "null";
-      return;
-    case Json::value_t::boolean:
-      out += value.get<bool>() ? "true" : "false";
-      return;
-    case Json::value_t::number_integer:
-      append_integer(out, value.get<std::int64_t>());
-      return;
-    case Json::value_t::number_unsigned:
-      append_integer(out, value.get<std::uint64_t>());
-      return;
-    case Json::value_t::string:
-      append_string(out, value.get_ref<const std::string&>());
-      return;
-    case Json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const Json& element : value) {
-        if (!first) {
-          out += ',';
+// Writes values onto a buffer that, with a sink, is handed over and emptied
+// whenever it grows past a piece.
+class Writer {
+ public:
+  explicit Writer(const TextSink* sink) : m_sink(sink) {}
+
+  void value(const Json& value) {
+    switch (value.type()) {
+      case Json::value_t::null:
+        m_out += "null";
+        return;
+      case Json::value_t::boolean:
+        m_out += value.get<bool>() ? "true" : "false";
+        return;
+      case Json::value_t::number_integer:
+        append_integer(value.get<std::int64_t>());
+        return;
+      case Json::value_t::number_unsigned:
+        append_integer(value.get<std::uint64_t>());
+        return;
+      case Json::value_t::string:
+        string(value.get_ref<const std::string&>());
+        return;
+      case Json::value_t::array: {
+        m_out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+          if (!first) {
+            m_out += ',';
+          }
+          first = false;
+          this->value(element);
+          flush_when_full();
         }
-        first = false;
-        append_value(out, element);
+        m_out += ']';
+        return;
       }
-      out += ']';
-      return;
-    }
-    case Json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
-        if (!first) {
-          out += ',';
+      case Json::value_t::object: {
+        m_out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+          if (!first) {
+            m_out += ',';
+          }
+          first = false;
+          string(key);
+          m_out += ':';
+          this->value(member);
+          flush_when_full();
         }
-        first = false;
-        append_string(out, key);
-        out += ':';
-        append_value(out, member);
+        m_out += '}';
+        return;
       }
-      out += '}';
-      return;
+      case Json::value_t::number_float:
+      case Json::value_t::binary:
+      case Json::value_t::discarded:
+        append_as_library(m_out, value);
+        return;
     }
-    case Json::value_t::number_float:
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-      append_as_library(out, value);
-      return;
   }
-}
+
+  std::string& text() { return m_out; }
+
+  void flush() {
+    if (m_sink != nullptr && !m_out.empty()) {
+      (*m_sink)(m_out);
+      m_out.clear();
+    }
+  }
+
+ private:
+  void string(const std::string& text) {
+    if (m_sink != nullptr && text.size() > kPiece && unicode::is_valid_utf8(text)) {
+      // Piece by piece, each cut on a character boundary: the text is never held whole.
+      m_out += '"';
+      for (std::size_t at = 0; at < text.size();) {
+        std::size_t cut = std::min(text.size(), at + kPiece);
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+          --cut;
+        }
+        append_body(m_out, std::string_view(text).substr(at, cut - at));
+        flush();
+        at = cut;
+      }
+      m_out += '"';
+      return;
+    }
+    const std::size_t start = m_out.size();
+    m_out += '"';
+    if (!append_body(m_out, text)) {
+      // Invalid UTF-8: the library's replacement rules decide the text.
+      m_out.resize(start);
+      append_as_library(m_out, Json(text));
+      return;
+    }
+    m_out += '"';
+  }
+
+  void flush_when_full() {
+    if (m_out.size() >= kPiece) {
+      flush();
+    }
+  }
+
+  template <typename Integer>
+  void append_integer(Integer value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    m_out.append(digits, written.ptr);
+  }
+
+  const TextSink* m_sink;
+  std::string m_out;
+};
 
 }  // namespace
 
 std::string to_text(const Json& value) {
-  std::string out;
-  append_value(out, value);
-  return out;
+  Writer writer(nullptr);
+  writer.value(value);
+  return std::move(writer.text());
+}
+
+void write_text(const Json& value, const TextSink& sink) {
+  Writer writer(&sink);
+  writer.value(value);
+  writer.flush();
 }
 
 }  // namespace orlumi::json

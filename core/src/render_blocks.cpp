@@ -472,7 +472,9 @@ RefMap collect_references(std::string_view text) {
 std::string render_body(std::string_view text, const RefMap& references) {
   const Lines lines = split_lines(text);
   std::string out;
-  out.reserve(text.size() + text.size() / 4);
+  // Rendered notes run to about 1.4 times their text; reserving that much
+  // (untouched pages cost nothing) spares the copy of a late growth.
+  out.reserve(text.size() + text.size() / 2);
   if (const std::optional<std::size_t> start = body_start(lines)) {
     BlockPass(lines, references, 0).run(*start, out);
   }

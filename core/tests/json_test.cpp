@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "orlumi/core/unicode.hpp"
+
 namespace orlumi::json {
 
 TEST(Json, ParseKeepsTheLastOfRepeatedKeys) {
@@ -121,6 +123,31 @@ TEST(Json, TextIsTheLibrarysCompactDumpByteForByte) {
   const Json binary = Json::binary({1, 2, 255});
   const Json holder = {{"b", binary}};
   EXPECT_EQ(to_text(holder), holder.dump());
+}
+
+// Pieces are cut inside long strings; a cut must never split a character.
+TEST(Json, WrittenPiecesJoinToTheText) {
+  std::string long_text;
+  while (long_text.size() < 3'000'000) {
+    long_text += "line \"\u00e9\u20ac\U0001F3B5\"\n";
+  }
+  const Json values[] = {
+      Json{{"id", 1}, {"ok", true}, {"value", long_text}},
+      Json{{"value", long_text + "\xFF"}},  // invalid: the library's replacement
+      Json::array({long_text.substr(1), long_text.substr(2), long_text.substr(3)}),
+      Json{{"small", "x"}},
+  };
+  for (const Json& value : values) {
+    std::string joined;
+    std::size_t pieces = 0;
+    write_text(value, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+      EXPECT_TRUE(unicode::is_valid_utf8(piece));
+    });
+    EXPECT_EQ(joined, to_text(value));
+    EXPECT_LE(pieces, joined.size() / 500'000 + 1);
+  }
 }
 
 TEST(Json, TypeMessages) {
