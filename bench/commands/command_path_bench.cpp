@@ -41,62 +41,71 @@ int main() {
   }
   const std::string note_1mb = orlumi::bench::real_note(kMegabyte);
   const std::string note_10mb = orlumi::bench::real_note(10 * kMegabyte);
-  orlumi::bench::InProcessShell shell;
-
-  // In process.
   const std::string analyze_1mb = orlumi::bench::request_line("analyze", "source", note_1mb);
   const std::string fragment_1mb = orlumi::bench::request_line("render_fragment", "text", note_1mb);
   const std::string fragment_10mb = orlumi::bench::request_line("render_fragment", "text", note_10mb);
-  const double analyze_ms = orlumi::bench::best_ms([&] { shell.serve(analyze_1mb); }, 15);
-  const double fragment_1mb_ms = orlumi::bench::best_ms([&] { shell.serve(fragment_1mb); }, 15);
-  const double fragment_10mb_ms = orlumi::bench::best_ms([&] { shell.serve(fragment_10mb); });
-  std::printf("in process: analyze request, real 1 MB note      %8.1f ms  %6.1f MB/s\n", analyze_ms,
-              static_cast<double>(note_1mb.size()) / 1e3 / analyze_ms);
-  std::printf("in process: render_fragment request, real 1 MB   %8.1f ms\n", fragment_1mb_ms);
-  std::printf("in process: render_fragment request, real 10 MB  %8.1f ms\n", fragment_10mb_ms);
-  goal("analyze request on a real 1 MB note, MB/s", static_cast<double>(note_1mb.size()) / 1e3 / analyze_ms,
-       ">= 80");
-  goal("analyze request / render_fragment request (real 1 MB)", analyze_ms / fragment_1mb_ms, "<= 1.8");
+  const double megabyte = static_cast<double>(note_1mb.size()) / 1e6;
+
+  // In process.
+  orlumi::bench::InProcessShell shell;
+  const auto one_mb = orlumi::bench::interleaved_best_ms(
+      {[&] { shell.serve(analyze_1mb); }, [&] { shell.serve(fragment_1mb); }}, 15);
+  std::printf("in process: analyze request, real 1 MB note      %8.1f ms\n", one_mb[0]);
+  std::printf("in process: render_fragment request, real 1 MB   %8.1f ms\n", one_mb[1]);
+  goal("analyze request on a real 1 MB note, in process, MB/s", megabyte / one_mb[0] * 1e3, ">= 80");
+  goal("analyze request / render_fragment request (real 1 MB, in process)", one_mb[0] / one_mb[1], "<= 1.8");
 #ifdef ORLUMI_HAVE_MD4C
-  const double md4c_10mb_ms = orlumi::bench::best_ms([&] { orlumi::bench::md4c_render(note_10mb); });
-  std::printf("in process: md4c md_html, real 10 MB             %8.1f ms\n", md4c_10mb_ms);
-  goal("render_fragment request / md4c, in process (real 10 MB)", fragment_10mb_ms / md4c_10mb_ms, "<= 1.2");
+  const auto ten_mb = orlumi::bench::interleaved_best_ms(
+      {[&] { shell.serve(fragment_10mb); }, [&] { orlumi::bench::md4c_render(note_10mb); }});
+  std::printf("in process: render_fragment request, real 10 MB  %8.1f ms\n", ten_mb[0]);
+  std::printf("in process: md4c md_html, real 10 MB             %8.1f ms\n", ten_mb[1]);
+  goal("render_fragment request / md4c, in process (real 10 MB)", ten_mb[0] / ten_mb[1], "<= 1.2");
 #else
   std::printf("md4c missing: no in-process ratio\n");
 #endif
 
   // As processes.
+  orlumi::bench::BridgeProcess bridge(ORLUMI_BRIDGE_PATH);
+  if (!bridge.started()) {
+    std::printf("the bridge could not be started: no process ratios\n");
+    return 0;
+  }
+  std::string_view answer;
+  const auto bridge_1mb = orlumi::bench::interleaved_best_ms(
+      {[&] { bridge.ask(analyze_1mb, answer); }, [&] { bridge.ask(fragment_1mb, answer); }}, 15);
+  std::printf("bridge: analyze request, real 1 MB               %8.1f ms\n", bridge_1mb[0]);
+  std::printf("bridge: render_fragment request, real 1 MB       %8.1f ms\n", bridge_1mb[1]);
+  goal("analyze request on a real 1 MB note, bridge, MB/s", megabyte / bridge_1mb[0] * 1e3, ">= 80");
+  goal("analyze request / render_fragment request (real 1 MB, bridge)", bridge_1mb[0] / bridge_1mb[1], "<= 1.8");
+
   char folder_pattern[] = "/tmp/orlumi-bench-notes-XXXXXX";
   if (mkdtemp(folder_pattern) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
   const std::filesystem::path folder = folder_pattern;
-  orlumi::bench::BridgeProcess bridge(ORLUMI_BRIDGE_PATH);
-  if (!bridge.started()) {
-    std::printf("the bridge could not be started: no process ratios\n");
-    return 0;
-  }
   double bridge_ms_by_size[2] = {0, 0};
   double md4c_ms_by_size[2] = {0, 0};
   const std::size_t sizes[2] = {10, 160};
   for (int index = 0; index < 2; ++index) {
     const std::size_t megabytes = sizes[index];
     const std::string note = megabytes == 10 ? note_10mb : orlumi::bench::real_note(megabytes * kMegabyte);
-    const std::string request = orlumi::bench::request_line("render_fragment", "text", note);
+    const std::string request = megabytes == 10 ? fragment_10mb : orlumi::bench::request_line("render_fragment", "text", note);
     const std::filesystem::path file = folder / ("note-" + std::to_string(megabytes) + ".md");
     std::ofstream(file, std::ios::binary) << note;
-    const int runs = megabytes > 10 ? 3 : 7;
-    std::string_view answer;
-    bridge_ms_by_size[index] = orlumi::bench::best_ms([&] { bridge.ask(request, answer); }, runs);
-    std::printf("bridge: render_fragment request, real %3zu MB      %8.1f ms (answer %zu bytes)\n", megabytes,
-                bridge_ms_by_size[index], answer.size());
+    const std::vector<std::string> md4c_program{ORLUMI_MD4C_HTML_FILE, file.string()};
     std::string html;
-    if (orlumi::bench::run_program({ORLUMI_MD4C_HTML_FILE, file.string()}, &html)) {
-      md4c_ms_by_size[index] =
-          orlumi::bench::best_ms([&] { orlumi::bench::run_program({ORLUMI_MD4C_HTML_FILE, file.string()}); }, runs);
+    const bool have_md4c = orlumi::bench::run_program(md4c_program, &html);
+    const int rounds = megabytes > 10 ? 3 : 7;
+    const auto times = orlumi::bench::interleaved_best_ms(
+        {[&] { bridge.ask(request, answer); }, [&] { have_md4c && orlumi::bench::run_program(md4c_program); }}, rounds);
+    bridge_ms_by_size[index] = times[0];
+    std::printf("bridge: render_fragment request, real %3zu MB      %8.1f ms (answer %zu bytes)\n", megabytes, times[0],
+                answer.size());
+    if (have_md4c) {
+      md4c_ms_by_size[index] = times[1];
       std::printf("process: md4c_html_file, real %3zu MB              %8.1f ms (output %zu bytes)\n", megabytes,
-                  md4c_ms_by_size[index], html.size());
+                  times[1], html.size());
     }
   }
   std::filesystem::remove_all(folder);

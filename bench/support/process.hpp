@@ -35,6 +35,26 @@ inline double best_ms(const std::function<void()>& run, int runs = 7) {
   return best;
 }
 
+/// The best wall-clock times in milliseconds of several candidates timed in
+/// turn, one run of each per round after one round that warms up: a burst of
+/// load from elsewhere on the machine then slows all of them alike, so the
+/// ratios between them hold.
+inline std::vector<double> interleaved_best_ms(const std::vector<std::function<void()>>& candidates, int rounds = 7) {
+  std::vector<double> best(candidates.size(), 1e300);
+  for (const auto& run : candidates) {
+    run();
+  }
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      candidates[i]();
+      best[i] = std::min(best[i],
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  return best;
+}
+
 /// A started program with pipes to its standard input and from its output.
 struct Child {
   pid_t pid = -1;

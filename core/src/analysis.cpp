@@ -2,6 +2,7 @@
 
 #include "finder.hpp"
 #include "lines.hpp"
+#include "structure.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::core::analysis {
@@ -54,7 +55,11 @@ std::string slugify(std::string_view text) {
   return slug;
 }
 
-void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
+namespace {
+
+// Calls `found` with each link of one line, left to right, its texts as views.
+template <typename Found>
+void scan_link_views(std::string_view line_text, std::size_t line_start, std::size_t line, Found found) {
   // Each kind of search is asked with growing positions, so each gets its own memory.
   detail::Finder first_close(line_text, "]");
   detail::Finder paren_close(line_text, ")");
@@ -69,23 +74,31 @@ void scan_links(std::string_view line_text, std::size_t line_start, std::size_t 
       if (line_text[close + 1] == '(') {
         const std::size_t paren = paren_close.find(close + 2);
         if (paren != std::string_view::npos) {
-          out.push_back({std::string(text),
-                         std::string(unicode::trim(line_text.substr(close + 2, paren - close - 2))),
-                         std::nullopt, line, line_start + p, line_start + paren + 1});
+          found(LinkView{text, unicode::trim(line_text.substr(close + 2, paren - close - 2)), std::nullopt, line,
+                         line_start + p, line_start + paren + 1});
           next = paren + 1;
         }
       } else if (line_text[close + 1] == '[') {
         const std::size_t label_end = label_close.find(close + 2);
         if (label_end != std::string_view::npos) {
           const std::string_view label = line_text.substr(close + 2, label_end - close - 2);
-          out.push_back({std::string(text), std::string(), std::string(label.empty() ? text : label), line,
-                         line_start + p, line_start + label_end + 1});
+          found(LinkView{text, {}, label.empty() ? text : label, line, line_start + p, line_start + label_end + 1});
           next = label_end + 1;
         }
       }
     }
     p = open.find(next);
   }
+}
+
+}  // namespace
+
+void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
+  scan_link_views(line_text, line_start, line, [&out](const LinkView& link) {
+    out.push_back({std::string(link.text), std::string(link.destination),
+                   link.label ? std::optional<std::string>(*link.label) : std::nullopt, link.line, link.start,
+                   link.end});
+  });
 }
 
 namespace {
@@ -139,8 +152,14 @@ std::optional<Heading> heading_of(const LineInfo& line) {
   return heading;
 }
 
-// "[" label "]:" rest, with a non-empty label free of "[" and a non-empty rest.
-std::optional<RefDef> ref_def_of(const LineInfo& line) {
+// "[" label "]:" rest, with a non-empty label free of "[" and a non-empty rest;
+// the url is the rest trimmed.
+struct RefDefParts {
+  RefDefView view;
+  std::string_view url;
+};
+
+std::optional<RefDefParts> ref_def_of(const LineInfo& line) {
   const std::string_view t = detail::skip_space(line.text);
   if (!t.starts_with('[')) {
     return std::nullopt;
@@ -155,10 +174,50 @@ std::optional<RefDef> ref_def_of(const LineInfo& line) {
     return std::nullopt;
   }
   const std::size_t start = line.start + (line.text.size() - t.size());
-  return RefDef{std::string(label), std::string(url), line.line, start, start + marker + 1};
+  return RefDefParts{{label, line.line, start, start + marker + 1}, url};
+}
+
+// A line that `Document::links` passes over: it looks like a reference definition.
+bool skipped_by_links(const LineInfo& line) {
+  const std::string_view t = detail::skip_space(line.text);
+  return t.starts_with('[') && t.find("]:") != std::string_view::npos && t.find("](") == std::string_view::npos;
 }
 
 }  // namespace
+
+Structure scan_structure(const Document& document) {
+  Structure structure;
+  for_each_open_line(document, [&](const LineInfo& line) {
+    if (auto heading = heading_of(line)) {
+      structure.headings.push_back(std::move(*heading));
+    }
+    if (!skipped_by_links(line)) {
+      scan_link_views(line.text, line.start, line.line,
+                      [&](const LinkView& link) { structure.links.push_back(link); });
+    }
+    if (auto definition = ref_def_of(line)) {
+      structure.definitions.push_back(definition->view);
+    }
+  });
+  return structure;
+}
+
+std::vector<OutlineItem> outline_of(std::vector<Heading> headings, std::size_t text_size) {
+  std::vector<OutlineItem> items;
+  items.reserve(headings.size());
+  // Open sections wait on a stack until a heading of the same or a higher rank ends them.
+  std::vector<std::size_t> open;
+  for (Heading& heading : headings) {
+    while (!open.empty() && items[open.back()].level >= heading.level) {
+      items[open.back()].end = heading.line_start;
+      open.pop_back();
+    }
+    open.push_back(items.size());
+    items.push_back({heading.level, std::move(heading.text), std::move(heading.slug), heading.line,
+                     heading.line_start, text_size});
+  }
+  return items;
+}
 
 }  // namespace orlumi::core::analysis
 
@@ -176,32 +235,14 @@ std::vector<Heading> Document::headings() const {
   return headings;
 }
 
-std::vector<OutlineItem> Document::outline() const {
-  std::vector<Heading> headings = this->headings();
-  std::vector<OutlineItem> items;
-  items.reserve(headings.size());
-  // Open sections wait on a stack until a heading of the same or a higher rank ends them.
-  std::vector<std::size_t> open;
-  for (Heading& heading : headings) {
-    while (!open.empty() && items[open.back()].level >= heading.level) {
-      items[open.back()].end = heading.line_start;
-      open.pop_back();
-    }
-    open.push_back(items.size());
-    items.push_back({heading.level, std::move(heading.text), std::move(heading.slug), heading.line,
-                     heading.line_start, text().size()});
-  }
-  return items;
-}
+std::vector<OutlineItem> Document::outline() const { return outline_of(headings(), text().size()); }
 
 std::vector<Link> Document::links() const {
   std::vector<Link> links;
   for_each_open_line(*this, [&](const LineInfo& line) {
-    const std::string_view t = detail::skip_space(line.text);
-    if (t.starts_with('[') && t.find("]:") != std::string_view::npos && t.find("](") == std::string_view::npos) {
-      return;  // a reference definition
+    if (!skipped_by_links(line)) {
+      scan_links(line.text, line.start, line.line, links);
     }
-    scan_links(line.text, line.start, line.line, links);
   });
   return links;
 }
@@ -210,7 +251,8 @@ std::vector<RefDef> Document::ref_defs() const {
   std::vector<RefDef> definitions;
   for_each_open_line(*this, [&](const LineInfo& line) {
     if (auto definition = ref_def_of(line)) {
-      definitions.push_back(std::move(*definition));
+      const RefDefView& view = definition->view;
+      definitions.push_back({std::string(view.label), std::string(definition->url), view.line, view.start, view.end});
     }
   });
   return definitions;

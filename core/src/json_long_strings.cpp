@@ -102,15 +102,14 @@ std::optional<std::string> decode(std::string_view content) {
   const char* p = begin;
   const char* plain = p;
   while (p < end) {
-    while (end - p >= 8) {
-      const std::uint64_t word = scan::load_word(p);
-      const std::uint64_t special =
-          scan::bytes_below(word, 0x20) | scan::bytes_equal(word, '\\') | (word & scan::kHighBits);
-      if (special != 0) {
-        p += scan::first_flagged(special);
+    while (end - p >= 16) {
+      const scan::Bytes16 bytes = scan::load16(p);
+      const std::size_t lane = scan::first_lane((bytes < scan::splat16(0x20)) | (bytes == scan::splat16('\\')) |
+                                                (bytes >= scan::splat16(0x80)));
+      p += lane;
+      if (lane < 16) {
         break;
       }
-      p += 8;
     }
     if (p == end) {
       break;

@@ -1,7 +1,7 @@
 // JSON text of a value, byte for byte what the library's own compact dump
-// writes (UTF-8 kept, invalid UTF-8 replaced), but with strings copied a word
-// at a time: answers carry whole notes and rendered pages, and the library
-// looks at every byte through a decoder.
+// writes (UTF-8 kept, invalid UTF-8 replaced), but with strings copied
+// sixteen bytes at a time: answers carry whole notes and rendered
+// pages, and the library looks at every byte through a decoder.
 #include "orlumi/core/json.hpp"
 
 #include <algorithm>
@@ -21,15 +21,14 @@ void append_as_library(std::string& out, const Json& value) {
   out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void append_escape(std::string& out, unsigned char byte) {
+// The escape of a byte below 0x20.
+void append_control_escape(std::string& out, unsigned char byte) {
   switch (byte) {
     case '\b': out += "\\b"; return;
     case '\t': out += "\\t"; return;
     case '\n': out += "\\n"; return;
     case '\f': out += "\\f"; return;
     case '\r': out += "\\r"; return;
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
     default: break;
   }
   static constexpr char kHex[] = "0123456789abcdef";
@@ -47,16 +46,16 @@ bool append_body(std::string& out, std::string_view text) {
   const char* const end = p + text.size();
   const char* plain = p;
   while (p < end) {
-    // Skip words with no byte below 0x20, no quote, no backslash and nothing outside ASCII.
-    while (end - p >= 8) {
-      const std::uint64_t word = scan::load_word(p);
-      const std::uint64_t special = scan::bytes_below(word, 0x20) | scan::bytes_equal(word, '"') |
-                                    scan::bytes_equal(word, '\\') | (word & scan::kHighBits);
-      if (special != 0) {
-        p += scan::first_flagged(special);
+    // Skip stretches with no byte below 0x20, no quote, no backslash and nothing outside ASCII.
+    while (end - p >= 16) {
+      const scan::Bytes16 bytes = scan::load16(p);
+      const std::size_t lane =
+          scan::first_lane((bytes < scan::splat16(0x20)) | (bytes == scan::splat16('"')) |
+                           (bytes == scan::splat16('\\')) | (bytes >= scan::splat16(0x80)));
+      p += lane;
+      if (lane < 16) {
         break;
       }
-      p += 8;
     }
     if (p == end) {
       break;
@@ -69,9 +68,14 @@ bool append_body(std::string& out, std::string_view text) {
         return false;
       }
       p += length;
-    } else if (byte < 0x20 || byte == '"' || byte == '\\') {
+    } else if (byte == '"' || byte == '\\') {
+      // A backslash before it; the byte itself starts the next plain stretch.
       out.append(plain, p);
-      append_escape(out, byte);
+      out += '\\';
+      plain = p++;
+    } else if (byte < 0x20) {
+      out.append(plain, p);
+      append_control_escape(out, byte);
       plain = ++p;
     } else {
       ++p;

@@ -4,10 +4,10 @@
 #include "orlumi/core/render.hpp"
 
 #include <array>
-#include <cstdint>
 
 #include "finder.hpp"
 #include "render_append.hpp"
+#include "utf8_scan.hpp"
 #include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
 
@@ -29,31 +29,41 @@ constexpr std::array<bool, 256> kMarkup = [] {
   return markup;
 }();
 
-// What `append_escaped` writes for a byte: 1 for "&", 2 for "<", 3 for ">", 4 for
-// the double quote (only in attributes), 0 for every byte copied as it is.
-constexpr std::array<std::uint8_t, 256> kEscapes = [] {
-  std::array<std::uint8_t, 256> escapes{};
-  escapes['&'] = 1;
-  escapes['<'] = 2;
-  escapes['>'] = 3;
-  escapes['"'] = 4;
-  return escapes;
-}();
-
 void append_escaped(std::string& out, std::string_view text, bool attribute) {
-  static constexpr std::string_view kReplacements[] = {"", "&amp;", "&lt;", "&gt;", "&quot;"};
-  const std::uint8_t limit = attribute ? 4 : 3;
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint8_t kind = kEscapes[static_cast<unsigned char>(text[i])];
-    if (kind == 0 || kind > limit) {
-      continue;
+  namespace scan = unicode::scan;
+  const scan::Bytes16 quote = attribute ? scan::splat16('"') : scan::splat16('&');
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* plain = p;
+  while (p < end) {
+    while (end - p >= 16) {
+      const scan::Bytes16 bytes = scan::load16(p);
+      const std::size_t lane = scan::first_lane((bytes == scan::splat16('&')) | (bytes == scan::splat16('<')) |
+                                                (bytes == scan::splat16('>')) | (bytes == quote));
+      p += lane;
+      if (lane < 16) {
+        break;
+      }
     }
-    out.append(text, plain, i - plain);
-    out += kReplacements[kind];
-    plain = i + 1;
+    if (p == end) {
+      break;
+    }
+    const char* replacement = nullptr;
+    switch (*p) {
+      case '&': replacement = "&amp;"; break;
+      case '<': replacement = "&lt;"; break;
+      case '>': replacement = "&gt;"; break;
+      case '"': replacement = attribute ? "&quot;" : nullptr; break;
+      default: break;
+    }
+    if (replacement != nullptr) {
+      out.append(plain, p);
+      out += replacement;
+      plain = p + 1;
+    }
+    ++p;
   }
-  out.append(text, plain);
+  out.append(plain, end);
 }
 
 // The inline link at p given the first "]" after it: that "]" must be followed by

@@ -1,6 +1,7 @@
 #pragma once
-// Byte scanning shared by the JSON reader and writer and the UTF-8 check:
-// eight bytes at a time for the plain stretches, one well-formed UTF-8
+// Byte scanning shared by the JSON reader and writer, the HTML escaping and
+// the UTF-8 check: sixteen bytes at a time for the plain stretches (the
+// compiler's vectors: SSE2 on x86-64, NEON on arm64), one well-formed UTF-8
 // sequence at a time for the rest.
 
 #include <bit>
@@ -10,31 +11,34 @@
 
 namespace orlumi::unicode::scan {
 
-static_assert(std::endian::native == std::endian::little, "the word scans read the first byte in the low bits");
+static_assert(std::endian::native == std::endian::little, "the first byte of a vector is its lowest");
 
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-inline constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+/// Sixteen bytes; comparing it with another gives a lane mask (all ones where true).
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-/// Eight bytes from `p`, the first in the lowest bits.
-inline std::uint64_t load_word(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
+/// Sixteen bytes from `p`.
+inline Bytes16 load16(const char* p) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
 }
 
-/// The high bit of each byte of `word` below `limit` (at most 0x80). Only the
-/// lowest flagged byte is sure: a borrow can flag bytes above it falsely.
-inline std::uint64_t bytes_below(std::uint64_t word, std::uint8_t limit) {
-  return (word - kOnes * limit) & ~word & kHighBits;
-}
+/// Sixteen copies of `byte`.
+inline Bytes16 splat16(unsigned char byte) { return Bytes16{} + byte; }
 
-/// The high bit of each byte of `word` equal to `byte`; only the lowest is sure.
-inline std::uint64_t bytes_equal(std::uint64_t word, std::uint8_t byte) {
-  return bytes_below(word ^ (kOnes * byte), 1);
+/// The index of the first lane set in a comparison's mask, or 16 when none is.
+template <typename Mask>
+inline std::size_t first_lane(Mask mask) {
+  using Words = std::uint64_t __attribute__((vector_size(16)));
+  const auto words = reinterpret_cast<Words>(mask);
+  if (words[0] != 0) {
+    return static_cast<std::size_t>(std::countr_zero(words[0])) / 8;
+  }
+  if (words[1] != 0) {
+    return 8 + static_cast<std::size_t>(std::countr_zero(words[1])) / 8;
+  }
+  return 16;
 }
-
-/// The index of the lowest flagged byte of a non-zero mask.
-inline std::size_t first_flagged(std::uint64_t mask) { return static_cast<std::size_t>(std::countr_zero(mask)) / 8; }
 
 /// The length of the well-formed UTF-8 sequence starting at `p` (no overlong
 /// forms, no surrogates, nothing above U+10FFFF), or 0 when there is none.
@@ -61,13 +65,13 @@ inline std::size_t sequence_length(const char* p, std::size_t available) {
   return 0;
 }
 
-/// How many bytes from `p` on are ASCII, eight at a time.
+/// How many bytes from `p` on are ASCII.
 inline std::size_t ascii_run(const char* p, std::size_t size) {
   std::size_t offset = 0;
-  for (; offset + 8 <= size; offset += 8) {
-    const std::uint64_t high = load_word(p + offset) & kHighBits;
-    if (high != 0) {
-      return offset + first_flagged(high);
+  for (; offset + 16 <= size; offset += 16) {
+    const std::size_t lane = first_lane(load16(p + offset) >= splat16(0x80));
+    if (lane < 16) {
+      return offset + lane;
     }
   }
   while (offset < size && static_cast<unsigned char>(p[offset]) < 0x80) {

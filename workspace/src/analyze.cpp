@@ -1,5 +1,7 @@
 #include "orlumi/workspace/analyze.hpp"
 
+#include "orlumi/core/render.hpp"
+
 namespace orlumi::workspace {
 
 AnalyzeDto analyze(std::string_view source) {
@@ -8,10 +10,16 @@ AnalyzeDto analyze(std::string_view source) {
   result.blocks.reserve(document.blocks().size());
   for (const core::Block& block : document.blocks()) {
     const std::string_view slice = source.substr(block.start, block.end - block.start);
-    result.blocks.push_back({block.kind, block.start, block.end, core::Document::parse(slice).to_html()});
+    // The HTML of the slice parsed as a document of its own: `Document::to_html`
+    // renders the text alone, so the slice is rendered without the copy and
+    // the segmentation that parsing would make. A blank block is one blank
+    // line, which renders to nothing.
+    result.blocks.push_back({block.kind, block.start, block.end,
+                             block.kind == core::BlockKind::Blank ? std::string() : core::render::render(slice)});
   }
-  result.diagnostics = document.diagnostics();
-  result.outline = document.outline();
+  core::OutlineAndDiagnostics found = document.outline_and_diagnostics();
+  result.diagnostics = std::move(found.diagnostics);
+  result.outline = std::move(found.outline);
   return result;
 }
 

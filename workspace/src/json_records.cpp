@@ -6,6 +6,27 @@ using json::Json;
 
 static Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
+namespace {
+
+// An object whose members are appended in order. The keys are distinct, so
+// none is looked up: an analysis answers thousands of small objects.
+class Members {
+ public:
+  explicit Members(std::size_t count) { m_object.get_ref<Json::object_t&>().reserve(count); }
+
+  Members& add(const char* key, Json value) {
+    m_object.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+    return *this;
+  }
+
+  Json take() { return std::move(m_object); }
+
+ private:
+  Json m_object = Json::object();
+};
+
+}  // namespace
+
 Json to_json(const FileEntry& entry) {
   return Json{{"name", entry.name},
               {"path", entry.path},
@@ -46,33 +67,44 @@ Json to_json(const NoteMetaDto& meta) {
   return Json{{"tags", meta.tags}, {"status", optional_text(meta.status)}, {"pinned", meta.pinned}};
 }
 
-Json to_json(const AnalyzeDto& analysis) {
+Json to_json(AnalyzeDto analysis) {
   Json blocks = Json::array();
-  for (const BlockDto& block : analysis.blocks) {
-    blocks.push_back(Json{{"kind", core::block_kind_name(block.kind)},
-                          {"start", block.start},
-                          {"end", block.end},
-                          {"html", block.html}});
+  blocks.get_ref<Json::array_t&>().reserve(analysis.blocks.size());
+  for (BlockDto& block : analysis.blocks) {
+    blocks.push_back(Members(4)
+                         .add("kind", core::block_kind_name(block.kind))
+                         .add("start", block.start)
+                         .add("end", block.end)
+                         .add("html", std::move(block.html))
+                         .take());
   }
   Json diagnostics = Json::array();
-  for (const core::analysis::Diagnostic& d : analysis.diagnostics) {
-    diagnostics.push_back(Json{{"code", d.code},
-                               {"severity", core::analysis::severity_name(d.severity)},
-                               {"message", d.message},
-                               {"line", d.line},
-                               {"start", d.start},
-                               {"end", d.end}});
+  for (core::analysis::Diagnostic& d : analysis.diagnostics) {
+    diagnostics.push_back(Members(6)
+                              .add("code", std::move(d.code))
+                              .add("severity", core::analysis::severity_name(d.severity))
+                              .add("message", std::move(d.message))
+                              .add("line", d.line)
+                              .add("start", d.start)
+                              .add("end", d.end)
+                              .take());
   }
   Json outline = Json::array();
-  for (const core::analysis::OutlineItem& item : analysis.outline) {
-    outline.push_back(Json{{"level", item.level},
-                           {"text", item.text},
-                           {"slug", item.slug},
-                           {"line", item.line},
-                           {"start", item.start},
-                           {"end", item.end}});
+  for (core::analysis::OutlineItem& item : analysis.outline) {
+    outline.push_back(Members(6)
+                          .add("level", item.level)
+                          .add("text", std::move(item.text))
+                          .add("slug", std::move(item.slug))
+                          .add("line", item.line)
+                          .add("start", item.start)
+                          .add("end", item.end)
+                          .take());
   }
-  return Json{{"blocks", std::move(blocks)}, {"diagnostics", std::move(diagnostics)}, {"outline", std::move(outline)}};
+  return Members(3)
+      .add("blocks", std::move(blocks))
+      .add("diagnostics", std::move(diagnostics))
+      .add("outline", std::move(outline))
+      .take();
 }
 
 }  // namespace orlumi::workspace

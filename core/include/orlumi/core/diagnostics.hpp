@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orlumi/core/analysis.hpp"
 
@@ -39,3 +40,13 @@ struct Diagnostic {
 };
 
 }  // namespace orlumi::core::analysis
+
+namespace orlumi::core {
+
+/// `Document::outline()` and `Document::diagnostics()` of one document.
+struct OutlineAndDiagnostics {
+  std::vector<analysis::OutlineItem> outline;
+  std::vector<analysis::Diagnostic> diagnostics;
+};
+
+}  // namespace orlumi::core

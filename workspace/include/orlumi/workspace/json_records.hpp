@@ -25,7 +25,8 @@ json::Json to_json(const VaultGraph& graph);
 json::Json to_json(const NoteMetaDto& meta);
 
 /// blocks (kind, start, end, html), diagnostics (code, severity, message,
-/// line, start, end) and outline (level, text, slug, line, start, end).
-json::Json to_json(const AnalyzeDto& analysis);
+/// line, start, end) and outline (level, text, slug, line, start, end). Takes
+/// the analysis by value: its texts are moved into the answer.
+json::Json to_json(AnalyzeDto analysis);
 
 }  // namespace orlumi::workspace
