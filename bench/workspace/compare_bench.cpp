@@ -23,6 +23,7 @@
 #include "../support/in_process_shell.hpp"
 #include "../support/process.hpp"
 #include "../support/real_corpus.hpp"
+#include "orlumi/workspace/search.hpp"
 #include "orlumi/workspace/walk.hpp"
 #include "workspace_corpus.hpp"
 
@@ -33,6 +34,7 @@ struct Workspace {
   std::string query;
   std::uint32_t notes = 0;
   std::size_t note_bytes = 0;  ///< 0 for the generated workspace
+  const char* list_goal = "<= 1.5";
 };
 
 void report(const char* ours, double ours_ms, const char* theirs, double theirs_ms, const char* goal) {
@@ -58,12 +60,16 @@ void compare(const Workspace& workspace, orlumi::bench::InProcessShell& shell, o
     return;
   }
   const std::string root = pattern;
+  struct Remove {
+    std::string root;
+    ~Remove() { std::filesystem::remove_all(root); }
+  } remove{root};
   const std::size_t bytes =
       workspace.note_bytes == 0
           ? orlumi::bench::write_workspace(root, workspace.notes)
           : orlumi::bench::write_real_workspace(root, *orlumi::bench::real_corpus(), workspace.notes, workspace.note_bytes);
-  std::printf("%s: %u notes, %.1f MB; best of 7 warm runs\n", workspace.name, workspace.notes,
-              static_cast<double>(bytes) / 1e6);
+  std::printf("%s: %u notes, %.1f MB; best of 7 warm runs, each pair timed in turn\n", workspace.name,
+              workspace.notes, static_cast<double>(bytes) / 1e6);
 
   std::vector<std::string> paths;
   if (auto notes = orlumi::workspace::walk_notes(root, orlumi::workspace::kListingLimit)) {
@@ -72,17 +78,17 @@ void compare(const Workspace& workspace, orlumi::bench::InProcessShell& shell, o
     }
   }
   std::vector<char> buffer(1 << 16);
-  const double read_ms = orlumi::bench::best_ms([&] {
+  const auto read_every_note = [&] {
     for (const std::string& path : paths) {
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       while (::read(fd, buffer.data(), buffer.size()) > 0) {
       }
       ::close(fd);
     }
-  });
+  };
   const std::string list_request = orlumi::bench::request_line("list_vault", "root", root);
-  const double list_ms = orlumi::bench::best_ms([&] { shell.serve(list_request); });
-  report("list_vault command", list_ms, "open+read every note", read_ms, "<= 1.5");
+  const auto listing = orlumi::bench::interleaved_best_ms({[&] { shell.serve(list_request); }, read_every_note});
+  report("list_vault command", listing[0], "open+read every note", listing[1], workspace.list_goal);
 
   const std::string search_request = orlumi::json::to_text(orlumi::json::Json{
                                          {"id", 1},
@@ -90,21 +96,28 @@ void compare(const Workspace& workspace, orlumi::bench::InProcessShell& shell, o
                                          {"args", {{"root", root}, {"query", workspace.query}}}}) +
                                      "\n";
   std::string_view answer;
-  const double search_ms = orlumi::bench::best_ms([&] { bridge.ask(search_request, answer); });
+  const std::vector<std::string> rg{"rg", "-j1", "-i", "-F", "-c", workspace.query, root};
+  if (!orlumi::bench::run_program({"rg", "--version"})) {
+    const double search_ms = orlumi::bench::best_ms([&] { bridge.ask(search_request, answer); });
+    std::printf("  search_vault (bridge)  %8.1f ms   (ripgrep not installed: no ratio)\n", search_ms);
+    return;
+  }
+  const auto searching = orlumi::bench::interleaved_best_ms(
+      {[&] { bridge.ask(search_request, answer); }, [&] { orlumi::bench::run_program(rg); }});
+  report("search_vault (bridge)", searching[0], "rg -j1 -i -F -c", searching[1], "<= 1.0");
+  std::size_t one_thread_hits = 0;
+  const double one_thread_ms = orlumi::bench::best_ms([&] {
+    const auto found = orlumi::workspace::search_vault(root, workspace.query);
+    one_thread_hits = found ? found->size() : 0;
+  });
+  std::printf("  search_vault on one thread, in process: %.1f ms, %zu notes (for reference)\n", one_thread_ms,
+              one_thread_hits);
   const auto hits = orlumi::json::parse(answer);
   const std::size_t hit_count = hits && (*hits)["value"].is_array() ? (*hits)["value"].size() : 0;
-  const std::vector<std::string> rg{"rg", "-j1", "-i", "-F", "-c", workspace.query, root};
   std::string counts;
-  if (!orlumi::bench::run_program({"rg", "--version"})) {
-    std::printf("  search_vault (bridge)  %8.1f ms   (ripgrep not installed: no ratio)\n", search_ms);
-  } else {
-    const double rg_ms = orlumi::bench::best_ms([&] { orlumi::bench::run_program(rg); });
-    report("search_vault (bridge)", search_ms, "rg -j1 -i -F -c", rg_ms, "<= 1.0");
-    orlumi::bench::run_program(rg, &counts);
-    std::printf("  \"%s\": search_vault found %zu notes, ripgrep %zu files\n", workspace.query.c_str(), hit_count,
-                count_lines(counts));
-  }
-  std::filesystem::remove_all(root);
+  orlumi::bench::run_program(rg, &counts);
+  std::printf("  \"%s\": search_vault found %zu notes, ripgrep %zu files\n", workspace.query.c_str(), hit_count,
+              count_lines(counts));
 }
 
 }  // namespace
@@ -119,7 +132,8 @@ int main() {
   compare({"generated workspace", orlumi::bench::kRareWord, 5000, 0}, shell, bridge);
   if (orlumi::bench::real_corpus()) {
     compare({"real workspace", "symlink", 5000, 3000}, shell, bridge);
-    compare({"real workspace, large notes", "symlink", 1250, 12000}, shell, bridge);
+    // The listing has its goal on 5,000 notes; these few large ones show how it scales.
+    compare({"real workspace, large notes", "symlink", 1250, 12000, "none, for reference"}, shell, bridge);
   }
   return 0;
 }

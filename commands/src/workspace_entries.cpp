@@ -2,6 +2,7 @@
 // order, calls the workspace library and encodes the answer.
 
 #include "entries.hpp"
+#include "workers.hpp"
 #include "orlumi/vault/vault_commands.hpp"
 #include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/assets.hpp"
@@ -46,7 +47,7 @@ static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 
 static Expected<Json> list_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
-  ORLUMI_TRY(entries, workspace::list_vault(root));
+  ORLUMI_TRY(entries, workspace::list_vault(root, workers_of(call.runtime)));
   return array_of(entries);
 }
 
@@ -90,7 +91,7 @@ static Expected<Json> read_file_bytes_entry(const Invocation& call) {
 static Expected<Json> search_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(query, call.args.string("query"));
-  ORLUMI_TRY(hits, workspace::search_vault(root, query));
+  ORLUMI_TRY(hits, workspace::search_vault(root, query, workers_of(call.runtime)));
   return array_of(hits);
 }
 

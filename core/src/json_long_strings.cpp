@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "orlumi/core/unicode.hpp"
-#include "utf8_scan.hpp"
+#include "orlumi/core/byte_scan.hpp"
 
 namespace orlumi::json {
 

@@ -8,7 +8,7 @@
 #include <charconv>
 
 #include "orlumi/core/unicode.hpp"
-#include "utf8_scan.hpp"
+#include "orlumi/core/byte_scan.hpp"
 
 namespace orlumi::json {
 

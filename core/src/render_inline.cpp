@@ -7,7 +7,7 @@
 
 #include "finder.hpp"
 #include "render_append.hpp"
-#include "utf8_scan.hpp"
+#include "orlumi/core/byte_scan.hpp"
 #include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
 

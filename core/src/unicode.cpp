@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "utf8_scan.hpp"
+#include "orlumi/core/byte_scan.hpp"
 
 namespace orlumi::unicode {
 
@@ -132,18 +132,27 @@ bool is_valid_utf8(std::string_view bytes) {
 bool is_ascii(std::string_view text) { return scan::ascii_run(text.data(), text.size()) == text.size(); }
 
 std::string to_valid_utf8(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) {
-    return std::string(bytes);
-  }
+  // Valid stretches are copied whole; each byte that starts no valid sequence
+  // becomes one U+FFFD, as decoding one character at a time would make it.
   std::string out;
   out.reserve(bytes.size());
+  std::size_t plain = 0;
   std::size_t offset = 0;
   while (offset < bytes.size()) {
-    std::size_t length = 0;
-    const char32_t code_point = decode_at(bytes, offset, length);
-    append_utf8(out, code_point);
-    offset += length;
+    offset += scan::ascii_run(bytes.data() + offset, bytes.size() - offset);
+    if (offset == bytes.size()) {
+      break;
+    }
+    const std::size_t length = scan::sequence_length(bytes.data() + offset, bytes.size() - offset);
+    if (length != 0) {
+      offset += length;
+      continue;
+    }
+    out.append(bytes, plain, offset - plain);
+    out += "\xEF\xBF\xBD";
+    plain = ++offset;
   }
+  out.append(bytes, plain);
   return out;
 }
 

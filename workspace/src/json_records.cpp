@@ -28,23 +28,31 @@ class Members {
 }  // namespace
 
 Json to_json(const FileEntry& entry) {
-  return Json{{"name", entry.name},
-              {"path", entry.path},
-              {"rel", entry.rel},
-              {"modified", entry.modified},
-              {"title", entry.title},
-              {"excerpt", entry.excerpt},
-              {"tags", entry.tags},
-              {"status", optional_text(entry.status)},
-              {"pinned", entry.pinned},
-              {"encrypted", entry.encrypted},
-              {"tasksDone", entry.tasks_done},
-              {"tasksTotal", entry.tasks_total}};
+  return Members(12)
+      .add("name", entry.name)
+      .add("path", entry.path)
+      .add("rel", entry.rel)
+      .add("modified", entry.modified)
+      .add("title", entry.title)
+      .add("excerpt", entry.excerpt)
+      .add("tags", entry.tags)
+      .add("status", optional_text(entry.status))
+      .add("pinned", entry.pinned)
+      .add("encrypted", entry.encrypted)
+      .add("tasksDone", entry.tasks_done)
+      .add("tasksTotal", entry.tasks_total)
+      .take();
 }
 
 Json to_json(const SearchHit& hit) {
-  return Json{{"path", hit.path},       {"rel", hit.rel},         {"title", hit.title},
-              {"line", hit.line},       {"preview", hit.preview}, {"count", hit.count}};
+  return Members(6)
+      .add("path", hit.path)
+      .add("rel", hit.rel)
+      .add("title", hit.title)
+      .add("line", hit.line)
+      .add("preview", hit.preview)
+      .add("count", hit.count)
+      .take();
 }
 
 Json to_json(const VaultGraph& graph) {

@@ -1,8 +1,8 @@
 #pragma once
-// Byte scanning shared by the JSON reader and writer, the HTML escaping and
-// the UTF-8 check: sixteen bytes at a time for the plain stretches (the
-// compiler's vectors: SSE2 on x86-64, NEON on arm64), one well-formed UTF-8
-// sequence at a time for the rest.
+// Byte scanning shared by the JSON reader and writer, the HTML escaping, the
+// UTF-8 check and the workspace search: sixteen bytes at a time for the plain
+// stretches (the compiler's vectors: SSE2 on x86-64, NEON on arm64), one
+// well-formed UTF-8 sequence at a time for the rest.
 
 #include <bit>
 #include <cstddef>
@@ -38,6 +38,29 @@ inline std::size_t first_lane(Mask mask) {
     return 8 + static_cast<std::size_t>(std::countr_zero(words[1])) / 8;
   }
   return 16;
+}
+
+/// How many lanes of a comparison's mask are set.
+template <typename Mask>
+inline std::size_t count_lanes(Mask mask) {
+  using Words = std::uint64_t __attribute__((vector_size(16)));
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  // Each lane becomes 0 or 1; a multiplication sums the eight lanes of a word into its top byte.
+  const auto words = reinterpret_cast<Words>(reinterpret_cast<Bytes16>(mask) & splat16(1));
+  return static_cast<std::size_t>(((words[0] * kOnes) >> 56) + ((words[1] * kOnes) >> 56));
+}
+
+/// How many bytes of p[0..size) equal `byte`.
+inline std::size_t count_byte(const char* p, std::size_t size, unsigned char byte) {
+  std::size_t count = 0;
+  std::size_t offset = 0;
+  for (; offset + 16 <= size; offset += 16) {
+    count += count_lanes(load16(p + offset) == splat16(byte));
+  }
+  for (; offset < size; ++offset) {
+    count += static_cast<unsigned char>(p[offset]) == byte ? 1 : 0;
+  }
+  return count;
 }
 
 /// The length of the well-formed UTF-8 sequence starting at `p` (no overlong
