@@ -49,7 +49,7 @@ int main() {
   // In process.
   orlumi::bench::InProcessShell shell;
   const auto one_mb = orlumi::bench::interleaved_best_ms(
-      {[&] { shell.serve(analyze_1mb); }, [&] { shell.serve(fragment_1mb); }}, 15);
+      {[&] { shell.serve(analyze_1mb); }, [&] { shell.serve(fragment_1mb); }}, 25);
   std::printf("in process: analyze request, real 1 MB note      %8.1f ms\n", one_mb[0]);
   std::printf("in process: render_fragment request, real 1 MB   %8.1f ms\n", one_mb[1]);
   goal("analyze request on a real 1 MB note, in process, MB/s", megabyte / one_mb[0] * 1e3, ">= 80");
@@ -72,7 +72,7 @@ int main() {
   }
   std::string_view answer;
   const auto bridge_1mb = orlumi::bench::interleaved_best_ms(
-      {[&] { bridge.ask(analyze_1mb, answer); }, [&] { bridge.ask(fragment_1mb, answer); }}, 15);
+      {[&] { bridge.ask(analyze_1mb, answer); }, [&] { bridge.ask(fragment_1mb, answer); }}, 25);
   std::printf("bridge: analyze request, real 1 MB               %8.1f ms\n", bridge_1mb[0]);
   std::printf("bridge: render_fragment request, real 1 MB       %8.1f ms\n", bridge_1mb[1]);
   goal("analyze request on a real 1 MB note, bridge, MB/s", megabyte / bridge_1mb[0] * 1e3, ">= 80");

@@ -37,7 +37,22 @@ std::string slugify(std::string_view text) {
   while (offset < text.size()) {
     std::size_t length = 1;
     const auto byte = static_cast<unsigned char>(text[offset]);
-    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
+    if (byte < 0x80) {
+      // ASCII without the Unicode tables: letters and digits kept, capitals lowered.
+      offset += 1;
+      const bool digit = byte >= '0' && byte <= '9';
+      const bool lower = byte >= 'a' && byte <= 'z';
+      const bool upper = byte >= 'A' && byte <= 'Z';
+      if (digit || lower || upper) {
+        slug += static_cast<char>(upper ? byte + ('a' - 'A') : byte);
+        after_dash = false;
+      } else if ((byte == ' ' || byte == '-' || byte == '_') && !slug.empty() && !after_dash) {
+        slug += '-';
+        after_dash = true;
+      }
+      continue;
+    }
+    const char32_t c = unicode::decode_at(text, offset, length);
     offset += length;
     if (unicode::is_alphanumeric(c)) {
       unicode::append_lower(slug, c);
@@ -105,10 +120,10 @@ namespace {
 
 // Calls `visit` with each line that does not start inside front matter or code.
 template <typename Visit>
-void for_each_open_line(const Document& document, Visit visit) {
-  const std::vector<Range> opaque = opaque_ranges(document.blocks());
+void for_each_open_line(std::string_view text, const std::vector<Block>& blocks, Visit visit) {
+  const std::vector<Range> opaque = opaque_ranges(blocks);
   std::size_t range = 0;
-  detail::LineCursor cursor(document.text());
+  detail::LineCursor cursor(text);
   detail::LineSpan span;
   std::size_t number = 0;
   while (cursor.next(span)) {
@@ -185,18 +200,31 @@ bool skipped_by_links(const LineInfo& line) {
 
 }  // namespace
 
-Structure scan_structure(const Document& document) {
+Structure scan_structure(std::string_view text, const std::vector<Block>& blocks) {
   Structure structure;
-  for_each_open_line(document, [&](const LineInfo& line) {
-    if (auto heading = heading_of(line)) {
-      structure.headings.push_back(std::move(*heading));
+  for_each_open_line(text, blocks, [&](const LineInfo& line) {
+    // Each finding starts with a mark: "#" or "[" first for headings and
+    // definitions, a "[" anywhere for links. Other lines are passed over.
+    const std::string_view t = detail::skip_space(line.text);
+    if (t.empty()) {
+      return;
     }
-    if (!skipped_by_links(line)) {
+    if (t.front() == '#') {
+      if (auto heading = heading_of(line)) {
+        structure.headings.push_back(std::move(*heading));
+      }
+    }
+    if (t.front() == '[') {
+      if (auto definition = ref_def_of(line)) {
+        structure.definitions.push_back(definition->view);
+      }
+      if (skipped_by_links(line)) {
+        return;
+      }
+    }
+    if (t.find('[') != std::string_view::npos) {
       scan_link_views(line.text, line.start, line.line,
                       [&](const LinkView& link) { structure.links.push_back(link); });
-    }
-    if (auto definition = ref_def_of(line)) {
-      structure.definitions.push_back(definition->view);
     }
   });
   return structure;
@@ -227,7 +255,7 @@ using namespace analysis;
 
 std::vector<Heading> Document::headings() const {
   std::vector<Heading> headings;
-  for_each_open_line(*this, [&](const LineInfo& line) {
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
     if (auto heading = heading_of(line)) {
       headings.push_back(std::move(*heading));
     }
@@ -239,7 +267,7 @@ std::vector<OutlineItem> Document::outline() const { return outline_of(headings(
 
 std::vector<Link> Document::links() const {
   std::vector<Link> links;
-  for_each_open_line(*this, [&](const LineInfo& line) {
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
     if (!skipped_by_links(line)) {
       scan_links(line.text, line.start, line.line, links);
     }
@@ -249,7 +277,7 @@ std::vector<Link> Document::links() const {
 
 std::vector<RefDef> Document::ref_defs() const {
   std::vector<RefDef> definitions;
-  for_each_open_line(*this, [&](const LineInfo& line) {
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
     if (auto definition = ref_def_of(line)) {
       const RefDefView& view = definition->view;
       definitions.push_back({std::string(view.label), std::string(definition->url), view.line, view.start, view.end});

@@ -104,13 +104,13 @@ namespace orlumi::core {
 
 using namespace analysis;
 
-std::vector<Diagnostic> Document::diagnostics() const { return diagnostics_of(scan_structure(*this)); }
+std::vector<Diagnostic> Document::diagnostics() const { return diagnostics_of(scan_structure(text(), blocks())); }
 
-OutlineAndDiagnostics Document::outline_and_diagnostics() const {
-  Structure structure = scan_structure(*this);
+OutlineAndDiagnostics outline_and_diagnostics(std::string_view text, const std::vector<Block>& blocks) {
+  Structure structure = scan_structure(text, blocks);
   OutlineAndDiagnostics result;
   result.diagnostics = diagnostics_of(structure);
-  result.outline = outline_of(std::move(structure.headings), text().size());
+  result.outline = outline_of(std::move(structure.headings), text.size());
   return result;
 }
 

@@ -85,6 +85,17 @@ bool append_body(std::string& out, std::string_view text) {
   return true;
 }
 
+// True when no byte of `text` needs an escape or lies outside ASCII.
+bool is_plain_ascii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Strings longer than this are handed to a sink in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 20;
 
@@ -100,13 +111,13 @@ class Writer {
         m_out += "null";
         return;
       case Json::value_t::boolean:
-        m_out += value.get<bool>() ? "true" : "false";
+        m_out += value.get_ref<const Json::boolean_t&>() ? "true" : "false";
         return;
       case Json::value_t::number_integer:
-        append_integer(value.get<std::int64_t>());
+        append_integer(value.get_ref<const Json::number_integer_t&>());
         return;
       case Json::value_t::number_unsigned:
-        append_integer(value.get<std::uint64_t>());
+        append_integer(value.get_ref<const Json::number_unsigned_t&>());
         return;
       case Json::value_t::string:
         string(value.get_ref<const std::string&>());
@@ -114,7 +125,7 @@ class Writer {
       case Json::value_t::array: {
         m_out += '[';
         bool first = true;
-        for (const Json& element : value) {
+        for (const Json& element : value.get_ref<const Json::array_t&>()) {
           if (!first) {
             m_out += ',';
           }
@@ -172,6 +183,13 @@ class Writer {
         flush();
         at = cut;
       }
+      m_out += '"';
+      return;
+    }
+    if (text.size() < 16 && is_plain_ascii(text)) {
+      // Keys and short values, the most of an answer's strings, need no scan.
+      m_out += '"';
+      m_out += text;
       m_out += '"';
       return;
     }

@@ -30,7 +30,7 @@ Lines split_lines(std::string_view text) {
   lines.reserve(text.size() / 32 + 1);
   std::size_t from = 0;
   while (true) {
-    const std::size_t feed = text.find('\n', from);
+    const std::size_t feed = detail::find_line_feed(text, from);
     if (feed == std::string_view::npos) {
       lines.push_back(text.substr(from));
       return lines;

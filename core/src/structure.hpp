@@ -37,9 +37,9 @@ struct Structure {
   std::vector<RefDefView> definitions;
 };
 
-/// The headings, links and definitions of the document, as `headings()`,
-/// `links()` and `ref_defs()` find them.
-Structure scan_structure(const Document& document);
+/// The headings, links and definitions of a text cut into `blocks`, as
+/// `Document::headings()`, `links()` and `ref_defs()` find them.
+Structure scan_structure(std::string_view text, const std::vector<Block>& blocks);
 
 /// The linter's findings on a structure, sorted by line.
 std::vector<Diagnostic> diagnostics_of(const Structure& structure);

@@ -59,9 +59,19 @@ char32_t decode_at(std::string_view text, std::size_t offset, std::size_t& lengt
   return code_point;
 }
 
+static bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
 std::string_view trim_start(std::string_view text) {
   std::size_t offset = 0;
   while (offset < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+      if (!is_ascii_white_space(byte)) {
+        break;
+      }
+      ++offset;
+      continue;
+    }
     std::size_t length = 0;
     const char32_t code_point = decode_at(text, offset, length);
     if (!is_white_space(code_point) || code_point == 0xFFFD) {
@@ -75,6 +85,14 @@ std::string_view trim_start(std::string_view text) {
 std::string_view trim_end(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+      if (!is_ascii_white_space(last)) {
+        break;
+      }
+      --end;
+      continue;
+    }
     // Step back to the start of the previous code point.
     std::size_t start = end - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) {
@@ -90,7 +108,14 @@ std::string_view trim_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
+std::string_view trim(std::string_view text) {
+  // Most texts begin and end with a visible ASCII character: nothing to trim.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' && static_cast<unsigned char>(text.front()) < 0x80 &&
+      static_cast<unsigned char>(text.back()) > ' ' && static_cast<unsigned char>(text.back()) < 0x80) {
+    return text;
+  }
+  return trim_end(trim_start(text));
+}
 
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
@@ -114,17 +139,18 @@ void append_utf8(std::string& out, char32_t code_point) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t offset = 0;
-  while (offset < bytes.size()) {
-    offset += scan::ascii_run(bytes.data() + offset, bytes.size() - offset);
-    if (offset == bytes.size()) {
-      break;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    p += scan::ascii_run(p, static_cast<std::size_t>(end - p));
+    // Characters outside ASCII tend to come together: take them one after another.
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      const std::size_t length = scan::sequence_length(p, static_cast<std::size_t>(end - p));
+      if (length == 0) {
+        return false;
+      }
+      p += length;
     }
-    const std::size_t length = scan::sequence_length(bytes.data() + offset, bytes.size() - offset);
-    if (length == 0) {
-      return false;
-    }
-    offset += length;
   }
   return true;
 }

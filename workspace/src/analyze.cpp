@@ -1,14 +1,16 @@
 #include "orlumi/workspace/analyze.hpp"
 
+#include "orlumi/core/diagnostics.hpp"
 #include "orlumi/core/render.hpp"
 
 namespace orlumi::workspace {
 
 AnalyzeDto analyze(std::string_view source) {
-  const core::Document document = core::Document::parse(source);
+  // The blocks and the findings of `Document::parse(source)`, without its copy of the text.
+  const std::vector<core::Block> blocks = core::segment_blocks(source);
   AnalyzeDto result;
-  result.blocks.reserve(document.blocks().size());
-  for (const core::Block& block : document.blocks()) {
+  result.blocks.reserve(blocks.size());
+  for (const core::Block& block : blocks) {
     const std::string_view slice = source.substr(block.start, block.end - block.start);
     // The HTML of the slice parsed as a document of its own: `Document::to_html`
     // renders the text alone, so the slice is rendered without the copy and
@@ -17,7 +19,7 @@ AnalyzeDto analyze(std::string_view source) {
     result.blocks.push_back({block.kind, block.start, block.end,
                              block.kind == core::BlockKind::Blank ? std::string() : core::render::render(slice)});
   }
-  core::OutlineAndDiagnostics found = document.outline_and_diagnostics();
+  core::OutlineAndDiagnostics found = core::outline_and_diagnostics(source, blocks);
   result.diagnostics = std::move(found.diagnostics);
   result.outline = std::move(found.outline);
   return result;

@@ -73,19 +73,19 @@ inline std::size_t sequence_length(const char* p, std::size_t available) {
   if (lead < 0x80) {
     return 1;
   }
-  if (in(lead, 0xC2, 0xDF)) {
-    return in(at(1), 0x80, 0xBF) ? 2 : 0;
+  // A missing byte reads as 0, which no continuation range holds.
+  const unsigned second = at(1);
+  if (lead < 0xE0) {
+    return lead >= 0xC2 && in(second, 0x80, 0xBF) ? 2 : 0;
   }
-  if (in(lead, 0xE0, 0xEF)) {
-    return in(at(1), lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && in(at(2), 0x80, 0xBF) ? 3 : 0;
+  const bool third = in(at(2), 0x80, 0xBF);
+  if (lead < 0xF0) {
+    return third && in(second, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) ? 3 : 0;
   }
-  if (in(lead, 0xF0, 0xF4)) {
-    return in(at(1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && in(at(2), 0x80, 0xBF) &&
-                   in(at(3), 0x80, 0xBF)
-               ? 4
-               : 0;
-  }
-  return 0;
+  return lead <= 0xF4 && third && in(second, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+                 in(at(3), 0x80, 0xBF)
+             ? 4
+             : 0;
 }
 
 /// How many bytes from `p` on are ASCII.

@@ -49,4 +49,9 @@ struct OutlineAndDiagnostics {
   std::vector<analysis::Diagnostic> diagnostics;
 };
 
+/// The outline and the diagnostics of the document whose text is `text` and
+/// whose blocks are `segment_blocks(text)`, from one walk over its lines and
+/// without a copy of the text.
+OutlineAndDiagnostics outline_and_diagnostics(std::string_view text, const std::vector<Block>& blocks);
+
 }  // namespace orlumi::core

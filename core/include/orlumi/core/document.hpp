@@ -15,8 +15,6 @@
 
 namespace orlumi::core {
 
-struct OutlineAndDiagnostics;
-
 namespace analysis {
 struct Heading;
 struct OutlineItem;
@@ -103,9 +101,6 @@ class Document {
   std::vector<analysis::RefDef> ref_defs() const;
   /// The findings of the note linter, sorted by line.
   std::vector<analysis::Diagnostic> diagnostics() const;
-  /// `outline()` and `diagnostics()` from one walk over the lines (include
-  /// "orlumi/core/diagnostics.hpp").
-  OutlineAndDiagnostics outline_and_diagnostics() const;
 
   /// The note rendered as an HTML fragment (see "orlumi/core/render.hpp"); the blocks
   /// are not consulted. Never fails.
