@@ -5,13 +5,16 @@
 // as JSON text, as a shell does) beside md4c rendering the same text; an
 // analyze request of a 1 MB note beside a render_fragment request of it.
 //
-// As processes: a render_fragment request to a running `orlumi-bridge
-// --stdio` (request written, answer line read) beside md4c_html_file, a small
-// C program that reads the same note from a file, renders it with md4c's
-// md_html and writes the HTML, run to its end with its output read; at 10 MB
-// and at 160 MB, whose cost per byte must stay that of 10 MB.
+// As processes: the analyze and render_fragment requests of the 1 MB note to
+// a running `orlumi-bridge --stdio` (request written, answer line read); a
+// render_fragment request of 10 MB and of 160 MB, whose cost per byte must
+// stay that of 10 MB, each beside md4c_html_file, a small C program that
+// reads the same note from a file, renders it with md4c's md_html and writes
+// the HTML, run to its end with its output read. The C program starts afresh
+// each time, as a program answering one request would; the bridge is running.
 //
-// Each figure is the best of several warm runs; the ratios carry their goals.
+// Each figure is the best of several warm runs, the two sides of a ratio
+// timed in turn; the ratios carry their goals.
 
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "../support/in_process_shell.hpp"
 #include "../support/md4c.hpp"
@@ -84,37 +88,37 @@ int main() {
     return 1;
   }
   const std::filesystem::path folder = folder_pattern;
-  double bridge_ms_by_size[2] = {0, 0};
-  double md4c_ms_by_size[2] = {0, 0};
-  const std::size_t sizes[2] = {10, 160};
-  for (int index = 0; index < 2; ++index) {
-    const std::size_t megabytes = sizes[index];
-    const std::string note = megabytes == 10 ? note_10mb : orlumi::bench::real_note(megabytes * kMegabyte);
-    const std::string request = megabytes == 10 ? fragment_10mb : orlumi::bench::request_line("render_fragment", "text", note);
+  const std::string note_160mb = orlumi::bench::real_note(160 * kMegabyte);
+  const std::string fragment_160mb = orlumi::bench::request_line("render_fragment", "text", note_160mb);
+  // Growth: the two sizes timed in turn against each other, nothing else between.
+  const auto growth = orlumi::bench::interleaved_best_ms(
+      {[&] { bridge.ask(fragment_10mb, answer); }, [&] { bridge.ask(fragment_160mb, answer); }}, 5);
+  std::printf("bridge: render_fragment request, real  10 MB      %8.1f ms\n", growth[0]);
+  std::printf("bridge: render_fragment request, real 160 MB      %8.1f ms\n", growth[1]);
+  goal("bridge cost per byte, 160 MB / 10 MB", growth[1] / 16 / growth[0], "<= 1.1");
+
+  const std::pair<const std::string*, const std::string*> sizes[] = {{&note_10mb, &fragment_10mb},
+                                                                      {&note_160mb, &fragment_160mb}};
+  for (const auto& [note, request] : sizes) {
+    const std::size_t megabytes = note->size() / kMegabyte;
     const std::filesystem::path file = folder / ("note-" + std::to_string(megabytes) + ".md");
-    std::ofstream(file, std::ios::binary) << note;
+    std::ofstream(file, std::ios::binary) << *note;
     const std::vector<std::string> md4c_program{ORLUMI_MD4C_HTML_FILE, file.string()};
     std::string html;
-    const bool have_md4c = orlumi::bench::run_program(md4c_program, &html);
-    const int rounds = megabytes > 10 ? 3 : 7;
+    if (!orlumi::bench::run_program(md4c_program, &html)) {
+      std::printf("md4c_html_file missing: no process ratio at %zu MB\n", megabytes);
+      continue;
+    }
     const auto times = orlumi::bench::interleaved_best_ms(
-        {[&] { bridge.ask(request, answer); }, [&] { have_md4c && orlumi::bench::run_program(md4c_program); }}, rounds);
-    bridge_ms_by_size[index] = times[0];
+        {[&] { bridge.ask(*request, answer); }, [&] { orlumi::bench::run_program(md4c_program); }},
+        megabytes > 10 ? 3 : 7);
     std::printf("bridge: render_fragment request, real %3zu MB      %8.1f ms (answer %zu bytes)\n", megabytes, times[0],
                 answer.size());
-    if (have_md4c) {
-      md4c_ms_by_size[index] = times[1];
-      std::printf("process: md4c_html_file, real %3zu MB              %8.1f ms (output %zu bytes)\n", megabytes,
-                  times[1], html.size());
-    }
+    std::printf("process: md4c_html_file, real %3zu MB              %8.1f ms (output %zu bytes)\n", megabytes, times[1],
+                html.size());
+    const std::string what = "bridge render_fragment / md4c_html_file, real " + std::to_string(megabytes) + " MB";
+    goal(what.c_str(), times[0] / times[1], "<= 1.2");
   }
   std::filesystem::remove_all(folder);
-  if (md4c_ms_by_size[0] > 0) {
-    goal("bridge render_fragment / md4c_html_file, real 10 MB", bridge_ms_by_size[0] / md4c_ms_by_size[0], "<= 1.2");
-    goal("bridge render_fragment / md4c_html_file, real 160 MB", bridge_ms_by_size[1] / md4c_ms_by_size[1], "<= 1.2");
-  } else {
-    std::printf("md4c_html_file missing: no process ratios\n");
-  }
-  goal("bridge cost per byte, 160 MB / 10 MB", bridge_ms_by_size[1] / 16 / bridge_ms_by_size[0], "<= 1.1");
   return 0;
 }

@@ -144,6 +144,7 @@ class BridgeProcess {
   }
 
   bool started() const { return m_started; }
+  pid_t pid() const { return m_child.pid; }
 
   /// Writes `request` (one JSON line with its line feed) and reads the answer
   /// line (the bridge sends nothing else for these commands). The view stays
