@@ -102,15 +102,9 @@ std::optional<std::string> decode(std::string_view content) {
   const char* p = begin;
   const char* plain = p;
   while (p < end) {
-    while (end - p >= 16) {
-      const scan::Bytes16 bytes = scan::load16(p);
-      const std::size_t lane = scan::first_lane((bytes < scan::splat16(0x20)) | (bytes == scan::splat16('\\')) |
-                                                (bytes >= scan::splat16(0x80)));
-      p += lane;
-      if (lane < 16) {
-        break;
-      }
-    }
+    p = scan::skip_plain(p, end, [](scan::Bytes16 bytes) {
+      return (bytes < scan::splat16(0x20)) | (bytes == scan::splat16('\\')) | (bytes >= scan::splat16(0x80));
+    });
     if (p == end) {
       break;
     }

@@ -47,16 +47,10 @@ bool append_body(std::string& out, std::string_view text) {
   const char* plain = p;
   while (p < end) {
     // Skip stretches with no byte below 0x20, no quote, no backslash and nothing outside ASCII.
-    while (end - p >= 16) {
-      const scan::Bytes16 bytes = scan::load16(p);
-      const std::size_t lane =
-          scan::first_lane((bytes < scan::splat16(0x20)) | (bytes == scan::splat16('"')) |
-                           (bytes == scan::splat16('\\')) | (bytes >= scan::splat16(0x80)));
-      p += lane;
-      if (lane < 16) {
-        break;
-      }
-    }
+    p = scan::skip_plain(p, end, [](scan::Bytes16 bytes) {
+      return (bytes < scan::splat16(0x20)) | (bytes == scan::splat16('"')) | (bytes == scan::splat16('\\')) |
+             (bytes >= scan::splat16(0x80));
+    });
     if (p == end) {
       break;
     }

@@ -24,16 +24,12 @@ struct LineSpan {
 /// search is inline, sixteen bytes at a time, rather than a library call.
 inline std::size_t find_line_feed(std::string_view text, std::size_t from) {
   namespace scan = unicode::scan;
-  std::size_t at = from;
-  for (; at + 16 <= text.size(); at += 16) {
-    const std::size_t lane = scan::first_lane(scan::load16(text.data() + at) == scan::splat16('\n'));
-    if (lane < 16) {
-      return at + lane;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (text[at] == '\n') {
-      return at;
+  const char* const end = text.data() + text.size();
+  const char* at = scan::skip_plain(text.data() + from, end,
+                                    [](scan::Bytes16 bytes) { return bytes == scan::splat16('\n'); });
+  for (; at < end; ++at) {
+    if (*at == '\n') {
+      return static_cast<std::size_t>(at - text.data());
     }
   }
   return std::string_view::npos;

@@ -36,15 +36,10 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
   const char* const end = p + text.size();
   const char* plain = p;
   while (p < end) {
-    while (end - p >= 16) {
-      const scan::Bytes16 bytes = scan::load16(p);
-      const std::size_t lane = scan::first_lane((bytes == scan::splat16('&')) | (bytes == scan::splat16('<')) |
-                                                (bytes == scan::splat16('>')) | (bytes == quote));
-      p += lane;
-      if (lane < 16) {
-        break;
-      }
-    }
+    p = scan::skip_plain(p, end, [&quote](scan::Bytes16 bytes) {
+      return (bytes == scan::splat16('&')) | (bytes == scan::splat16('<')) | (bytes == scan::splat16('>')) |
+             (bytes == quote);
+    });
     if (p == end) {
       break;
     }

@@ -40,6 +40,21 @@ inline std::size_t first_lane(Mask mask) {
   return 16;
 }
 
+/// `p` moved on, sixteen bytes at a time, to the first byte for which the
+/// lane mask that `special` gives for sixteen bytes is set; it stops sooner,
+/// within the last fifteen bytes before `end`, for a byte-wise finish.
+template <typename Special>
+inline const char* skip_plain(const char* p, const char* end, Special special) {
+  while (end - p >= 16) {
+    const std::size_t lane = first_lane(special(load16(p)));
+    p += lane;
+    if (lane < 16) {
+      break;
+    }
+  }
+  return p;
+}
+
 /// How many lanes of a comparison's mask are set.
 template <typename Mask>
 inline std::size_t count_lanes(Mask mask) {
@@ -90,17 +105,12 @@ inline std::size_t sequence_length(const char* p, std::size_t available) {
 
 /// How many bytes from `p` on are ASCII.
 inline std::size_t ascii_run(const char* p, std::size_t size) {
-  std::size_t offset = 0;
-  for (; offset + 16 <= size; offset += 16) {
-    const std::size_t lane = first_lane(load16(p + offset) >= splat16(0x80));
-    if (lane < 16) {
-      return offset + lane;
-    }
+  const char* const end = p + size;
+  const char* at = skip_plain(p, end, [](Bytes16 bytes) { return bytes >= splat16(0x80); });
+  while (at < end && static_cast<unsigned char>(*at) < 0x80) {
+    ++at;
   }
-  while (offset < size && static_cast<unsigned char>(p[offset]) < 0x80) {
-    ++offset;
-  }
-  return offset;
+  return static_cast<std::size_t>(at - p);
 }
 
 }  // namespace orlumi::unicode::scan
