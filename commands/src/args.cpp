@@ -46,6 +46,14 @@ Expected<const Json*> Args::lookup(std::string_view key) const {
 }
 
 Expected<std::string> Args::string(std::string_view key) const {
+  auto view = string_view(key);
+  if (!view) {
+    return unexpected(std::move(view).error());
+  }
+  return std::string(*view);
+}
+
+Expected<std::string_view> Args::string_view(std::string_view key) const {
   auto value = lookup(key);
   if (!value) {
     return unexpected(std::move(value).error());
@@ -53,7 +61,7 @@ Expected<std::string> Args::string(std::string_view key) const {
   if (!(*value)->is_string()) {
     return unexpected(frame(key, json::invalid_type(**value, "a string")));
   }
-  return (*value)->get<std::string>();
+  return std::string_view((*value)->get_ref<const std::string&>());
 }
 
 Expected<std::string> Args::path(std::string_view key) const {

@@ -120,17 +120,17 @@ static Expected<Json> set_note_meta_entry(const Invocation& call) {
 }
 
 static Expected<Json> analyze_entry(const Invocation& call) {
-  ORLUMI_TRY(source, call.args.string("source"));
-  return workspace::to_json(workspace::analyze(source));
+  ORLUMI_TRY(source, call.args.string_view("source"));
+  return workspace::to_json(workspace::analyze(source, workers_of(call.runtime)));
 }
 
 static Expected<Json> render_html_entry(const Invocation& call) {
-  ORLUMI_TRY(source, call.args.string("source"));
+  ORLUMI_TRY(source, call.args.string_view("source"));
   return Json(workspace::render_html(source));
 }
 
 static Expected<Json> render_fragment_entry(const Invocation& call) {
-  ORLUMI_TRY(text, call.args.string("text"));
+  ORLUMI_TRY(text, call.args.string_view("text"));
   return Json(workspace::render_fragment(text));
 }
 

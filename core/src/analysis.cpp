@@ -192,6 +192,13 @@ std::optional<RefDefParts> ref_def_of(const LineInfo& line) {
   return RefDefParts{{label, line.line, start, start + marker + 1}, url};
 }
 
+// Whether the linter can find anything wrong with a link: a reference link
+// (its label may be undefined), or one without text or destination, or one
+// to an anchor. Other links are not kept.
+bool may_be_faulty(const LinkView& link) {
+  return link.label || link.destination.empty() || link.destination.front() == '#' || unicode::trim(link.text).empty();
+}
+
 // A line that `Document::links` passes over: it looks like a reference definition.
 bool skipped_by_links(const LineInfo& line) {
   const std::string_view t = detail::skip_space(line.text);
@@ -223,8 +230,11 @@ Structure scan_structure(std::string_view text, const std::vector<Block>& blocks
       }
     }
     if (t.find('[') != std::string_view::npos) {
-      scan_link_views(line.text, line.start, line.line,
-                      [&](const LinkView& link) { structure.links.push_back(link); });
+      scan_link_views(line.text, line.start, line.line, [&](const LinkView& link) {
+        if (may_be_faulty(link)) {
+          structure.links.push_back(link);
+        }
+      });
     }
   });
   return structure;

@@ -33,12 +33,13 @@ struct RefDefView {
 
 struct Structure {
   std::vector<Heading> headings;
-  std::vector<LinkView> links;
+  std::vector<LinkView> links;  ///< those the linter may find fault with, in order
   std::vector<RefDefView> definitions;
 };
 
 /// The headings, links and definitions of a text cut into `blocks`, as
-/// `Document::headings()`, `links()` and `ref_defs()` find them.
+/// `Document::headings()`, `links()` and `ref_defs()` find them; of the links
+/// only those with a label, an empty text or destination, or an anchor.
 Structure scan_structure(std::string_view text, const std::vector<Block>& blocks);
 
 /// The linter's findings on a structure, sorted by line.

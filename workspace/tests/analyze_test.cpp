@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orlumi/core/diagnostics.hpp"
@@ -57,6 +59,23 @@ TEST(Analyze, AnswersWhatTheDefinitionGives) {
     const std::string note = random_note(random);
     ASSERT_EQ(to_json(analyze(note)), to_json(defined_analysis(note))) << note;
   }
+}
+
+// Long texts find their outline and diagnostics on a worker while the blocks
+// render: the answer must not change.
+TEST(Analyze, ALongTextAnalysedBesideAWorkerAnswersTheSame) {
+  std::mt19937 random(99);
+  std::string note;
+  while (note.size() < 200 * 1024) {
+    note += random_note(random) + "\n";
+  }
+  std::vector<std::thread> threads;
+  const Workers workers{[&threads](std::function<void()> job) { threads.emplace_back(std::move(job)); }, 3};
+  const AnalyzeDto beside = analyze(note, workers);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  ASSERT_EQ(to_json(beside), to_json(defined_analysis(note)));
 }
 
 TEST(Analyze, TheFragmentIsTheDocumentsHtml) {
