@@ -9,8 +9,13 @@ target_compile_options(orlumi_warnings INTERFACE
   -Werror)
 
 if(ORLUMI_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without the vptr check: the web view's JavaScript engine calls libstdc++'s
+  # out-of-line shared_ptr helpers, which the dynamic linker binds to our
+  # instrumented copies, and the check then rejects the engine's own objects
+  # (they carry no type information we can see), ending the window at random.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 find_package(nlohmann_json 3.11 REQUIRED)
@@ -34,5 +39,10 @@ function(orlumi_tests target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ORLUMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                ORLUMI_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
+  # An empty LABELS would take the next property's name as its value.
+  set(properties ${ARG_PROPERTIES})
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
 endfunction()

@@ -9,8 +9,8 @@
 #include <future>
 #include <mutex>
 
-#include "bridge_client.hpp"
 #include "fake_server.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 namespace orlumi::ai {
 

@@ -6,47 +6,27 @@
 //   test("...", async ({ page, bridge, ipc, workspace }) => { ... })
 //
 // `bridge.hook` drives the test hooks (queued dialog answers, menu items,
-// open-document requests); `ipc` runs app/src/ipc.ts inside the page.
+// open-document requests); `ipc` runs the page's transport
+// (app/src/backend/ipc.ts, with the dialogs) inside the page.
 
-import { type ChildProcess, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
+import { dirname, join } from "node:path";
 import * as esbuild from "esbuild";
-import { type BrowserContext, type Page, chromium } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
 import { test as base } from "vitest";
+import { appDir, type Bridge, launchChromium, startBridge } from "./bridge";
 
-const appDir = resolve(fileURLToPath(new URL(".", import.meta.url)), "..");
-
-/** The bridge executable: ORLUMI_BUILD_DIR's, else the test build's. */
-export function bridgePath(): string {
-  const build = process.env.ORLUMI_BUILD_DIR ?? resolve(appDir, "..", "build", "test");
-  return join(build, "bridge", "orlumi-bridge");
-}
-
-/** A running `orlumi-bridge --serve`. */
-export interface Bridge {
-  /** The address to open, token included. */
-  url: string;
-  /** http://127.0.0.1:PORT */
-  origin: string;
-  token: string;
-  /** Calls a test hook: "dialog", "menu" or "open" (see bridge/src/serve_mode.hpp). */
-  hook(name: "dialog" | "menu" | "open", body: unknown): Promise<void>;
-  /** Everything the bridge wrote to standard error. */
-  stderr(): string;
-}
+export { bridgePath, distPath, type Bridge } from "./bridge";
 
 /** The outcome of a call made through ipc.ts inside the page. */
 export type Outcome<T = unknown> = { ok: true; value: T } | { ok: false; error: string };
 
-/** ipc.ts, running in the page under test. */
+/** The transport, running in the page under test. */
 export interface PageIpc {
   /** `invoke` in the page; the rejection text is returned, not thrown. */
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<Outcome<T>>;
-  /** Runs `body` in the page with ipc.ts as its argument (`globalThis.orlumiIpc`). */
+  /** Runs `body` in the page with the transport as its argument (`globalThis.orlumiIpc`). */
   run<T>(body: string): Promise<T>;
 }
 
@@ -63,51 +43,18 @@ export interface Fixtures {
   ipc: PageIpc;
 }
 
-async function startBridge(workspace: string, launchArgs: string[]): Promise<{ bridge: Bridge; child: ChildProcess }> {
-  const child = spawn(bridgePath(), ["--serve", "--", ...launchArgs], {
-    cwd: workspace,
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  let errors = "";
-  child.stderr?.on("data", (chunk: Buffer) => (errors += chunk.toString()));
-  const firstLine = await new Promise<string>((resolveLine, reject) => {
-    const lines = createInterface({ input: child.stdout! });
-    lines.once("line", resolveLine);
-    child.once("exit", (code) => reject(new Error(`orlumi-bridge exited (${code}): ${errors}`)));
-    child.once("error", reject);
-  });
-  const match = /serving (http:\/\/127\.0\.0\.1:\d+)\/\?token=([0-9a-f]+)/.exec(firstLine);
-  if (!match) {
-    child.kill();
-    throw new Error(`unexpected first line from orlumi-bridge: ${firstLine}`);
-  }
-  const [, origin, token] = match as unknown as [string, string, string];
-  const bridge: Bridge = {
-    url: `${origin}/?token=${token}`,
-    origin,
-    token,
-    async hook(name, body) {
-      const response = await fetch(`${origin}/test/${name}`, {
-        method: "POST",
-        headers: { "X-Orlumi-Token": token, "Content-Type": "application/json" },
-        body: JSON.stringify(body),
-      });
-      if (!response.ok) {
-        throw new Error(`hook ${name}: ${response.status} ${await response.text()}`);
-      }
-    },
-    stderr: () => errors,
-  };
-  return { bridge, child };
-}
-
 let ipcBundle: Promise<string> | undefined;
 
-// ipc.ts as one script that sets globalThis.orlumiIpc.
+// The transport and the dialogs as one script that sets globalThis.orlumiIpc:
+// tests call commands by name, as the page's backend/ does.
 function bundleIpc(): Promise<string> {
   ipcBundle ??= esbuild
     .build({
-      entryPoints: [join(appDir, "src", "ipc.ts")],
+      stdin: {
+        contents: 'export * from "./src/backend/ipc";\nexport * from "./src/backend/dialogs";\n',
+        resolveDir: appDir,
+        loader: "ts",
+      },
       bundle: true,
       write: false,
       format: "iife",
@@ -140,18 +87,7 @@ export const test = base.extend<Fixtures>({
     // eslint-disable-next-line no-empty-pattern
     async ({}, use) => {
     const profile = mkdtempSync(join(tmpdir(), "orlumi-chromium-"));
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: process.env.ORLUMI_CHROMIUM ?? "/usr/bin/chromium",
-      headless: true,
-      args: [
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--no-first-run",
-      ],
-    });
+    const context = await launchChromium(profile);
     await use(context);
     await context.close();
     rmSync(profile, { recursive: true, force: true });
@@ -172,7 +108,7 @@ export const test = base.extend<Fixtures>({
       invoke: (cmd, args = {}) =>
         page.evaluate(
           async ([command, values]) => {
-            const ipc = (globalThis as unknown as { orlumiIpc: typeof import("../src/ipc") }).orlumiIpc;
+            const ipc = (globalThis as unknown as { orlumiIpc: typeof import("../src/backend/ipc") }).orlumiIpc;
             try {
               return { ok: true, value: await ipc.invoke(command, values) };
             } catch (error) {

@@ -6,7 +6,8 @@ import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 
-const START_MESSAGE = "Open a folder to begin  ·  ⌘/Ctrl+P to jump  ·  ⌘/Ctrl+⇧P for commands";
+// The Mac key signs of the message read as Linux names the keys.
+const START_MESSAGE = "Open a folder to begin  ·  Ctrl+P to jump  ·  Ctrl+⇧P for commands";
 
 const text = (page: Page, selector: string) => page.locator(selector).textContent();
 const hidden = (page: Page, selector: string) =>
@@ -31,6 +32,12 @@ test("the page starts with no folder and shows the whole shell", async ({ page }
   expect(await hidden(page, "#editorCol")).toBe(false);
   expect(await page.locator("#editorCol > #tabbar + #editor .cm-editor").count()).toBe(1);
   expect(await page.locator(".side-tab.active").getAttribute("data-tab")).toBe("files");
+  // Key signs read as Linux names the keys, in tooltips as in the palette.
+  expect(await page.locator("#save").getAttribute("title")).toBe("Save (Ctrl+S)");
+  expect(await page.locator("#openFile").getAttribute("title")).toBe("Open file (Ctrl+⇧O)");
+  expect(await page.locator("[title*='⌘']").count()).toBe(0);
+  await page.keyboard.press("Control+Shift+P");
+  expect(await page.locator(".pal-item", { hasText: "New note" }).locator(".kbd").textContent()).toBe("Ctrl+N");
 });
 
 test("the theme and focus mode toggle", async ({ page }) => {

@@ -1,7 +1,12 @@
 // Builds the interface into a distribution folder (default: dist): the page
 // index.html, the module script and style sheet under /assets/ with content
-// hashes in their names, the on-demand chunks, and the synthesised tanpura
+// hashes in their names, the on-demand chunks, the analysis worker, and the synthesised tanpura
 // under /tambura/. The desktop build embeds every file of that folder.
+//
+// Besides the page's script, every entry below is a chunk that the page
+// fetches only when something first imports it (`import()`), so that the
+// notes editor starts without it; code they share with the page goes to
+// shared chunks.
 //
 //   node scripts/build.mjs [OUTDIR]
 
@@ -33,7 +38,11 @@ const keepEmacsRegistrations = {
 
 const result = await esbuild.build({
   absWorkingDir: appDir,
-  entryPoints: { index: "src/main.ts" },
+  entryPoints: {
+    index: "src/main.ts",
+    // The music studio, loaded on first use through src/plugins/studio.
+    studio: "src/studio/index.ts",
+  },
   outdir: join(outDir, "assets"),
   entryNames: "[name]-[hash]",
   chunkNames: "[name]-[hash]",
@@ -49,6 +58,21 @@ const result = await esbuild.build({
   logLevel: "warning",
   plugins: [keepEmacsRegistrations],
   loader: { ".png": "file", ".woff": "file", ".woff2": "file", ".ttf": "file" },
+});
+
+// The analysis worker: a classic script of its own, loaded on demand by the
+// page from the same folder under a fixed name (analysis/client.ts).
+await esbuild.build({
+  absWorkingDir: appDir,
+  entryPoints: { "analysis-worker": "src/studio/analysis/worker.ts" },
+  outdir: join(outDir, "assets"),
+  bundle: true,
+  format: "iife",
+  target: ["es2022"],
+  minify: true,
+  sourcemap: false,
+  legalComments: "none",
+  logLevel: "warning",
 });
 
 // The page names the entry script and its style sheet by their hashed names.

@@ -1,5 +1,5 @@
 // The page's one module script.
 import "./style.css";
-import { start } from "./shell/start";
+import { start } from "./shell";
 
-void start();
+start();

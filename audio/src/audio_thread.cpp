@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "alsa_quiet.hpp"
 #include "orlumi/audio/mixer.hpp"
 #include "orlumi/audio/wav.hpp"
 
@@ -54,6 +55,7 @@ static bool open_output(Output& output) {
   // over SIGINT and SIGTERM and turn them into events nobody reads: the
   // program could then no longer be interrupted or terminated.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  quiet_alsa_without_card();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }

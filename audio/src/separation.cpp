@@ -19,11 +19,8 @@ Expected<StereoSamples, SeparationError> separate_channels(const std::string& mo
                   ")");
   }
   StereoSpectrogram spectrogram = analyse(left, right);
-  auto vocal = run_vocal_model(runtime_library, model_path, spectrogram.magnitudes, spectrogram.frames);
-  if (!vocal) {
-    return unexpected(std::move(vocal).error());
-  }
-  return extract_voice(left, right, spectrogram, *vocal);
+  ORLUMI_TRY(vocal, run_vocal_model(runtime_library, model_path, spectrogram.magnitudes, spectrogram.frames));
+  return extract_voice(left, right, spectrogram, vocal);
 }
 
 // The first two channels of interleaved frames; a single channel is used twice.
@@ -59,12 +56,9 @@ Expected<void, SeparationError> separate_wav_file(const std::string& model_path,
     }
     input = first_two_channels(*audio);
   }
-  auto voice = separate_channels(model_path, input.left, input.right, runtime_library);
-  if (!voice) {
-    return unexpected(std::move(voice).error());
-  }
+  ORLUMI_TRY(voice, separate_channels(model_path, input.left, input.right, runtime_library));
   input = {};
-  auto written = write_wav_stereo16(output_path, voice->left, voice->right, kSeparationRate);
+  auto written = write_wav_stereo16(output_path, voice.left, voice.right, kSeparationRate);
   if (!written) {
     return failed(std::move(written).error());
   }

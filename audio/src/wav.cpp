@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "orlumi/workspace/files.hpp"
+#include "orlumi/core/files.hpp"
 
 namespace orlumi::audio {
 
@@ -170,7 +170,7 @@ Expected<WavAudio, WavError> decode_wav(std::span<const std::uint8_t> bytes) {
 }
 
 Expected<WavAudio, WavError> read_wav(const std::string& path) {
-  auto bytes = workspace::read_file_bytes(path);
+  auto bytes = files::read_file_bytes(path);
   if (!bytes) {
     return invalid(std::move(bytes).error());
   }
@@ -220,7 +220,7 @@ Expected<void> write_wav_stereo16(const std::string& path, std::span<const float
     put_u16(file, static_cast<std::uint16_t>(to_pcm16(left[i])));
     put_u16(file, static_cast<std::uint16_t>(to_pcm16(right[i])));
   }
-  return workspace::write_in_place(path, file);
+  return files::write_in_place(path, file);
 }
 
 }  // namespace orlumi::audio

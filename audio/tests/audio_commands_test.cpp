@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "audio_fixtures.hpp"
-#include "bridge_client.hpp"
 #include "orlumi/audio/wav.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 namespace orlumi::audio {
 

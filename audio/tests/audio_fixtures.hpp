@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::audio::testing {
 

@@ -1,13 +1,14 @@
 #include "http_message.hpp"
 
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 
 namespace orlumi::bridge {
-
-static constexpr std::size_t kMaxHead = 64 * 1024;
 
 std::string_view HttpRequest::header(const std::string& name) const {
   const auto found = headers.find(name);
@@ -70,31 +71,22 @@ static std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::optional<HttpRequest> read_request(int socket, std::size_t max_body) {
-  std::string data;
-  std::size_t head_end = std::string::npos;
-  char buffer[16384];
-  while (head_end == std::string::npos) {
-    const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return std::nullopt;
-    }
-    data.append(buffer, static_cast<std::size_t>(got));
-    head_end = data.find("\r\n\r\n");
-    if (head_end == std::string::npos && data.size() > kMaxHead) {
-      return std::nullopt;
-    }
-  }
+// Headers whose value decides whether and how a request is served: given
+// twice, the reader and the checks could take different copies.
+static bool must_be_single(std::string_view name) {
+  return name == "host" || name == "content-length" || name == "origin" || name == "x-orlumi-token";
+}
+
+std::optional<HttpRequest> parse_head(std::string_view head) {
   HttpRequest request;
-  std::string_view head = std::string_view(data).substr(0, head_end);
   const auto line_end = head.find("\r\n");
   const std::string_view request_line = head.substr(0, line_end);
   const auto first_space = request_line.find(' ');
+  if (first_space == std::string_view::npos) {
+    return std::nullopt;
+  }
   const auto second_space = request_line.find(' ', first_space + 1);
-  if (first_space == std::string_view::npos || second_space == std::string_view::npos) {
+  if (second_space == std::string_view::npos) {
     return std::nullopt;
   }
   request.method = request_line.substr(0, first_space);
@@ -108,28 +100,112 @@ std::optional<HttpRequest> read_request(int socket, std::size_t max_body) {
     if (colon == std::string_view::npos) {
       return std::nullopt;
     }
-    request.headers[lower(trim(line.substr(0, colon)))] = std::string(trim(line.substr(colon + 1)));
-  }
-  std::size_t length = 0;
-  if (const std::string_view declared = request.header("content-length"); !declared.empty()) {
-    const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
-    if (error != std::errc() || end != declared.data() + declared.size() || length > max_body) {
+    std::string name = lower(trim(line.substr(0, colon)));
+    const bool single = must_be_single(name);
+    std::string value(trim(line.substr(colon + 1)));
+    const bool added = request.headers.insert_or_assign(std::move(name), std::move(value)).second;
+    if (!added && single) {
       return std::nullopt;
     }
   }
-  request.body = data.substr(head_end + 4);
-  while (request.body.size() < length) {
-    const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+  if (const std::string_view declared = request.header("content-length"); !declared.empty()) {
+    const auto [end, error] =
+        std::from_chars(declared.data(), declared.data() + declared.size(), request.content_length);
+    if (error != std::errc() || end != declared.data() + declared.size()) {
+      return std::nullopt;
+    }
+  }
+  return request;
+}
+
+std::chrono::milliseconds until(std::chrono::steady_clock::time_point deadline) {
+  return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+bool readable_within(int socket, std::chrono::milliseconds wait) {
+  if (wait.count() <= 0) {
+    return false;
+  }
+  pollfd watched{socket, POLLIN, 0};
+  const int milliseconds = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), INT_MAX));
+  for (;;) {
+    const int ready = ::poll(&watched, 1, milliseconds);
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    return ready > 0;
+  }
+}
+
+// One receive of at most `size` bytes: the count, 0 at the end of the
+// stream, or the failure.
+static Expected<std::size_t, ReadFailure> receive(int socket, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::recv(socket, buffer, size, 0);
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    if (got <= 0) {
-      return std::nullopt;
+    if (got < 0) {
+      return unexpected(ReadFailure::closed);
     }
-    request.body.append(buffer, static_cast<std::size_t>(got));
+    return static_cast<std::size_t>(got);
   }
+}
+
+Expected<HttpRequest, ReadFailure> read_head(int socket, std::chrono::steady_clock::time_point deadline) {
+  std::string data;
+  std::size_t head_end = std::string::npos;
+  char buffer[16384];
+  while (head_end == std::string::npos) {
+    if (data.size() >= kMaxHead) {
+      return unexpected(ReadFailure::too_large);
+    }
+    if (!readable_within(socket, until(deadline))) {
+      return unexpected(ReadFailure::timed_out);
+    }
+    // Never more than the cap allows, so the head is bounded whatever arrives.
+    auto got = receive(socket, buffer, std::min(sizeof buffer, kMaxHead - data.size()));
+    if (!got) {
+      return unexpected(got.error());
+    }
+    if (*got == 0) {
+      return unexpected(data.empty() ? ReadFailure::closed : ReadFailure::malformed);
+    }
+    const std::size_t searched_from = data.size() < 3 ? 0 : data.size() - 3;
+    data.append(buffer, *got);
+    head_end = data.find("\r\n\r\n", searched_from);
+  }
+  auto request = parse_head(std::string_view(data).substr(0, head_end));
+  if (!request) {
+    return unexpected(ReadFailure::malformed);
+  }
+  request->body = data.substr(head_end + 4);
+  return std::move(*request);
+}
+
+Expected<void, ReadFailure> read_body(int socket, HttpRequest& request, std::size_t max_body,
+                                      std::chrono::milliseconds idle) {
+  const std::size_t length = request.content_length;
+  if (length > max_body) {
+    return unexpected(ReadFailure::too_large);
+  }
+  char buffer[16384];
+  while (request.body.size() < length) {
+    if (!readable_within(socket, idle)) {
+      return unexpected(ReadFailure::timed_out);
+    }
+    auto got = receive(socket, buffer, std::min(sizeof buffer, length - request.body.size()));
+    if (!got) {
+      return unexpected(got.error());
+    }
+    if (*got == 0) {
+      return unexpected(ReadFailure::closed);
+    }
+    request.body.append(buffer, *got);
+  }
+  // Whatever came after the declared length belongs to no request.
   request.body.resize(length);
-  return request;
+  return {};
 }
 
 bool write_all(int socket, std::string_view bytes) {
@@ -158,6 +234,14 @@ static std::string_view reason(int status) {
       return "Not Found";
     case 405:
       return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Internal Server Error";
   }

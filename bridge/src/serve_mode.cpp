@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "http_message.hpp"
@@ -28,8 +32,26 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
-constexpr std::size_t kMaxBody = 512UL * 1024 * 1024;  // a recording as a JSON byte array
+// What a body may hold, by route: commands carry recordings as JSON byte
+// arrays; the test hooks a few short values; a GET nothing.
+constexpr std::size_t kMaxCommandBody = 512UL * 1024 * 1024;
+constexpr std::size_t kMaxHookBody = 64 * 1024;
+// A client has this long to send its whole head, and may then pause its
+// body this long between pieces; a reader that takes nothing for this long
+// fails the write. Nobody holds a connection thread by going quiet.
+constexpr auto kHeadTimeout = std::chrono::seconds(10);
+constexpr auto kBodyIdle = std::chrono::seconds(15);
+constexpr timeval kSendTimeout{30, 0};
+// Connections served at once. Beyond it a connection is answered 503 at once
+// instead of getting a thread: any local process can connect.
+constexpr std::size_t kMaxConnections = 128;
+// What is taken and dropped of a refused request's unread body before the
+// connection is closed, so that the refusal reaches the peer instead of
+// being lost to a reset.
+constexpr std::size_t kMaxDrained = 1024 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(1);
 constexpr std::string_view kCookie = "orlumi_token";
+constexpr std::array<std::string_view, 3> kHookPaths{"/test/dialog", "/test/menu", "/test/open"};
 
 // The open event streams; every push goes to each of them.
 class EventStreams {
@@ -178,50 +200,115 @@ void serve_events(Server& server, int socket) {
   server.streams.remove(socket);
 }
 
-void serve_connection(Server& server, int socket) {
-  const auto request = read_request(socket, kMaxBody);
-  if (!request) {
-    write_response(socket, 400, {{"Content-Type", "text/plain"}}, "bad request");
-    return;
+void answer_text(int socket, int status, std::string_view text) {
+  write_response(socket, status, {{"Content-Type", "text/plain"}}, text);
+}
+
+// Answers a request that was not (wholly) read, then takes and drops a
+// bounded amount of what the peer still sends.
+void refuse(int socket, int status, std::string_view text) {
+  answer_text(socket, status, text);
+  ::shutdown(socket, SHUT_WR);
+  const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
+  std::size_t drained = 0;
+  char ignored[16384];
+  while (drained < kMaxDrained && readable_within(socket, until(deadline))) {
+    const ssize_t got = ::recv(socket, ignored, sizeof ignored, MSG_DONTWAIT);
+    if (got <= 0) {
+      return;
+    }
+    drained += static_cast<std::size_t>(got);
   }
+}
+
+enum class Step { head, body };
+
+void refuse_unreadable(int socket, ReadFailure failure, Step step) {
+  switch (failure) {
+    case ReadFailure::closed:
+      return;
+    case ReadFailure::malformed:
+      refuse(socket, 400, "bad request");
+      return;
+    case ReadFailure::too_large:
+      if (step == Step::head) {
+        refuse(socket, 431, "request head too large");
+      } else {
+        refuse(socket, 413, "request body too large");
+      }
+      return;
+    case ReadFailure::timed_out:
+      refuse(socket, 408, "request timeout");
+      return;
+  }
+}
+
+struct Refusal {
+  int status = 0;
+  std::string_view text;
+};
+
+// Judges a request by its head alone: the body is read only for a request
+// that names this bridge, carries the token and (for a command) comes from
+// the bridge's own page.
+std::optional<Refusal> refusal_by_head(const Server& server, const HttpRequest& request) {
   const std::string port = std::to_string(server.port);
-  const std::string_view host = request->header("host");
+  const std::string_view host = request.header("host");
   if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
-    write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden host");
-    return;
+    return Refusal{403, "forbidden host"};
   }
-  const std::string origin = "http://" + std::string(host);
-  const auto from_query = request->query("token");
-  const auto from_cookie = request->cookie(kCookie);
-  const std::string_view from_header = request->header("x-orlumi-token");
+  const auto from_query = request.query("token");
+  const auto from_cookie = request.cookie(kCookie);
+  const std::string_view from_header = request.header("x-orlumi-token");
   const bool allowed = (from_query && same_secret(*from_query, server.token)) ||
                        (from_cookie && same_secret(*from_cookie, server.token)) ||
                        (!from_header.empty() && same_secret(from_header, server.token));
   if (!allowed) {
-    write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden: missing or wrong token");
-    return;
+    return Refusal{403, "forbidden: missing or wrong token"};
   }
-  const std::string_view path = request->path();
-  if (request->method == "POST") {
+  if (request.method == "POST") {
     // Commands come from the page itself, never from another site.
-    const std::string_view sender = request->header("origin");
-    if (!sender.empty() && sender != origin) {
-      write_response(socket, 403, {{"Content-Type", "text/plain"}}, "forbidden origin");
-      return;
+    const std::string_view sender = request.header("origin");
+    if (!sender.empty() && sender != "http://" + std::string(host)) {
+      return Refusal{403, "forbidden origin"};
     }
+    const std::string_view path = request.path();
+    if (path != "/invoke" && std::find(kHookPaths.begin(), kHookPaths.end(), path) == kHookPaths.end()) {
+      return Refusal{404, "not found"};
+    }
+    return std::nullopt;
+  }
+  if (request.method != "GET") {
+    return Refusal{405, "method not allowed"};
+  }
+  return std::nullopt;
+}
+
+std::size_t body_limit(const HttpRequest& request) {
+  if (request.method != "POST") {
+    return 0;
+  }
+  return request.path() == "/invoke" ? kMaxCommandBody : kMaxHookBody;
+}
+
+// Serves a request that passed the checks of its head, its body read.
+void serve_request(Server& server, int socket, const HttpRequest& request) {
+  const std::string origin = "http://" + std::string(request.header("host"));
+  const std::string_view path = request.path();
+  if (request.method == "POST") {
     const Headers json_type{{"Content-Type", "application/json"}};
     if (path == "/invoke") {
       auto reply = std::make_shared<PendingReply>();
-      server.session->handle(request->body, [reply](Json envelope) { reply->set(std::move(envelope)); });
+      server.session->handle(request.body, [reply](Json envelope) { reply->set(std::move(envelope)); });
       write_response(socket, 200, json_type, json::to_text(reply->wait()));
       return;
     }
-    const Json body = parse_body(*request);
+    const Json body = parse_body(request);
     if (path == "/test/dialog") {
       server.dialogs.queue(text_field(body, "kind"), body.value("answer", Json(nullptr)));
     } else if (path == "/test/menu") {
       server.session->menu_event(text_field(body, "item"));
-    } else if (path == "/test/open") {
+    } else {
       std::vector<std::string> urls;
       for (const Json& url : body.value("urls", Json::array())) {
         if (url.is_string()) {
@@ -229,28 +316,88 @@ void serve_connection(Server& server, int socket) {
         }
       }
       server.session->open_request(urls);
-    } else {
-      write_response(socket, 404, {{"Content-Type", "text/plain"}}, "not found");
-      return;
     }
     write_response(socket, 200, json_type, "null");
-    return;
-  }
-  if (request->method != "GET") {
-    write_response(socket, 405, {{"Content-Type", "text/plain"}}, "method not allowed");
     return;
   }
   if (path == "/events") {
     serve_events(server, socket);
     return;
   }
-  desktop::AssetResponse asset = desktop::serve_asset(server.context, origin, origin + request->target);
-  if (from_query) {
+  desktop::AssetResponse asset = desktop::serve_asset(server.context, origin, origin + request.target);
+  if (request.query("token")) {
     // The page's own loads (scripts, style sheet, commands) carry the cookie.
     asset.headers.emplace_back("Set-Cookie",
                                std::string(kCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict");
   }
   write_response(socket, asset.status, asset.headers, asset.body);
+}
+
+void serve_connection(Server& server, int socket) {
+  auto request = read_head(socket, std::chrono::steady_clock::now() + kHeadTimeout);
+  if (!request) {
+    refuse_unreadable(socket, request.error(), Step::head);
+    return;
+  }
+  if (const auto refusal = refusal_by_head(server, *request)) {
+    refuse(socket, refusal->status, refusal->text);
+    return;
+  }
+  if (auto body = read_body(socket, *request, body_limit(*request), kBodyIdle); !body) {
+    refuse_unreadable(socket, body.error(), Step::body);
+    return;
+  }
+  serve_request(server, socket, *request);
+}
+
+// Counts the connections being served; `try_enter` refuses beyond the cap.
+class ConnectionSlots {
+ public:
+  bool try_enter() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_used >= kMaxConnections) {
+      return false;
+    }
+    ++m_used;
+    return true;
+  }
+  void leave() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_used;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::size_t m_used = 0;
+};
+
+// Answers 503 without waiting on the peer and closes the connection.
+void turn_away(int connection) {
+  static constexpr std::string_view kBusy =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n"
+      "Connection: close\r\nRetry-After: 1\r\n\r\nbusy";
+  (void)::send(connection, kBusy.data(), kBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::close(connection);
+}
+
+// Hands an accepted connection to a thread of its own, or turns it away
+// when the cap is reached or no thread can be started.
+void dispatch_connection(Server& server, ConnectionSlots& slots, int connection) {
+  if (!slots.try_enter()) {
+    turn_away(connection);
+    return;
+  }
+  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
+  try {
+    std::thread([&server, &slots, connection] {
+      serve_connection(server, connection);
+      ::close(connection);
+      slots.leave();
+    }).detach();
+  } catch (const std::system_error&) {
+    slots.leave();
+    turn_away(connection);
+  }
 }
 
 }  // namespace
@@ -281,15 +428,18 @@ int run_serve(std::ostream& out, const std::vector<std::string>& launch_argument
   server.session = &session;
 
   out << "orlumi-bridge serving http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;
+  ConnectionSlots slots;
   for (;;) {
     const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors or memory: the waiting connection stays queued;
+        // retrying at once would only spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       continue;
     }
-    std::thread([&server, connection] {
-      serve_connection(server, connection);
-      close(connection);
-    }).detach();
+    dispatch_connection(server, slots, connection);
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bridge_client.hpp"
 #include "orlumi/commands/dispatcher.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 
 namespace orlumi::testing_support {
 

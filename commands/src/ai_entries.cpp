@@ -33,13 +33,9 @@ static Expected<json::Json> ai_chat_stream_entry(const Invocation& call) {
   ORLUMI_TRY(sender, call.args.channel("onChunk"));
   // Pieces go out from this task's thread, so each reaches the channel before
   // the call's answer, which is sent after this entry returns.
-  auto streamed = ai::ai_chat_stream(
+  return null_or_error(ai::ai_chat_stream(
       request, [&sender](std::string_view piece) { sender.send(json::Json(std::string(piece))); },
-      call.runtime.ai_services);
-  if (!streamed) {
-    return unexpected(std::move(streamed).error());
-  }
-  return json::Json(nullptr);
+      call.runtime.ai_services));
 }
 
 static Expected<json::Json> ai_ollama_models_entry(const Invocation& call) {
@@ -49,12 +45,13 @@ static Expected<json::Json> ai_ollama_models_entry(const Invocation& call) {
   return json::Json(std::move(names));
 }
 
-EntryList ai_entries() {
-  return {
-      {"ai_chat", ai_chat_entry},
-      {"ai_chat_stream", ai_chat_stream_entry},
-      {"ai_ollama_models", ai_ollama_models_entry},
+std::span<const CatalogueEntry> ai_entries() {
+  static constexpr CatalogueEntry rows[] = {
+      {"ai_chat", Runs::task, ai_chat_entry},
+      {"ai_chat_stream", Runs::task, ai_chat_stream_entry},
+      {"ai_ollama_models", Runs::task, ai_ollama_models_entry},
   };
+  return rows;
 }
 
 }  // namespace orlumi::commands

@@ -46,22 +46,16 @@ Expected<const Json*> Args::lookup(std::string_view key) const {
 }
 
 Expected<std::string> Args::string(std::string_view key) const {
-  auto view = string_view(key);
-  if (!view) {
-    return unexpected(std::move(view).error());
-  }
-  return std::string(*view);
+  ORLUMI_TRY(view, string_view(key));
+  return std::string(view);
 }
 
 Expected<std::string_view> Args::string_view(std::string_view key) const {
-  auto value = lookup(key);
-  if (!value) {
-    return unexpected(std::move(value).error());
+  ORLUMI_TRY(value, lookup(key));
+  if (!value->is_string()) {
+    return unexpected(frame(key, json::invalid_type(*value, "a string")));
   }
-  if (!(*value)->is_string()) {
-    return unexpected(frame(key, json::invalid_type(**value, "a string")));
-  }
-  return std::string_view((*value)->get_ref<const std::string&>());
+  return std::string_view(value->get_ref<const std::string&>());
 }
 
 Expected<std::string> Args::path(std::string_view key) const {
@@ -76,28 +70,22 @@ Expected<std::optional<std::string>> Args::optional_string(std::string_view key)
   if (m_object != nullptr && (!m_object->is_object() || m_object->find(key) == m_object->end())) {
     return std::optional<std::string>();
   }
-  auto value = lookup(key);
-  if (!value) {
-    return unexpected(std::move(value).error());
-  }
-  if ((*value)->is_null()) {
+  ORLUMI_TRY(value, lookup(key));
+  if (value->is_null()) {
     return std::optional<std::string>();
   }
-  if (!(*value)->is_string()) {
-    return unexpected(frame(key, json::invalid_type(**value, "a string")));
+  if (!value->is_string()) {
+    return unexpected(frame(key, json::invalid_type(*value, "a string")));
   }
-  return std::optional<std::string>((*value)->get<std::string>());
+  return std::optional<std::string>(value->get<std::string>());
 }
 
 Expected<bool> Args::boolean(std::string_view key) const {
-  auto value = lookup(key);
-  if (!value) {
-    return unexpected(std::move(value).error());
+  ORLUMI_TRY(value, lookup(key));
+  if (!value->is_boolean()) {
+    return unexpected(frame(key, json::invalid_type(*value, "a boolean")));
   }
-  if (!(*value)->is_boolean()) {
-    return unexpected(frame(key, json::invalid_type(**value, "a boolean")));
-  }
-  return (*value)->get<bool>();
+  return value->get<bool>();
 }
 
 Expected<std::vector<std::string>> Args::string_array(std::string_view key) const {
@@ -204,19 +192,10 @@ Expected<EditDto> decode_edit(const Json& value) {
   } else {
     return unexpected(json::invalid_type(value, "struct EditDto"));
   }
-  auto start_value = decode_u64(*start);
-  if (!start_value) {
-    return unexpected(std::move(start_value).error());
-  }
-  auto end_value = decode_u64(*end);
-  if (!end_value) {
-    return unexpected(std::move(end_value).error());
-  }
-  auto text = decode_text(*replacement);
-  if (!text) {
-    return unexpected(std::move(text).error());
-  }
-  return EditDto{*start_value, *end_value, std::move(*text)};
+  ORLUMI_TRY(start_value, decode_u64(*start));
+  ORLUMI_TRY(end_value, decode_u64(*end));
+  ORLUMI_TRY(text, decode_text(*replacement));
+  return EditDto{start_value, end_value, std::move(text)};
 }
 
 Expected<ChatMsgDto> decode_chat_msg(const Json& value) {
@@ -240,15 +219,9 @@ Expected<ChatMsgDto> decode_chat_msg(const Json& value) {
   } else {
     return unexpected(json::invalid_type(value, "struct ChatMsg"));
   }
-  auto role_text = decode_text(*role);
-  if (!role_text) {
-    return unexpected(std::move(role_text).error());
-  }
-  auto content_text = decode_text(*content);
-  if (!content_text) {
-    return unexpected(std::move(content_text).error());
-  }
-  return ChatMsgDto{std::move(*role_text), std::move(*content_text)};
+  ORLUMI_TRY(role_text, decode_text(*role));
+  ORLUMI_TRY(content_text, decode_text(*content));
+  return ChatMsgDto{std::move(role_text), std::move(content_text)};
 }
 
 template <typename T>
@@ -259,11 +232,8 @@ static Expected<std::vector<T>> decode_list(const Json& value, Expected<T> (*dec
   std::vector<T> items;
   items.reserve(value.size());
   for (const Json& element : value) {
-    auto item = decode_one(element);
-    if (!item) {
-      return unexpected(std::move(item).error());
-    }
-    items.push_back(std::move(*item));
+    ORLUMI_TRY(item, decode_one(element));
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -278,11 +248,8 @@ Expected<std::vector<ChatMsgDto>> Args::messages(std::string_view key) const {
 }
 
 Expected<ChannelSender> Args::channel(std::string_view key) const {
-  auto value = lookup(key);
-  if (!value) {
-    return unexpected(std::move(value).error());
-  }
-  const Json& reference = **value;
+  ORLUMI_TRY(value, lookup(key));
+  const Json& reference = *value;
   if (reference.is_string()) {
     const auto& text = reference.get_ref<const std::string&>();
     if (text.starts_with(kChannelPrefix)) {

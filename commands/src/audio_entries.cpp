@@ -7,25 +7,18 @@
 
 namespace orlumi::commands {
 
-static Expected<json::Json> answer(Expected<void> sent) {
-  if (!sent) {
-    return unexpected(std::move(sent).error());
-  }
-  return json::Json(nullptr);
-}
-
 static Expected<json::Json> play_audio_entry(const Invocation& call) {
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
-  return answer(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::play, std::move(bytes)}));
+  return null_or_error(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::play, std::move(bytes)}));
 }
 
 static Expected<json::Json> play_audio_bg_entry(const Invocation& call) {
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
-  return answer(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::play_bg, std::move(bytes)}));
+  return null_or_error(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::play_bg, std::move(bytes)}));
 }
 
 static Expected<json::Json> stop_audio_entry(const Invocation& call) {
-  return answer(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::stop, {}}));
+  return null_or_error(audio::send_audio(call.states.audio, {audio::AudioCmd::Kind::stop, {}}));
 }
 
 // The separation runs on the pool for blocking work; this task waits for it.
@@ -62,13 +55,14 @@ static Expected<json::Json> separate_vocals_entry(const Invocation& call) {
   return json::Json(std::move(output_path));
 }
 
-EntryList audio_entries() {
-  return {
-      {"play_audio", play_audio_entry},
-      {"play_audio_bg", play_audio_bg_entry},
-      {"stop_audio", stop_audio_entry},
-      {"separate_vocals", separate_vocals_entry},
+std::span<const CatalogueEntry> audio_entries() {
+  static constexpr CatalogueEntry rows[] = {
+      {"play_audio", Runs::sync, play_audio_entry},
+      {"play_audio_bg", Runs::sync, play_audio_bg_entry},
+      {"stop_audio", Runs::sync, stop_audio_entry},
+      {"separate_vocals", Runs::task, separate_vocals_entry},
   };
+  return rows;
 }
 
 }  // namespace orlumi::commands

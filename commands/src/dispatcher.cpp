@@ -1,10 +1,12 @@
 #include "orlumi/commands/dispatcher.hpp"
 
 #include "entries.hpp"
+#include "orlumi/core/error_text.hpp"
 
 namespace orlumi::commands {
 
-std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+// Every name of ours is short; an unknown one may be of any length.
+std::string not_found_text(std::string_view name) { return "Command " + shorten_quoted(name) + " not found"; }
 
 void run_entry(const CatalogueEntry& entry, AppStates& states, Runtime& runtime, Call& call) {
   Expected<json::Json> outcome = unexpected(std::string(entry.name) + " is not available in this build");

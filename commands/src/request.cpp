@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "orlumi/core/error_text.hpp"
 #include "orlumi/core/json_long_strings.hpp"
 
 namespace orlumi::commands {
@@ -161,12 +162,7 @@ Expected<Json> build(std::string_view text, RequestBuilder& builder) {
     builder.error = failure.what();
   }
   if (!parsed) {
-    std::string message = builder.error;
-    if (!message.empty() && message.front() == '[') {
-      const auto close = message.find("] ");
-      message.erase(0, close == std::string::npos ? 0 : close + 2);
-    }
-    return unexpected(message.empty() ? std::string("invalid JSON") : message);
+    return unexpected(builder.error.empty() ? std::string("invalid JSON") : reader_error_text(builder.error));
   }
   return std::move(builder.root);
 }

@@ -8,6 +8,11 @@ static Expected<json::Json> take_pending_open_entry(const Invocation& call) {
   return path ? json::Json(std::move(*path)) : json::Json(nullptr);
 }
 
-EntryList shell_entries() { return {{"take_pending_open", take_pending_open_entry}}; }
+std::span<const CatalogueEntry> shell_entries() {
+  static constexpr CatalogueEntry rows[] = {
+      {"take_pending_open", Runs::sync, take_pending_open_entry},
+  };
+  return rows;
+}
 
 }  // namespace orlumi::commands

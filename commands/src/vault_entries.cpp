@@ -10,14 +10,6 @@ namespace orlumi::commands {
 
 using json::Json;
 
-template <typename T>
-static Expected<Json> value_or_error(Expected<T> result) {
-  if (!result) {
-    return unexpected(std::move(result).error());
-  }
-  return Json(std::move(*result));
-}
-
 // --- password-protected notes ------------------------------------------------
 
 static Expected<Json> note_is_protected_entry(const Invocation& call) {
@@ -130,7 +122,7 @@ static Expected<Json> vault_lock_entry(const Invocation& call) {
 }
 
 static Expected<Json> vault_list_entry(const Invocation& call) {
-  ORLUMI_TRY(entries, vault::vault_list(call.states.vault));
+  ORLUMI_TRY(entries, as_text(vault::vault_list(call.states.vault)));
   Json list = Json::array();
   for (const auto& entry : entries) {
     list.push_back(to_json(entry));
@@ -156,7 +148,7 @@ static Expected<Json> vault_delete_entry(const Invocation& call) {
 
 static Expected<Json> vault_search_entry(const Invocation& call) {
   ORLUMI_TRY(query, call.args.string("query"));
-  ORLUMI_TRY(hits, vault::vault_search(call.states.vault, query));
+  ORLUMI_TRY(hits, as_text(vault::vault_search(call.states.vault, query)));
   Json list = Json::array();
   for (auto& hit : hits) {
     // The vault's hits travel in the workspace's record, its path the
@@ -170,7 +162,7 @@ static Expected<Json> vault_search_entry(const Invocation& call) {
 static Expected<Json> vault_migrate_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(passphrase, call.args.string("passphrase"));
-  ORLUMI_TRY(result, vault::vault_migrate(call.states.vault, root, passphrase));
+  ORLUMI_TRY(result, as_text(vault::vault_migrate(call.states.vault, root, passphrase)));
   Json dto = Json::object();
   dto["migrated"] = result.migrated;
   dto["plaintextLeft"] = result.plaintext_left;
@@ -183,34 +175,35 @@ static Expected<Json> vault_asset_data_uri_entry(const Invocation& call) {
   return value_or_error(vault::vault_asset_data_uri(call.states.vault, rel));
 }
 
-EntryList vault_entries() {
-  return {
-      {"note_is_protected", note_is_protected_entry},
-      {"note_protect", note_protect_entry},
-      {"note_unlock", note_unlock_entry},
-      {"note_save", note_save_entry},
-      {"note_lock", note_lock_entry},
-      {"note_remove_protection", note_remove_protection_entry},
-      {"encrypt_at_rest", encrypt_at_rest_entry},
-      {"vault_exists", vault_exists_entry},
-      {"vault_legacy_present", vault_legacy_present_entry},
-      {"vault_status", vault_status_entry},
-      {"vault_create", vault_create_entry},
-      {"vault_unlock", vault_unlock_entry},
-      {"vault_recover", vault_recover_entry},
-      {"vault_rotate", vault_rotate_entry},
-      {"vault_remember", vault_remember_entry},
-      {"vault_forget", vault_forget_entry},
-      {"vault_auto_unlock", vault_auto_unlock_entry},
-      {"vault_lock", vault_lock_entry},
-      {"vault_list", vault_list_entry},
-      {"vault_load", vault_load_entry},
-      {"vault_save", vault_save_entry},
-      {"vault_delete", vault_delete_entry},
-      {"vault_search", vault_search_entry},
-      {"vault_migrate", vault_migrate_entry},
-      {"vault_asset_data_uri", vault_asset_data_uri_entry},
+std::span<const CatalogueEntry> vault_entries() {
+  static constexpr CatalogueEntry rows[] = {
+      {"note_is_protected", Runs::sync, note_is_protected_entry},
+      {"note_protect", Runs::sync, note_protect_entry},
+      {"note_unlock", Runs::sync, note_unlock_entry},
+      {"note_save", Runs::sync, note_save_entry},
+      {"note_lock", Runs::sync, note_lock_entry},
+      {"note_remove_protection", Runs::sync, note_remove_protection_entry},
+      {"encrypt_at_rest", Runs::sync, encrypt_at_rest_entry},
+      {"vault_exists", Runs::sync, vault_exists_entry},
+      {"vault_legacy_present", Runs::sync, vault_legacy_present_entry},
+      {"vault_status", Runs::sync, vault_status_entry},
+      {"vault_create", Runs::sync, vault_create_entry},
+      {"vault_unlock", Runs::sync, vault_unlock_entry},
+      {"vault_recover", Runs::sync, vault_recover_entry},
+      {"vault_rotate", Runs::sync, vault_rotate_entry},
+      {"vault_remember", Runs::sync, vault_remember_entry},
+      {"vault_forget", Runs::sync, vault_forget_entry},
+      {"vault_auto_unlock", Runs::sync, vault_auto_unlock_entry},
+      {"vault_lock", Runs::sync, vault_lock_entry},
+      {"vault_list", Runs::sync, vault_list_entry},
+      {"vault_load", Runs::sync, vault_load_entry},
+      {"vault_save", Runs::sync, vault_save_entry},
+      {"vault_delete", Runs::sync, vault_delete_entry},
+      {"vault_search", Runs::sync, vault_search_entry},
+      {"vault_migrate", Runs::sync, vault_migrate_entry},
+      {"vault_asset_data_uri", Runs::sync, vault_asset_data_uri_entry},
   };
+  return rows;
 }
 
 }  // namespace orlumi::commands

@@ -3,19 +3,19 @@
 
 #include "entries.hpp"
 #include "workers.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/shred.hpp"
 #include "orlumi/vault/vault_commands.hpp"
 #include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/assets.hpp"
 #include "orlumi/workspace/daily.hpp"
 #include "orlumi/workspace/documents.hpp"
-#include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/graph.hpp"
 #include "orlumi/workspace/json_records.hpp"
 #include "orlumi/workspace/listing.hpp"
 #include "orlumi/workspace/render.hpp"
 #include "orlumi/workspace/search.hpp"
 #include "orlumi/workspace/settings.hpp"
-#include "orlumi/workspace/shred.hpp"
 
 namespace orlumi::commands {
 
@@ -53,7 +53,7 @@ static Expected<Json> list_vault_entry(const Invocation& call) {
 
 static Expected<Json> load_document_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  ORLUMI_TRY(text, workspace::read_text_file(path));
+  ORLUMI_TRY(text, files::read_text_file(path));
   return Json(std::move(text));
 }
 
@@ -64,8 +64,8 @@ static Expected<Json> save_document_entry(const Invocation& call) {
   std::vector<core::Edit> document_edits;
   document_edits.reserve(edits.size());
   for (EditDto& edit : edits) {
-    document_edits.push_back({static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end),
-                              std::move(edit.replacement)});
+    document_edits.push_back(
+        {static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end), std::move(edit.replacement)});
   }
   return null_or_error(workspace::save_document(path, original, document_edits));
 }
@@ -73,18 +73,18 @@ static Expected<Json> save_document_entry(const Invocation& call) {
 static Expected<Json> write_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(contents, call.args.string("contents"));
-  return null_or_error(workspace::atomic_write(path, contents));
+  return null_or_error(files::atomic_write(path, contents));
 }
 
 static Expected<Json> write_bytes_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
   ORLUMI_TRY(bytes, call.args.bytes("bytes"));
-  return null_or_error(workspace::atomic_write(path, as_text(bytes)));
+  return null_or_error(files::atomic_write(path, as_text(bytes)));
 }
 
 static Expected<Json> read_file_bytes_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  ORLUMI_TRY(bytes, workspace::read_file_bytes(path));
+  ORLUMI_TRY(bytes, files::read_file_bytes(path));
   return byte_array(bytes);
 }
 
@@ -143,15 +143,11 @@ static Expected<Json> export_docx_entry(const Invocation& call) {
 // Stores an asset for a plain note beside it, or for a "vault:" note in the vault.
 static Expected<Json> store_asset(const Invocation& call, std::string_view note_path, std::string_view name,
                                   std::string_view bytes) {
-  Expected<std::string> link =
-      note_path.starts_with(workspace::kVaultNotePrefix)
-          ? vault::save_note_asset(call.states.vault, note_path.substr(workspace::kVaultNotePrefix.size()), name,
-                                   bytes)
-          : workspace::save_asset(note_path, name, bytes);
-  if (!link) {
-    return unexpected(std::move(link).error());
+  if (note_path.starts_with(workspace::kVaultNotePrefix)) {
+    return value_or_error(
+        vault::save_note_asset(call.states.vault, note_path.substr(workspace::kVaultNotePrefix.size()), name, bytes));
   }
-  return Json(std::move(*link));
+  return value_or_error(workspace::save_asset(note_path, name, bytes));
 }
 
 static Expected<Json> save_asset_entry(const Invocation& call) {
@@ -164,7 +160,7 @@ static Expected<Json> save_asset_entry(const Invocation& call) {
 static Expected<Json> import_asset_entry(const Invocation& call) {
   ORLUMI_TRY(note_path, call.args.path("notePath"));
   ORLUMI_TRY(source_path, call.args.path("srcPath"));
-  ORLUMI_TRY(bytes, workspace::read_file_bytes(source_path));
+  ORLUMI_TRY(bytes, files::read_file_bytes(source_path));
   return store_asset(call, note_path, workspace::import_name(source_path), bytes);
 }
 
@@ -202,34 +198,35 @@ static Expected<Json> load_custom_css_entry(const Invocation& call) {
 
 static Expected<Json> shred_file_entry(const Invocation& call) {
   ORLUMI_TRY(path, call.args.path("path"));
-  return null_or_error(workspace::shred_file(path));
+  return null_or_error(files::shred_file(path));
 }
 
-EntryList workspace_entries() {
-  return {
-      {"list_vault", list_vault_entry},
-      {"load_document", load_document_entry},
-      {"save_document", save_document_entry},
-      {"write_file", write_file_entry},
-      {"write_bytes", write_bytes_entry},
-      {"read_file_bytes", read_file_bytes_entry},
-      {"search_vault", search_vault_entry},
-      {"get_vault_graph", get_vault_graph_entry},
-      {"get_or_create_daily_note", get_or_create_daily_note_entry},
-      {"set_note_meta", set_note_meta_entry},
-      {"analyze", analyze_entry},
-      {"render_html", render_html_entry},
-      {"render_fragment", render_fragment_entry},
-      {"export_docx", export_docx_entry},
-      {"save_asset", save_asset_entry},
-      {"import_asset", import_asset_entry},
-      {"asset_data_uri", asset_data_uri_entry},
-      {"load_workspace_config", load_workspace_config_entry},
-      {"save_workspace_config", save_workspace_config_entry},
-      {"load_keymap", load_keymap_entry},
-      {"load_custom_css", load_custom_css_entry},
-      {"shred_file", shred_file_entry},
+std::span<const CatalogueEntry> workspace_entries() {
+  static constexpr CatalogueEntry rows[] = {
+      {"list_vault", Runs::sync, list_vault_entry},
+      {"load_document", Runs::sync, load_document_entry},
+      {"save_document", Runs::sync, save_document_entry},
+      {"write_file", Runs::sync, write_file_entry},
+      {"write_bytes", Runs::sync, write_bytes_entry},
+      {"read_file_bytes", Runs::sync, read_file_bytes_entry},
+      {"search_vault", Runs::sync, search_vault_entry},
+      {"get_vault_graph", Runs::sync, get_vault_graph_entry},
+      {"get_or_create_daily_note", Runs::sync, get_or_create_daily_note_entry},
+      {"set_note_meta", Runs::sync, set_note_meta_entry},
+      {"analyze", Runs::sync, analyze_entry},
+      {"render_html", Runs::sync, render_html_entry},
+      {"render_fragment", Runs::sync, render_fragment_entry},
+      {"export_docx", Runs::sync, export_docx_entry},
+      {"save_asset", Runs::sync, save_asset_entry},
+      {"import_asset", Runs::sync, import_asset_entry},
+      {"asset_data_uri", Runs::sync, asset_data_uri_entry},
+      {"load_workspace_config", Runs::sync, load_workspace_config_entry},
+      {"save_workspace_config", Runs::sync, save_workspace_config_entry},
+      {"load_keymap", Runs::sync, load_keymap_entry},
+      {"load_custom_css", Runs::sync, load_custom_css_entry},
+      {"shred_file", Runs::sync, shred_file_entry},
   };
+  return rows;
 }
 
 }  // namespace orlumi::commands

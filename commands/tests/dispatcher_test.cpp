@@ -103,12 +103,37 @@ TEST_F(Fixture, NamesMatchExactlyOrAreNotHandled) {
   EXPECT_EQ(not_found_text("Analyze"), "Command Analyze not found");
 }
 
-// A subsystem's entry list names its commands by string; a misspelt name would
-// leave the real row unwired and the command answering "not available".
+// Each command's row is written beside its handler; a misspelt, missing or
+// repeated name would leave a command answering "not available".
 TEST(Catalogue, EveryCommandIsWired) {
+  const std::vector<CatalogueEntry> rows = command_rows();
+  const RowMismatch mismatch = check_rows(command_names(), rows);
+  EXPECT_EQ(mismatch.missing, std::vector<std::string_view>{});
+  EXPECT_EQ(mismatch.unknown, std::vector<std::string_view>{});
+  EXPECT_EQ(mismatch.repeated, std::vector<std::string_view>{});
+  EXPECT_EQ(rows.size(), kCommandCount);
   for (const CatalogueEntry& row : catalogue()) {
     EXPECT_NE(row.run, nullptr) << row.name;
   }
+  for (std::size_t i = 0; i < kCommandCount; ++i) {
+    EXPECT_EQ(catalogue()[i].name, command_names()[i]) << "catalogue order";
+  }
+}
+
+TEST(Catalogue, RowsAreCheckedAgainstTheNames) {
+  const auto entry = [](const Invocation&) -> Expected<Json> { return Json(nullptr); };
+  const std::string_view names[] = {"vault_load", "vault_save", "vault_list"};
+  const CatalogueEntry rows[] = {
+      {"vault_load", Runs::sync, entry},
+      {"vault_lod", Runs::sync, entry},
+      {"vault_list", Runs::sync, entry},
+      {"vault_list", Runs::task, entry},
+  };
+  const RowMismatch mismatch = check_rows(names, rows);
+  EXPECT_EQ(mismatch.missing, std::vector<std::string_view>{"vault_save"});
+  EXPECT_EQ(mismatch.unknown, std::vector<std::string_view>{"vault_lod"});
+  EXPECT_EQ(mismatch.repeated, std::vector<std::string_view>{"vault_list"});
+  EXPECT_EQ(check_rows(names, std::span(rows).first(1)).missing.size(), 2u);
 }
 
 TEST_F(Fixture, UnbuiltCommandAnswersNotAvailable) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.hpp"
 #include "orlumi/core/analysis.hpp"
 #include "orlumi/core/diagnostics.hpp"
 #include "orlumi/core/docx.hpp"
@@ -13,15 +14,7 @@
 #include "orlumi/core/meta.hpp"
 #include "orlumi/core/render.hpp"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) {
-    __builtin_trap();
-  }
-}
-
-}  // namespace
+using orlumi::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orlumi::core;

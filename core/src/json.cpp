@@ -1,22 +1,11 @@
 #include "orlumi/core/json.hpp"
 
+#include "orlumi/core/error_text.hpp"
+
 #include <set>
 #include <vector>
 
 namespace orlumi::json {
-
-// nlohmann-json reports "[json.exception.parse_error.101] parse error at line 1, ...";
-// the bracketed tag means nothing to a user.
-static std::string reader_message(const std::exception& error) {
-  std::string message = error.what();
-  if (!message.empty() && message.front() == '[') {
-    const auto close = message.find("] ");
-    if (close != std::string::npos) {
-      message.erase(0, close + 2);
-    }
-  }
-  return message;
-}
 
 Expected<void> check_depth(std::string_view text) {
   int depth = 0;
@@ -68,7 +57,7 @@ Expected<Json> parse_with(std::string_view text, const ParseCallback& callback) 
   try {
     return Json::parse(text.begin(), text.end(), callback);
   } catch (const Json::exception& error) {
-    return unexpected(reader_message(error));
+    return unexpected(reader_error_text(error.what()));
   }
 }
 
@@ -101,7 +90,7 @@ Expected<Json> parse_strict(std::string_view text) {
   };
   auto value = parse_with(text, callback);
   if (value && failed) {
-    return unexpected("duplicate field `" + duplicate + "`");
+    return unexpected("duplicate field `" + shorten_quoted(duplicate) + "`");
   }
   return value;
 }
@@ -119,7 +108,8 @@ std::string type_name(const Json& value) {
     case Json::value_t::number_float:
       return "floating point `" + value.dump() + "`";
     case Json::value_t::string:
-      return "string " + value.dump();
+      // A string can be of any length: only its start is shown.
+      return "string " + Json(shorten_quoted(value.get_ref<const std::string&>())).dump();
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:

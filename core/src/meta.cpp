@@ -212,22 +212,16 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
   if (!tags.empty()) {
     std::string line = "tags: [";
     for (std::size_t i = 0; i < tags.size(); ++i) {
-      Expected<std::string> form = written_form(Field::tag, tags[i]);
-      if (!form) {
-        return unexpected(std::move(form).error());
-      }
+      ORLUMI_TRY(form, written_form(Field::tag, tags[i]));
       line += i == 0 ? "" : ", ";
-      line += *form;
+      line += form;
     }
     new_lines.push_back(line + "]");
   }
   const bool has_status = status.has_value() && !status->empty();
   if (has_status) {
-    Expected<std::string> form = written_form(Field::status, *status);
-    if (!form) {
-      return unexpected(std::move(form).error());
-    }
-    new_lines.push_back("status: " + *form);
+    ORLUMI_TRY(form, written_form(Field::status, *status));
+    new_lines.push_back("status: " + form);
   }
   if (pinned == Pinned::yes) {
     new_lines.emplace_back("pinned: true");

@@ -148,9 +148,12 @@ TEST(Docx, LibreOfficeReadsThePackage) {
     std::ofstream out(folder / "note.docx", std::ios::binary);
     out << *package;
   }
+  // The plain text filter writes in the locale's character set (Latin-1
+  // where no locale is set); the encoded one is told to write UTF-8.
   const std::string command = "cd '" + folder.string() + "' && timeout 180 soffice --headless --norestore " +
                               "-env:UserInstallation=file://" + folder.string() + "/profile " +
-                              "--convert-to txt:Text --outdir '" + folder.string() + "' note.docx > convert.log 2>&1";
+                              "--convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder.string() +
+                              "' note.docx > convert.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << folder / "convert.log";
   std::ifstream converted(folder / "note.txt", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(converted), std::istreambuf_iterator<char>()};

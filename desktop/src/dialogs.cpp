@@ -71,31 +71,16 @@ static Expected<FileDialogOptions> file_dialog_options(const Json& value) {
   if (!value.is_object()) {
     return unexpected(json::invalid_type(value, "a map"));
   }
-  auto directory = optional_flag(value, "directory");
-  if (!directory) {
-    return unexpected(std::move(directory).error());
-  }
-  auto multiple = optional_flag(value, "multiple");
-  if (!multiple) {
-    return unexpected(std::move(multiple).error());
-  }
-  auto decoded_filters = filters(value);
-  if (!decoded_filters) {
-    return unexpected(std::move(decoded_filters).error());
-  }
-  auto title = optional_text(value, "title");
-  if (!title) {
-    return unexpected(std::move(title).error());
-  }
-  auto default_path = optional_text(value, "defaultPath");
-  if (!default_path) {
-    return unexpected(std::move(default_path).error());
-  }
-  options.directory = *directory;
-  options.multiple = *multiple;
-  options.filters = std::move(*decoded_filters);
-  options.title = std::move(*title);
-  options.default_path = std::move(*default_path);
+  ORLUMI_TRY(directory, optional_flag(value, "directory"));
+  ORLUMI_TRY(multiple, optional_flag(value, "multiple"));
+  ORLUMI_TRY(decoded_filters, filters(value));
+  ORLUMI_TRY(title, optional_text(value, "title"));
+  ORLUMI_TRY(default_path, optional_text(value, "defaultPath"));
+  options.directory = directory;
+  options.multiple = multiple;
+  options.filters = std::move(decoded_filters);
+  options.title = std::move(title);
+  options.default_path = std::move(default_path);
   return options;
 }
 
@@ -109,33 +94,21 @@ Expected<FileDialogOptions> decode_file_dialog(const Json& args, std::string_vie
 
 Expected<MessageOptions> decode_message(const Json& args) {
   const commands::Args decoder("message", &args);
-  auto text = decoder.string("message");
-  if (!text) {
-    return unexpected(std::move(text).error());
-  }
-  auto title = decoder.optional_string("title");
-  if (!title) {
-    return unexpected(std::move(title).error());
-  }
-  auto kind = decoder.optional_string("kind");
-  if (!kind) {
-    return unexpected(std::move(kind).error());
-  }
-  auto buttons = decoder.optional_string("buttons");
-  if (!buttons) {
-    return unexpected(std::move(buttons).error());
-  }
+  ORLUMI_TRY(text, decoder.string("message"));
+  ORLUMI_TRY(title, decoder.optional_string("title"));
+  ORLUMI_TRY(kind, decoder.optional_string("kind"));
+  ORLUMI_TRY(buttons, decoder.optional_string("buttons"));
   MessageOptions options;
-  options.message = std::move(*text);
-  options.title = std::move(*title);
-  if (*kind == "warning") {
+  options.message = std::move(text);
+  options.title = std::move(title);
+  if (kind == "warning") {
     options.kind = MessageKind::warning;
-  } else if (*kind == "error") {
+  } else if (kind == "error") {
     options.kind = MessageKind::error;
   }
-  if (*buttons == "OkCancel") {
+  if (buttons == "OkCancel") {
     options.buttons = MessageButtons::ok_cancel;
-  } else if (*buttons == "YesNo") {
+  } else if (buttons == "YesNo") {
     options.buttons = MessageButtons::yes_no;
   }
   return options;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "orlumi/commands/dispatcher.hpp"
+
 namespace orlumi::desktop {
 
 namespace {
@@ -107,7 +109,7 @@ std::string plugin_refusal(std::string_view command, PluginAccess access) {
     case PluginAccess::unknown:
       break;
   }
-  return "Command " + std::string(command) + " not found";
+  return commands::not_found_text(command);
 }
 
 }  // namespace orlumi::desktop

@@ -2,17 +2,35 @@
 # Installs ONNX Runtime for the vocal separation: the shared library that the
 # npm package onnxruntime-node ships for Linux x64 and arm64. The package's own
 # install script fetches more from outside the registry, so it never runs; we
-# only need the library it carries. Quick when the pinned version is present.
+# only need the library it carries, and keep only its Linux builds (the
+# package also carries about 220 MB for macOS and Windows). Quick when the
+# pinned version is present.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+# shellcheck source=scripts/phase.bash
+source "$root/scripts/phase.bash"
 version=1.30.0
 target="$root/third_party/onnxruntime"
-installed="$target/node_modules/onnxruntime-node/package.json"
+package="$target/node_modules/onnxruntime-node"
+installed="$package/package.json"
 
+# Every build folder but Linux's goes.
+keep_linux_only() {
+  if [ -d "$package/bin/napi-v6" ]; then
+    find "$package/bin/napi-v6" -mindepth 1 -maxdepth 1 ! -name linux -exec rm -rf {} +
+  fi
+}
+
+phase_start "setup: ONNX Runtime $version (Linux builds)"
 if [ -f "$installed" ] && grep -q "\"version\": \"$version\"" "$installed"; then
+  keep_linux_only
+  phase_end "present in third_party/onnxruntime ($(human_size "$target"))"
   exit 0
 fi
-echo "setup: installing onnxruntime-node $version into third_party/onnxruntime"
+log="$orlumi_logs/onnxruntime.log"
+: > "$log"
 mkdir -p "$target"
-npm install --prefix "$target" --ignore-scripts --no-audit --no-fund --no-save --loglevel=error \
-  "onnxruntime-node@$version"
+run_logged "$log" npm install --prefix "$target" --ignore-scripts --no-audit --no-fund --no-save --loglevel=error \
+  "onnxruntime-node@$version" || exit 1
+keep_linux_only
+phase_end "installed into third_party/onnxruntime ($(human_size "$target")); log in $log"

@@ -4,17 +4,11 @@
 # Skipped when clang is not installed.
 set -euo pipefail
 root="$1"
-if ! command -v clang++ > /dev/null 2>&1; then
-  echo "core-fuzz: clang++ not found, skipped"
-  exit 0
-fi
+# shellcheck source=scripts/test.d/fuzz.bash
+source "$root/scripts/test.d/fuzz.bash"
+fuzz_without_clang core-fuzz && exit 0
 build="$root/build/fuzz"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DORLUMI_SANITIZE=ON -DORLUMI_FUZZ=ON -DORLUMI_TESTS=OFF -DORLUMI_BENCH=OFF -DORLUMI_DESKTOP=OFF > "$build.log" 2>&1 ||
-  { cat "$build.log"; exit 1; }
-cmake --build "$build" --target orlumi_core_fuzz -- -j4
+fuzz_build "$root" "$build" orlumi_core_fuzz
 
 corpus="$build/core-corpus"
 rm -rf "$corpus"
@@ -40,14 +34,4 @@ for fixture in sorted(source.rglob("*")):
                 i = j
             i += 1
 PY
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-log="$build/core-fuzz.log"
-if ! "$build/core/orlumi_core_fuzz" -runs="${ORLUMI_FUZZ_RUNS:-200000}" -max_len=8192 -timeout=10 \
-  -rss_limit_mb=2048 -artifact_prefix="$build/core-" "$corpus" > "$log" 2>&1; then
-  tail -n 80 "$log"
-  echo "core-fuzz: finding saved under $build/core-*"
-  exit 1
-fi
-grep -E '^Done ' "$log" || true
-echo "core-fuzz: no findings"
+fuzz_run core "$build/core/orlumi_core_fuzz" "$corpus" 8192 200000

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <chrono>
 
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
 
 namespace orlumi::vault {
 
@@ -79,16 +79,16 @@ Expected<void, VaultError> Vault::audit(std::string_view root, std::string_view 
                                         std::optional<std::string_view> token) {
   const std::string line = vfs::audit_line(now_seconds(), action, token);
   const std::string store = store_dir(root);
-  if (auto created = workspace::create_folders(store); !created) {
+  if (auto created = files::create_folders(store); !created) {
     return unexpected(VaultError::io(std::move(created).error()));
   }
-  const std::string log = workspace::join_path(store, "audit.jsonl");
+  const std::string log = files::join_path(store, "audit.jsonl");
   // Read as bytes: a log that is not valid UTF-8 is kept whole and extended,
   // never replaced. Only a log that does not exist yet starts empty.
   std::string content;
   struct stat status {};
   if (::lstat(log.c_str(), &status) == 0 || errno != ENOENT) {
-    auto existing = workspace::read_file_bytes(log);
+    auto existing = files::read_file_bytes(log);
     if (!existing) {
       return unexpected(VaultError::io(std::move(existing).error()));
     }

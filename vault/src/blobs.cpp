@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "orlumi/core/files.hpp"
 #include "orlumi/core/meta.hpp"
+#include "orlumi/core/paths.hpp"
+#include "orlumi/core/shred.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
-#include "orlumi/workspace/shred.hpp"
 #include "vault_files.hpp"
 
 namespace orlumi::vault {
@@ -28,7 +28,7 @@ constexpr std::size_t kHeaderLength = kMagicLength + crypto::kNonceLength;
 
 std::string blob_file_name(const std::string& id) { return id + ".enc"; }
 
-std::string assets_dir(std::string_view root) { return workspace::join_path(Vault::store_dir(root), "assets"); }
+std::string assets_dir(std::string_view root) { return files::join_path(Vault::store_dir(root), "assets"); }
 
 double modified_seconds(const std::string& path) {
   struct stat status {};
@@ -42,14 +42,14 @@ double modified_seconds(const std::string& path) {
 
 BlobPath Vault::blob_path(std::string_view rel) const {
   std::string id = crypto::hex_encode(crypto::hmac_sha256(m_name_key.bytes(), crypto::bytes_of(rel)));
-  std::string path = workspace::join_path(store_dir(m_root), blob_file_name(id));
+  std::string path = files::join_path(store_dir(m_root), blob_file_name(id));
   return {std::move(id), std::move(path)};
 }
 
 BlobPath Vault::asset_blob_path(std::string_view name) const {
   const std::string hashed = std::string(kAssetPrefix) + std::string(name);
   std::string id = crypto::hex_encode(crypto::hmac_sha256(m_name_key.bytes(), crypto::bytes_of(hashed)));
-  std::string path = workspace::join_path(assets_dir(m_root), blob_file_name(id));
+  std::string path = files::join_path(assets_dir(m_root), blob_file_name(id));
   return {std::move(id), std::move(path)};
 }
 
@@ -93,7 +93,7 @@ Expected<void, VaultError> Vault::save_asset(std::string_view name, std::string_
 }
 
 Expected<BlobContent, VaultError> detail::open_blob(const crypto::Key& dek, std::string_view path, std::string_view id) {
-  auto file = workspace::read_file_bytes(path);
+  auto file = files::read_file_bytes(path);
   if (!file) {
     return unexpected(VaultError::io(std::move(file).error()));
   }
@@ -163,10 +163,10 @@ Expected<void, VaultError> Vault::delete_note(std::string_view rel) const {
     // A link is removed as it is: overwriting through it would destroy
     // whatever file it points at.
     if (S_ISREG(status.st_mode)) {
-      (void)workspace::overwrite_passes(blob.path);
+      (void)files::overwrite_passes(blob.path);
     }
     if (::unlink(blob.path.c_str()) != 0) {
-      return unexpected(VaultError::io(workspace::os_error_text(errno)));
+      return unexpected(VaultError::io(files::os_error_text(errno)));
     }
   }
   return audit(m_root, "shred", blob.id);
@@ -181,7 +181,7 @@ Expected<std::vector<detail::StoredBlob>, VaultError> detail::note_blobs(std::st
   }
   DIR* folder = ::opendir(store.c_str());
   if (folder == nullptr) {
-    return unexpected(VaultError::io(workspace::os_error_text(errno)));
+    return unexpected(VaultError::io(files::os_error_text(errno)));
   }
   for (;;) {
     errno = 0;
@@ -190,7 +190,7 @@ Expected<std::vector<detail::StoredBlob>, VaultError> detail::note_blobs(std::st
       const int error = errno;
       ::closedir(folder);
       if (error != 0) {
-        return unexpected(VaultError::io(workspace::os_error_text(error)));
+        return unexpected(VaultError::io(files::os_error_text(error)));
       }
       break;
     }
@@ -201,7 +201,7 @@ Expected<std::vector<detail::StoredBlob>, VaultError> detail::note_blobs(std::st
         !unicode::is_valid_utf8(name)) {
       continue;
     }
-    blobs.push_back({std::string(name.substr(0, dot)), workspace::join_path(store, name)});
+    blobs.push_back({std::string(name.substr(0, dot)), files::join_path(store, name)});
   }
   return blobs;
 }
@@ -243,7 +243,7 @@ namespace vfs {
 workspace::NoteSummary summarize(std::string_view text, std::string_view rel) {
   const auto slash = rel.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? rel : rel.substr(slash + 1);
-  return workspace::summarize(text, workspace::name_before_last_dot(name));
+  return workspace::summarize(text, files::name_before_last_dot(name));
 }
 
 }  // namespace vfs

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
+#include "orlumi/core/shred.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/pernote.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
-#include "orlumi/workspace/shred.hpp"
 #include "orlumi/workspace/walk.hpp"
 #include "record_reader.hpp"
 #include "vault_files.hpp"
@@ -108,7 +108,7 @@ Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_
       }
       first_sight = &seen->second;
     }
-    auto text = workspace::read_text_file(note.path);
+    auto text = files::read_text_file(note.path);
     if (!text) {
       continue;
     }
@@ -136,7 +136,7 @@ Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_
 }  // namespace
 
 std::string legacy_manifest_path(std::string_view root) {
-  return workspace::join_path(workspace::join_path(workspace::join_path(root, ".orlumi"), "kelvo"), "vault.json");
+  return files::join_path(files::join_path(files::join_path(root, ".orlumi"), "kelvo"), "vault.json");
 }
 
 bool legacy_present(std::string_view root) {
@@ -181,7 +181,7 @@ Expected<Migration, VaultError> migrate_legacy(std::string_view root, std::strin
     if (auto saved = created->vault.save(note.rel, note.text); !saved) {
       return unexpected(saved.error());
     }
-    (void)workspace::overwrite_passes(note.path);
+    (void)files::overwrite_passes(note.path);
     ::unlink(note.path.c_str());
     // The same file's other names would otherwise stay behind holding the
     // legacy text or the overwritten bytes; its content is in the vault.

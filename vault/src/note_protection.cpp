@@ -4,33 +4,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/shred.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/shred.hpp"
 
 namespace orlumi::vault {
 
 namespace {
 
-constexpr std::string_view kLockPoisoned = "protected-notes lock poisoned";
 constexpr std::size_t kProtectedHead = 64;
 
-// How note_unlock and note_remove_protection show an unlock failure.
-std::string pernote_err(crypto::CryptoError error) {
-  if (error == crypto::CryptoError::Decrypt) {
-    return "wrong password";
+Unexpected<NoteError> failure(NoteError::Kind kind) { return unexpected(NoteError::of(kind)); }
+
+// A read or write of the note: its failure is the file error's text.
+template <typename T>
+Expected<T, NoteError> file_step(Expected<T> result) {
+  if (!result) {
+    return unexpected(NoteError::file(std::move(result).error()));
   }
-  return std::string(crypto::display_text(error));
+  return std::move(*result);
 }
 
-Unexpected<std::string> crypto_failure(crypto::CryptoError error) {
-  return unexpected(std::string(crypto::display_text(error)));
+Expected<void, NoteError> file_step(Expected<void> result) {
+  if (!result) {
+    return unexpected(NoteError::file(std::move(result).error()));
+  }
+  return {};
+}
+
+// How note_unlock and note_remove_protection show an unlock failure.
+NoteError unlock_failure(crypto::CryptoError error) {
+  if (error == crypto::CryptoError::Decrypt) {
+    return NoteError::of(NoteError::Kind::WrongPassword);
+  }
+  return NoteError::from(error);
 }
 
 // Puts a key in the map, releasing (and so zeroing) any key it replaces.
-Expected<void> cache_key(ProtectedState& state, std::string_view path, pernote::NoteKey key) {
+Expected<void, NoteError> cache_key(ProtectedState& state, std::string_view path, pernote::NoteKey key) {
   auto keys = state.keys.lock();
   if (!keys) {
-    return unexpected(std::string(kLockPoisoned));
+    return failure(NoteError::Kind::LockPoisoned);
   }
   (*keys)->insert_or_assign(std::string(path), std::move(key));
   return {};
@@ -38,37 +51,32 @@ Expected<void> cache_key(ProtectedState& state, std::string_view path, pernote::
 
 }  // namespace
 
-bool note_is_protected(std::string_view path) { return pernote::is_protected(workspace::read_head(path, kProtectedHead)); }
+bool note_is_protected(std::string_view path) { return pernote::is_protected(files::read_head(path, kProtectedHead)); }
 
-Expected<std::string> note_unlock(ProtectedState& state, std::string_view path, std::string_view password) {
-  auto envelope = workspace::read_text_file(path);
-  if (!envelope) {
-    return envelope;
-  }
-  auto unlocked = pernote::unlock(*envelope, password);
+Expected<std::string, NoteError> note_unlock(ProtectedState& state, std::string_view path, std::string_view password) {
+  ORLUMI_TRY(envelope, file_step(files::read_text_file(path)));
+  auto unlocked = pernote::unlock(envelope, password);
   if (!unlocked) {
-    return unexpected(pernote_err(unlocked.error()));
+    return unexpected(unlock_failure(unlocked.error()));
   }
-  if (auto cached = cache_key(state, path, std::move(unlocked->key)); !cached) {
-    return unexpected(std::move(cached).error());
-  }
+  ORLUMI_TRY_VOID(cache_key(state, path, std::move(unlocked->key)));
   return std::move(unlocked->text);
 }
 
-Expected<void> note_save(ProtectedState& state, std::string_view path, std::string_view content) {
+Expected<void, NoteError> note_save(ProtectedState& state, std::string_view path, std::string_view content) {
   auto keys = state.keys.lock();
   if (!keys) {
-    return unexpected(std::string(kLockPoisoned));
+    return failure(NoteError::Kind::LockPoisoned);
   }
   const auto found = (*keys)->find(std::string(path));
   if (found == (*keys)->end()) {
-    return unexpected("note is not unlocked");
+    return failure(NoteError::Kind::NotUnlocked);
   }
   auto envelope = pernote::reseal(found->second, content);
   if (!envelope) {
-    return crypto_failure(envelope.error());
+    return unexpected(NoteError::from(envelope.error()));
   }
-  return workspace::atomic_write(path, *envelope);
+  return file_step(files::atomic_write(path, *envelope));
 }
 
 void note_lock(ProtectedState& state, std::string_view path) {
@@ -77,39 +85,30 @@ void note_lock(ProtectedState& state, std::string_view path) {
   }
 }
 
-Expected<void> note_protect(ProtectedState& state, std::string_view path, std::string_view password) {
-  auto text = workspace::read_text_file(path);
-  if (!text) {
-    return unexpected(std::move(text).error());
+Expected<void, NoteError> note_protect(ProtectedState& state, std::string_view path, std::string_view password) {
+  ORLUMI_TRY(text, file_step(files::read_text_file(path)));
+  if (pernote::is_protected(text)) {
+    return failure(NoteError::Kind::AlreadyProtected);
   }
-  if (pernote::is_protected(*text)) {
-    return unexpected("note is already password-protected");
-  }
-  auto sealed = pernote::protect(*text, password);
+  auto sealed = pernote::protect(text, password);
   if (!sealed) {
-    return crypto_failure(sealed.error());
+    return unexpected(NoteError::from(sealed.error()));
   }
-  if (auto written = workspace::atomic_write(path, sealed->envelope); !written) {
-    return written;
-  }
+  ORLUMI_TRY_VOID(file_step(files::atomic_write(path, sealed->envelope)));
   return cache_key(state, path, std::move(sealed->key));
 }
 
-Expected<void> note_remove_protection(ProtectedState& state, std::string_view path, std::string_view password) {
-  auto envelope = workspace::read_text_file(path);
-  if (!envelope) {
-    return unexpected(std::move(envelope).error());
-  }
-  auto unlocked = pernote::unlock(*envelope, password);
+Expected<void, NoteError> note_remove_protection(ProtectedState& state, std::string_view path,
+                                                 std::string_view password) {
+  ORLUMI_TRY(envelope, file_step(files::read_text_file(path)));
+  auto unlocked = pernote::unlock(envelope, password);
   if (!unlocked) {
-    return unexpected(pernote_err(unlocked.error()));
+    return unexpected(unlock_failure(unlocked.error()));
   }
-  if (auto written = workspace::atomic_write(path, unlocked->text); !written) {
-    return written;
-  }
+  ORLUMI_TRY_VOID(file_step(files::atomic_write(path, unlocked->text)));
   auto keys = state.keys.lock();
   if (!keys) {
-    return unexpected(std::string(kLockPoisoned));
+    return failure(NoteError::Kind::LockPoisoned);
   }
   (*keys)->erase(std::string(path));
   return {};
@@ -124,7 +123,7 @@ Expected<void> encrypt_at_rest(std::string_view path, std::string_view contents)
   if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
     old_file = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   }
-  auto written = workspace::replace_file(path, contents, workspace::kWorkspaceTemp, workspace::Parents::must_exist);
+  auto written = files::replace_file(path, contents, files::kWorkspaceTemp, files::Parents::must_exist);
   if (old_file >= 0) {
     // Only a file that the new one replaced is overwritten. Where the write
     // landed in the old file itself (a path that names the same file as its
@@ -136,7 +135,7 @@ Expected<void> encrypt_at_rest(std::string_view path, std::string_view contents)
                           (::stat(target.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino);
     if (written && replaced) {
       // Overwrite failures are not reported: the new content is in place.
-      (void)workspace::overwrite_passes("/proc/self/fd/" + std::to_string(old_file));
+      (void)files::overwrite_passes("/proc/self/fd/" + std::to_string(old_file));
     }
     ::close(old_file);
   }

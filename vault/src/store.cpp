@@ -1,9 +1,9 @@
 // Where the vault's files lie, and how they are read and replaced.
 #include <sys/stat.h>
 
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
 #include "vault_files.hpp"
 
 namespace orlumi::vault {
@@ -23,7 +23,7 @@ Expected<std::string, VaultError> detail::read_record_file(const std::string& pa
   if (!is_regular_file(path)) {
     return unexpected(VaultError::of(VaultError::Kind::NoVault));
   }
-  auto text = workspace::read_text_file(path);
+  auto text = files::read_text_file(path);
   if (!text) {
     return unexpected(VaultError::io(std::move(text).error()));
   }
@@ -31,11 +31,11 @@ Expected<std::string, VaultError> detail::read_record_file(const std::string& pa
 }
 
 std::string Vault::manifest_path(std::string_view root) {
-  return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault.json");
+  return files::join_path(files::join_path(root, ".orlumi"), "vault.json");
 }
 
 std::string Vault::store_dir(std::string_view root) {
-  return workspace::join_path(workspace::join_path(root, ".orlumi"), "vault");
+  return files::join_path(files::join_path(root, ".orlumi"), "vault");
 }
 
 bool Vault::exists(std::string_view root) { return detail::is_regular_file(manifest_path(root)); }
@@ -53,7 +53,7 @@ Expected<Manifest, VaultError> Vault::read_manifest(std::string_view root) {
 }
 
 Expected<void, VaultError> Vault::write_manifest(std::string_view root, const Manifest& manifest) {
-  auto created = workspace::create_folders(workspace::join_path(root, ".orlumi"));
+  auto created = files::create_folders(files::join_path(root, ".orlumi"));
   if (!created) {
     return unexpected(VaultError::io(std::move(created).error()));
   }
@@ -63,7 +63,7 @@ Expected<void, VaultError> Vault::write_manifest(std::string_view root, const Ma
 namespace vfs {
 
 Expected<void, VaultError> atomic_write(std::string_view path, std::string_view bytes) {
-  auto written = workspace::replace_file(path, bytes, kVaultTemp, workspace::Parents::create);
+  auto written = files::replace_file(path, bytes, kVaultTemp, files::Parents::create);
   if (!written) {
     return unexpected(VaultError::io(std::move(written).error()));
   }

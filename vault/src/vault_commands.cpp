@@ -7,43 +7,27 @@ namespace orlumi::vault {
 
 namespace {
 
-Unexpected<std::string> failure(const VaultError& error) { return unexpected(error.text()); }
+Unexpected<VaultError> failure(VaultError::Kind kind) { return unexpected(VaultError::of(kind)); }
 
 // Runs `operation` on the open vault with the lock held throughout.
 template <typename Operation>
 auto with_open_vault(VaultState& state, Operation&& operation) -> decltype(operation(std::declval<const Vault&>())) {
   auto held = state.vault.lock();
   if (!held) {
-    return unexpected(std::string(kVaultLockPoisoned));
+    return failure(VaultError::Kind::LockPoisoned);
   }
   if (!**held) {
-    return unexpected(std::string(kVaultLocked));
+    return failure(VaultError::Kind::Locked);
   }
   return operation(***held);
 }
 
-// Converts a library result into the command's, error by its display text.
-template <typename T>
-Expected<T> answer(Expected<T, VaultError> result) {
-  if (!result) {
-    return failure(result.error());
-  }
-  return std::move(*result);
-}
-
-Expected<void> answer(const Expected<void, VaultError>& result) {
-  if (!result) {
-    return failure(result.error());
-  }
-  return {};
-}
-
 // Puts an opened vault into the state, releasing the one it replaces. On a
 // poisoned lock the new vault is released instead (its keys zeroed).
-Expected<void> keep_open(VaultState& state, Vault vault) {
+Expected<void, VaultError> keep_open(VaultState& state, Vault vault) {
   auto held = state.vault.lock();
   if (!held) {
-    return unexpected(std::string(kVaultLockPoisoned));
+    return failure(VaultError::Kind::LockPoisoned);
   }
   **held = std::move(vault);
   return {};
@@ -56,64 +40,44 @@ bool vault_status(VaultState& state) {
   return held && (*held)->has_value();
 }
 
-Expected<std::string> vault_create(VaultState& state, std::string_view root, std::string_view passphrase) {
-  auto created = Vault::create(root, passphrase);
-  if (!created) {
-    return failure(created.error());
-  }
-  if (auto kept = keep_open(state, std::move(created->vault)); !kept) {
-    return unexpected(std::move(kept).error());
-  }
-  return std::move(created->recovery_code);
+Expected<std::string, VaultError> vault_create(VaultState& state, std::string_view root, std::string_view passphrase) {
+  ORLUMI_TRY(created, Vault::create(root, passphrase));
+  ORLUMI_TRY_VOID(keep_open(state, std::move(created.vault)));
+  return std::move(created.recovery_code);
 }
 
-Expected<void> vault_unlock(VaultState& state, std::string_view root, std::string_view passphrase) {
-  auto opened = Vault::unlock(root, passphrase);
-  if (!opened) {
-    return failure(opened.error());
-  }
-  return keep_open(state, std::move(*opened));
+Expected<void, VaultError> vault_unlock(VaultState& state, std::string_view root, std::string_view passphrase) {
+  ORLUMI_TRY(opened, Vault::unlock(root, passphrase));
+  return keep_open(state, std::move(opened));
 }
 
-Expected<void> vault_recover(VaultState& state, std::string_view root, std::string_view code) {
-  auto opened = Vault::recover(root, code);
-  if (!opened) {
-    return failure(opened.error());
-  }
-  return keep_open(state, std::move(*opened));
+Expected<void, VaultError> vault_recover(VaultState& state, std::string_view root, std::string_view code) {
+  ORLUMI_TRY(opened, Vault::recover(root, code));
+  return keep_open(state, std::move(opened));
 }
 
-Expected<MigrationDto> vault_migrate(VaultState& state, std::string_view root, std::string_view passphrase) {
-  auto migrated = migrate::migrate_legacy(root, passphrase);
-  if (!migrated) {
-    return failure(migrated.error());
-  }
-  if (auto kept = keep_open(state, std::move(migrated->vault)); !kept) {
-    return unexpected(std::move(kept).error());
-  }
-  return MigrationDto{migrated->migrated, migrated->plaintext_left, std::move(migrated->recovery_code)};
+Expected<MigrationDto, VaultError> vault_migrate(VaultState& state, std::string_view root,
+                                                 std::string_view passphrase) {
+  ORLUMI_TRY(migrated, migrate::migrate_legacy(root, passphrase));
+  ORLUMI_TRY_VOID(keep_open(state, std::move(migrated.vault)));
+  return MigrationDto{migrated.migrated, migrated.plaintext_left, std::move(migrated.recovery_code)};
 }
 
-Expected<bool> vault_auto_unlock(VaultState& state, std::string_view root) {
+Expected<bool, VaultError> vault_auto_unlock(VaultState& state, std::string_view root) {
   {
     auto held = state.vault.lock();
     if (!held) {
-      return unexpected(std::string(kVaultLockPoisoned));
+      return failure(VaultError::Kind::LockPoisoned);
     }
     if ((*held)->has_value()) {
       return true;
     }
   }
-  auto opened = Vault::unlock_with_device(root, *state.keychain);
+  ORLUMI_TRY(opened, Vault::unlock_with_device(root, *state.keychain));
   if (!opened) {
-    return failure(opened.error());
-  }
-  if (!*opened) {
     return false;
   }
-  if (auto kept = keep_open(state, std::move(**opened)); !kept) {
-    return unexpected(std::move(kept).error());
-  }
+  ORLUMI_TRY_VOID(keep_open(state, std::move(*opened)));
   return true;
 }
 
@@ -123,52 +87,49 @@ void vault_lock(VaultState& state) {
   }
 }
 
-Expected<void> vault_forget(VaultState& state, std::string_view root) {
-  return answer(Vault::forget_device(root, *state.keychain));
+Expected<void, VaultError> vault_forget(VaultState& state, std::string_view root) {
+  return Vault::forget_device(root, *state.keychain);
 }
 
-Expected<void> vault_rotate(VaultState& state, std::string_view new_passphrase) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.rotate_passphrase(new_passphrase)); });
+Expected<void, VaultError> vault_rotate(VaultState& state, std::string_view new_passphrase) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.rotate_passphrase(new_passphrase); });
 }
 
-Expected<void> vault_remember(VaultState& state) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.remember_device(*state.keychain)); });
+Expected<void, VaultError> vault_remember(VaultState& state) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.remember_device(*state.keychain); });
 }
 
-Expected<std::vector<VaultEntry>> vault_list(VaultState& state) {
-  return with_open_vault(state, [](const Vault& vault) { return answer(vault.list()); });
+Expected<std::vector<VaultEntry>, VaultError> vault_list(VaultState& state) {
+  return with_open_vault(state, [](const Vault& vault) { return vault.list(); });
 }
 
-Expected<std::string> vault_load(VaultState& state, std::string_view rel) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.load(rel)); });
+Expected<std::string, VaultError> vault_load(VaultState& state, std::string_view rel) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.load(rel); });
 }
 
-Expected<void> vault_save(VaultState& state, std::string_view rel, std::string_view content) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.save(rel, content)); });
+Expected<void, VaultError> vault_save(VaultState& state, std::string_view rel, std::string_view content) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.save(rel, content); });
 }
 
-Expected<void> vault_delete(VaultState& state, std::string_view rel) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.delete_note(rel)); });
+Expected<void, VaultError> vault_delete(VaultState& state, std::string_view rel) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.delete_note(rel); });
 }
 
-Expected<std::vector<VaultHit>> vault_search(VaultState& state, std::string_view query) {
-  return with_open_vault(state, [&](const Vault& vault) { return answer(vault.search(query)); });
+Expected<std::vector<VaultHit>, VaultError> vault_search(VaultState& state, std::string_view query) {
+  return with_open_vault(state, [&](const Vault& vault) { return vault.search(query); });
 }
 
-Expected<std::string> vault_asset_data_uri(VaultState& state, std::string_view rel) {
+Expected<std::string, VaultError> vault_asset_data_uri(VaultState& state, std::string_view rel) {
   // The lock is released once the bytes are read.
-  auto bytes = with_open_vault(state, [&](const Vault& vault) { return answer(vault.load_asset(rel)); });
-  if (!bytes) {
-    return bytes;
+  ORLUMI_TRY(bytes, with_open_vault(state, [&](const Vault& vault) { return vault.load_asset(rel); }));
+  if (bytes.size() > workspace::kDataUriLimit) {
+    return failure(VaultError::Kind::TooLargeToInline);
   }
-  if (bytes->size() > workspace::kDataUriLimit) {
-    return unexpected(std::string(workspace::kTooLargeToInline));
-  }
-  return workspace::data_uri(rel, *bytes);
+  return workspace::data_uri(rel, bytes);
 }
 
-Expected<std::string> save_note_asset(VaultState& state, std::string_view note_rel, std::string_view name,
-                                      std::string_view bytes) {
+Expected<std::string, VaultError> save_note_asset(VaultState& state, std::string_view note_rel, std::string_view name,
+                                                  std::string_view bytes) {
   const auto sanitized = workspace::split_asset_name(workspace::safe_name(name));
   const std::string folder = workspace::vault_asset_prefix(note_rel) + "assets/";
   std::string candidate = workspace::asset_candidate(sanitized, 0);
@@ -181,10 +142,8 @@ Expected<std::string> save_note_asset(VaultState& state, std::string_view note_r
     }
     candidate = workspace::asset_candidate(sanitized, n);
   }
-  auto stored = with_open_vault(state, [&](const Vault& vault) { return answer(vault.save_asset(folder + candidate, bytes)); });
-  if (!stored) {
-    return unexpected(std::move(stored).error());
-  }
+  ORLUMI_TRY_VOID(
+      with_open_vault(state, [&](const Vault& vault) { return vault.save_asset(folder + candidate, bytes); }));
   return workspace::asset_link(candidate);
 }
 

@@ -1,5 +1,7 @@
 #include "orlumi/vault/vault_error.hpp"
 
+#include "orlumi/workspace/assets.hpp"
+
 namespace orlumi::vault {
 
 std::string VaultError::text() const {
@@ -22,6 +24,12 @@ std::string VaultError::text() const {
       return "corrupt vault data: " + detail;
     case Kind::Keychain:
       return "keychain error: " + detail;
+    case Kind::LockPoisoned:
+      return "vault lock poisoned";
+    case Kind::Locked:
+      return "vault is locked";
+    case Kind::TooLargeToInline:
+      return std::string(workspace::kTooLargeToInline);
   }
   return "io error: " + detail;
 }

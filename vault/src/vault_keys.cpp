@@ -1,8 +1,13 @@
 // Making an open vault: creation, passphrase and recovery code, the name key,
 // and rewrapping the data key under a new passphrase.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "orlumi/core/files.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/vault.hpp"
-#include "orlumi/workspace/files.hpp"
 #include "upper_case.hpp"
 
 namespace orlumi::vault {
@@ -23,9 +28,24 @@ Vault Vault::from_dek(std::string_view root, crypto::Key dek) {
   return Vault(std::string(root), std::move(dek), std::move(name_key));
 }
 
+// Whatever stands at the manifest's name already: a vault, or something a
+// new manifest must not replace (a folder, a FIFO, a device, a dangling link).
+static std::optional<VaultError> manifest_name_taken(std::string_view root) {
+  const std::string path = Vault::manifest_path(root);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  if (Vault::exists(root)) {
+    return VaultError::of(VaultError::Kind::VaultExists);
+  }
+  const bool folder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return VaultError::io(files::os_error_text(folder ? EISDIR : EEXIST));
+}
+
 Expected<CreatedVault, VaultError> Vault::create(std::string_view root, std::string_view passphrase) {
-  if (exists(root)) {
-    return unexpected(VaultError::of(VaultError::Kind::VaultExists));
+  if (auto taken = manifest_name_taken(root)) {
+    return unexpected(std::move(*taken));
   }
   crypto::Key dek = crypto::random_key();
   const auto pass_salt = crypto::random_array<kSaltLength>();
@@ -58,7 +78,7 @@ Expected<CreatedVault, VaultError> Vault::create(std::string_view root, std::str
   if (auto written = write_manifest(root, manifest); !written) {
     return unexpected(written.error());
   }
-  if (auto created = workspace::create_folders(store_dir(root)); !created) {
+  if (auto created = files::create_folders(store_dir(root)); !created) {
     return unexpected(VaultError::io(std::move(created).error()));
   }
   Vault vault = from_dek(root, std::move(dek));

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "bridge_client.hpp"
+#include "orlumi/testing/bridge_client.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "private_keyring.hpp"
 #include "test_support.hpp"

@@ -22,6 +22,7 @@ struct NoteProtection : testing::Test {
   std::string note = dir.at("note.md");
 
   std::size_t cached() { return (*state.keys.lock())->size(); }
+  std::string error_of(const Expected<void, NoteError>& result) { return result ? "ok" : result.error().text(); }
   std::string error_of(const Expected<void>& result) { return result ? "ok" : result.error(); }
 };
 
@@ -55,7 +56,7 @@ TEST_F(NoteProtection, ProtectSaveLockUnlockRemove) {
   EXPECT_EQ(error_of(note_save(state, note, "lost")), "note is not unlocked");
   EXPECT_EQ(read_file(note), saved);
 
-  EXPECT_EQ(note_unlock(state, note, "wrong").error(), "wrong password");
+  EXPECT_EQ(note_unlock(state, note, "wrong").error().text(), "wrong password");
   EXPECT_EQ(note_unlock(state, note, "pw").value(), "changed");
   EXPECT_EQ(note_unlock(state, note, "pw").value(), "changed");
   EXPECT_EQ(cached(), 1U);
@@ -69,14 +70,14 @@ TEST_F(NoteProtection, ProtectSaveLockUnlockRemove) {
 
 TEST_F(NoteProtection, TextsOfReadingAndEnvelopeFailures) {
   write_file(note, "# plain");
-  EXPECT_EQ(note_unlock(state, note, "pw").error(), "malformed ciphertext envelope");
+  EXPECT_EQ(note_unlock(state, note, "pw").error().text(), "malformed ciphertext envelope");
   EXPECT_EQ(error_of(note_remove_protection(state, note, "pw")), "malformed ciphertext envelope");
   write_file(note, "ORLUMI-ENC:v3n:7,1,1:AAAAAAAAAAAAAAAAAAAAAA==:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
-  EXPECT_EQ(note_unlock(state, note, "pw").error(), "key derivation failed");
+  EXPECT_EQ(note_unlock(state, note, "pw").error().text(), "key derivation failed");
   write_file(note, "\xff\xfe");
-  EXPECT_EQ(note_unlock(state, note, "pw").error(), "stream did not contain valid UTF-8");
+  EXPECT_EQ(note_unlock(state, note, "pw").error().text(), "stream did not contain valid UTF-8");
   EXPECT_EQ(error_of(note_protect(state, note, "pw")), "stream did not contain valid UTF-8");
-  EXPECT_EQ(note_unlock(state, dir.at("missing.md"), "pw").error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(note_unlock(state, dir.at("missing.md"), "pw").error().text(), "No such file or directory (os error 2)");
   EXPECT_EQ(cached(), 0U);
 }
 
@@ -103,7 +104,7 @@ TEST_F(NoteProtection, APoisonedLockIsReportedAndLockChangesNothing) {
   ASSERT_EQ(error_of(note_protect(state, note, "pw")), "ok");
   state.keys.poison();
   EXPECT_EQ(error_of(note_save(state, note, "y")), "protected-notes lock poisoned");
-  EXPECT_EQ(note_unlock(state, note, "pw").error(), "protected-notes lock poisoned");
+  EXPECT_EQ(note_unlock(state, note, "pw").error().text(), "protected-notes lock poisoned");
   note_lock(state, note);
   write_file(dir.at("b.md"), "b");
   EXPECT_EQ(error_of(note_protect(state, dir.at("b.md"), "pw")), "protected-notes lock poisoned");

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::vault::testing_support {
 

@@ -16,8 +16,8 @@ struct VaultCommands : testing::Test {
   VaultState state{{}, std::make_shared<testing_support::FakeStore>()};
 
   template <typename T>
-  std::string error_of(const Expected<T>& result) {
-    return result ? "ok" : result.error();
+  std::string error_of(const Expected<T, VaultError>& result) {
+    return result ? "ok" : result.error().text();
   }
   // Opens a vault without key derivation.
   void open_plain(std::string_view root) { **state.vault.lock() = Vault::from_dek(root, crypto::random_key()); }

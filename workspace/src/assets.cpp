@@ -6,10 +6,10 @@
 #include <limits>
 #include <utility>
 
-#include "file_io.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
 
 namespace orlumi::workspace {
 
@@ -60,8 +60,8 @@ std::string_view mime_for(std::string_view extension) {
 
 std::string data_uri(std::string_view file_name_text, std::string_view bytes) {
   std::string_view extension;
-  if (const auto name = file_name(file_name_text); name && unicode::is_valid_utf8(*name)) {
-    extension = extension_of(*name).value_or("");
+  if (const auto name = files::file_name(file_name_text); name && unicode::is_valid_utf8(*name)) {
+    extension = files::extension_of(*name).value_or("");
   }
   const std::string_view type = mime_for(extension);
   std::string uri;
@@ -134,7 +134,7 @@ std::string asset_candidate(const AssetName& name, std::uint32_t n) {
 std::string asset_link(std::string_view stored_name) { return "assets/" + std::string(stored_name); }
 
 std::string vault_asset_prefix(std::string_view note_rel) {
-  std::string prefix = parent_path(note_rel).value_or("");
+  std::string prefix = files::parent_path(note_rel).value_or("");
   for (char& c : prefix) {
     if (c == '\\') {
       c = '/';
@@ -147,7 +147,7 @@ std::string vault_asset_prefix(std::string_view note_rel) {
 }
 
 std::string import_name(std::string_view source_path) {
-  const auto name = file_name(source_path);
+  const auto name = files::file_name(source_path);
   if (!name || !unicode::is_valid_utf8(*name)) {
     return "asset";
   }
@@ -155,50 +155,28 @@ std::string import_name(std::string_view source_path) {
 }
 
 Expected<std::string> save_asset(std::string_view note_path, std::string_view name, std::string_view bytes) {
-  const auto parent = parent_path(note_path);
+  const auto parent = files::parent_path(note_path);
   if (!parent) {
     return unexpected(std::string(kNoParentFolder));
   }
-  const std::string folder = join_path(*parent, "assets");
-  auto created = create_folders(folder);
-  if (!created) {
-    return unexpected(std::move(created).error());
-  }
+  const std::string folder = files::join_path(*parent, "assets");
+  ORLUMI_TRY_VOID(files::create_folders(folder));
   const AssetName parts = split_asset_name(safe_name(name));
   for (std::uint32_t n = 0;; ++n) {
     const std::string candidate = asset_candidate(parts, n);
-    auto stored = create_new_file(join_path(folder, candidate), bytes);
-    if (!stored) {
-      return unexpected(std::move(stored).error());
-    }
-    if (*stored == Created::written) {
+    ORLUMI_TRY(stored, files::create_new_file(files::join_path(folder, candidate), bytes));
+    if (stored == files::Created::written) {
       return asset_link(candidate);
     }
     if (n == std::numeric_limits<std::uint32_t>::max()) {
-      return unexpected(os_error_text(EEXIST));
+      return unexpected(files::os_error_text(EEXIST));
     }
   }
 }
 
 Expected<std::string> asset_data_uri(std::string_view base_dir, std::string_view rel) {
-  const std::string path = join_path(base_dir, rel);
-  auto file = detail::open_for_reading(path);
-  if (!file) {
-    return unexpected(std::move(file).error());
-  }
-  if (static_cast<std::uint64_t>(file->status.st_size) > kDataUriLimit) {
-    return unexpected(std::string(kTooLargeToInline));
-  }
-  // The size can change after it was measured; never read past the limit.
-  std::string bytes;
-  auto read = detail::read_to_end(file->descriptor.get(), bytes, static_cast<std::size_t>(file->status.st_size),
-                                  kDataUriLimit + 1);
-  if (!read) {
-    return unexpected(std::move(read).error());
-  }
-  if (bytes.size() > kDataUriLimit) {
-    return unexpected(std::string(kTooLargeToInline));
-  }
+  const std::string path = files::join_path(base_dir, rel);
+  ORLUMI_TRY(bytes, files::detail::read_bounded(path, kDataUriLimit, kTooLargeToInline));
   return data_uri(path, bytes);
 }
 

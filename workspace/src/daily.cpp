@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
 
 namespace orlumi::workspace {
 
@@ -21,19 +21,13 @@ Expected<std::string> get_or_create_daily_note(std::string_view root, std::strin
     return unexpected(std::string(kInvalidDate));
   }
   const std::string_view chosen = unicode::trim(folder).empty() ? std::string_view("Daily") : folder;
-  const std::string folder_path = join_path(root, chosen);
-  auto created = create_folders(folder_path);
-  if (!created) {
-    return unexpected(std::move(created).error());
-  }
+  const std::string folder_path = files::join_path(root, chosen);
+  ORLUMI_TRY_VOID(files::create_folders(folder_path));
   const std::string file_name = day + ".md";
-  const std::string note = join_path(folder_path, file_name);
+  const std::string note = files::join_path(folder_path, file_name);
   struct stat status {};
   if (::stat(note.c_str(), &status) != 0) {
-    auto written = write_in_place(note, template_text);
-    if (!written) {
-      return unexpected(std::move(written).error());
-    }
+    ORLUMI_TRY_VOID(files::write_in_place(note, template_text));
   }
   return std::string(chosen) + "/" + file_name;
 }

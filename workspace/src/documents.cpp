@@ -1,7 +1,7 @@
 #include "orlumi/workspace/documents.hpp"
 
+#include "orlumi/core/files.hpp"
 #include "orlumi/core/meta.hpp"
-#include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/notes.hpp"
 
 namespace orlumi::workspace {
@@ -11,30 +11,18 @@ Expected<void> save_document(std::string_view path, std::string_view original, c
   for (const core::Edit& edit : edits) {
     document.replace_range(edit.start, edit.end, edit.replacement);
   }
-  auto text = document.serialize();
-  if (!text) {
-    return unexpected(std::move(text).error());
-  }
-  return replace_file(path, *text, kDocumentTemp, Parents::must_exist);
+  ORLUMI_TRY(text, document.serialize());
+  return files::replace_file(path, text, files::kDocumentTemp, files::Parents::must_exist);
 }
 
 Expected<NoteMetaDto> set_note_meta(std::string_view path, NoteMetaDto meta) {
-  auto text = read_text_file(path);
-  if (!text) {
-    return unexpected(std::move(text).error());
-  }
-  if (is_encrypted_text(*text)) {
+  ORLUMI_TRY(text, files::read_text_file(path));
+  if (is_encrypted_text(text)) {
     return unexpected(std::string(kMetaOfEncryptedNote));
   }
-  auto updated = core::meta::upsert_front_matter(*text, meta.tags, meta.status,
-                                                 meta.pinned ? core::meta::Pinned::yes : core::meta::Pinned::no);
-  if (!updated) {
-    return unexpected(std::move(updated).error());
-  }
-  auto written = replace_file(path, *updated, kWorkspaceTemp, Parents::must_exist);
-  if (!written) {
-    return unexpected(std::move(written).error());
-  }
+  const auto pinned = meta.pinned ? core::meta::Pinned::yes : core::meta::Pinned::no;
+  ORLUMI_TRY(updated, core::meta::upsert_front_matter(text, meta.tags, meta.status, pinned));
+  ORLUMI_TRY_VOID(files::replace_file(path, updated, files::kWorkspaceTemp, files::Parents::must_exist));
   return meta;
 }
 

@@ -3,10 +3,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
-#include "orlumi/workspace/files.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/workspace/paths.hpp"
 #include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {
@@ -79,7 +79,7 @@ std::vector<std::string> hashtags(std::string_view text) {
 // The text a note contributes links and tags from: none when it cannot be
 // read as UTF-8 or is encrypted.
 static std::string linkable_text(const std::string& path) {
-  auto text = read_text_file(path);
+  auto text = files::read_text_file(path);
   if (!text || is_encrypted_text(*text)) {
     return {};
   }
@@ -87,16 +87,13 @@ static std::string linkable_text(const std::string& path) {
 }
 
 Expected<VaultGraph> get_vault_graph(std::string_view root) {
-  auto notes = walk_notes(root, kGraphLimit);
-  if (!notes) {
-    return unexpected(std::move(notes).error());
-  }
+  ORLUMI_TRY(notes, walk_notes(root, kGraphLimit));
   std::vector<GraphNode> note_nodes;
-  note_nodes.reserve(notes->size());
+  note_nodes.reserve(notes.size());
   std::unordered_set<std::string> known_ids;
-  for (const NoteFile& note : *notes) {
+  for (const NoteFile& note : notes) {
     const std::string name = unicode::to_valid_utf8(note.name);
-    const std::string_view label = name_before_last_dot(name);
+    const std::string_view label = files::name_before_last_dot(name);
     GraphNode node{unicode::to_lower(label), std::string(label), NodeKind::note, unicode::to_valid_utf8(note.rel), 0};
     known_ids.insert(node.id);
     note_nodes.push_back(std::move(node));
@@ -110,10 +107,10 @@ Expected<VaultGraph> get_vault_graph(std::string_view root) {
     ++degrees[source];
     ++degrees[target];
   };
-  for (std::size_t i = 0; i < notes->size(); ++i) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
     const std::string id = note_nodes[i].id;
     graph.nodes.push_back(std::move(note_nodes[i]));
-    const std::string text = linkable_text((*notes)[i].path);
+    const std::string text = linkable_text(notes[i].path);
     std::unordered_set<std::string> seen;
     for (const std::string& target : wiki_link_targets(text)) {
       if (known_ids.contains(target) && target != id && seen.insert("l:" + target).second) {

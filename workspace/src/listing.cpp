@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "file_io.hpp"
 #include "in_order.hpp"
 #include "note_reading.hpp"
+#include "orlumi/core/file_io.hpp"
 #include "orlumi/core/meta.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/workspace/paths.hpp"
 
 namespace orlumi::workspace {
 
@@ -19,13 +19,13 @@ static FileEntry describe_note(const NoteFile& note) {
   entry.name = unicode::to_valid_utf8(note.name);
   entry.path = unicode::to_valid_utf8(note.path);
   entry.rel = unicode::to_valid_utf8(note.rel);
-  const std::string fallback_title(name_before_last_dot(entry.name));
+  const std::string fallback_title(files::name_before_last_dot(entry.name));
 
   auto content = detail::read_note(note.path);
   if (!content) {
     struct stat status {};
     if (::stat(note.path.c_str(), &status) == 0) {
-      entry.modified = detail::modified_seconds(status);
+      entry.modified = files::detail::modified_seconds(status);
     }
     entry.title = fallback_title;
     return entry;

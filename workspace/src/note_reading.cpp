@@ -1,8 +1,10 @@
 #include "note_reading.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
-#include "file_io.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/core/read_limit.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
 
@@ -18,29 +20,33 @@ std::string NoteContent::head() const {
   return unicode::to_valid_utf8(head);
 }
 
-bool is_utf8(std::string_view bytes) { return unicode::is_valid_utf8(bytes); }
-
 Expected<NoteContent> read_note(const std::string& path) {
-  auto file = open_for_reading(path);
+  auto file = files::detail::open_for_reading(path);
   if (!file) {
     return unexpected(std::move(file).error());
   }
+  if (static_cast<std::uint64_t>(file->status.st_size) > files::kMaxReadBytes) {
+    return unexpected(std::string(files::kTooLargeToRead));
+  }
   NoteContent content;
-  content.modified = modified_seconds(file->status);
+  content.modified = files::detail::modified_seconds(file->status);
   // One read takes the whole of a file that is as long as its metadata says
   // (one byte more is asked, so a short count shows the end was reached);
   // its first 2048 bytes are the head that `read_head` would have given.
   const std::size_t asked = std::max(kHeadBytes, static_cast<std::size_t>(file->status.st_size) + 1);
   content.bytes.resize(asked);
-  auto first = read_once(file->descriptor.get(), content.bytes.data(), asked);
+  auto first = files::detail::read_once(file->descriptor.get(), content.bytes.data(), asked);
   if (!first) {
     content.bytes.clear();
     return content;
   }
   content.bytes.resize(*first);
   content.head_size = std::min(*first, kHeadBytes);
-  content.complete = *first < asked || read_to_end(file->descriptor.get(), content.bytes, asked);
-  content.utf8 = content.complete && is_utf8(content.bytes);
+  // A file that grew past the limit since it was measured is left incomplete.
+  content.complete =
+      *first < asked || (files::detail::read_to_end(file->descriptor.get(), content.bytes, asked, files::kMaxReadBytes + 1) &&
+                         content.bytes.size() <= files::kMaxReadBytes);
+  content.utf8 = content.complete && unicode::is_valid_utf8(content.bytes);
   return content;
 }
 

@@ -31,7 +31,4 @@ struct NoteContent {
 /// cannot be opened (a failed read leaves `complete` false).
 Expected<NoteContent> read_note(const std::string& path);
 
-/// `unicode::is_valid_utf8`: every note is checked whole on each listing and search.
-bool is_utf8(std::string_view bytes);
-
 }  // namespace orlumi::workspace::detail

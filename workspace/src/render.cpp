@@ -1,8 +1,8 @@
 #include "orlumi/workspace/render.hpp"
 
 #include "orlumi/core/document.hpp"
+#include "orlumi/core/files.hpp"
 #include "orlumi/core/render.hpp"
-#include "orlumi/workspace/files.hpp"
 
 namespace orlumi::workspace {
 
@@ -46,11 +46,8 @@ std::string render_html(std::string_view source) {
 }
 
 Expected<void> export_docx(std::string_view path, std::string_view source) {
-  auto package = core::Document::parse(source).to_docx();
-  if (!package) {
-    return unexpected(std::move(package).error());
-  }
-  return replace_file(path, *package, kWorkspaceTemp, Parents::must_exist);
+  ORLUMI_TRY(package, core::Document::parse(source).to_docx());
+  return files::replace_file(path, package, files::kWorkspaceTemp, files::Parents::must_exist);
 }
 
 }  // namespace orlumi::workspace

@@ -3,9 +3,9 @@
 #include "in_order.hpp"
 #include "note_reading.hpp"
 #include "orlumi/core/byte_scan.hpp"
+#include "orlumi/core/paths.hpp"
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/workspace/notes.hpp"
-#include "orlumi/workspace/paths.hpp"
 #include "orlumi/workspace/walk.hpp"
 
 namespace orlumi::workspace {
@@ -106,7 +106,7 @@ static std::optional<SearchHit> search_note(const NoteFile& note, std::string_vi
   }
   const std::string name = unicode::to_valid_utf8(note.name);
   return SearchHit{unicode::to_valid_utf8(note.path), unicode::to_valid_utf8(note.rel),
-                   summarize(content->head(), name_before_last_dot(name)).title, matches.first_line,
+                   summarize(content->head(), files::name_before_last_dot(name)).title, matches.first_line,
                    preview_of(matches.first_text), matches.count};
 }
 

@@ -6,15 +6,15 @@
 #include <set>
 #include <vector>
 
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 
 namespace orlumi::workspace {
 
 using json::Json;
 
 static std::string settings_path(std::string_view root, std::string_view file) {
-  return join_path(join_path(root, ".orlumi"), file);
+  return files::join_path(files::join_path(root, ".orlumi"), file);
 }
 
 static Expected<bool> read_bool(const Json& value) {
@@ -51,11 +51,8 @@ static Expected<std::map<std::string, std::string>> read_string_map(const Json& 
   }
   std::map<std::string, std::string> map;
   for (const auto& [key, member] : value.items()) {
-    auto text = read_string(member);
-    if (!text) {
-      return unexpected(std::move(text).error());
-    }
-    map[key] = std::move(*text);
+    ORLUMI_TRY(text, read_string(member));
+    map[key] = std::move(text);
   }
   return map;
 }
@@ -70,11 +67,8 @@ struct Field {
 template <typename Record, typename T>
 static Field<Record> field(std::string_view key, Expected<T> (*reader)(const Json&), T Record::*member) {
   return {key, [reader, member](const Json& value, Record& record) -> Expected<void> {
-            auto decoded = reader(value);
-            if (!decoded) {
-              return unexpected(std::move(decoded).error());
-            }
-            record.*member = std::move(*decoded);
+            ORLUMI_TRY(decoded, reader(value));
+            record.*member = std::move(decoded);
             return {};
           }};
 }
@@ -89,10 +83,7 @@ static Expected<Record> read_record(const Json& value, const std::array<Field<Re
     for (const Field<Record>& f : fields) {
       const auto found = value.find(f.key);
       if (found != value.end()) {
-        auto read = f.read(*found, record);
-        if (!read) {
-          return unexpected(std::move(read).error());
-        }
+        ORLUMI_TRY_VOID(f.read(*found, record));
       }
     }
     return record;
@@ -102,10 +93,7 @@ static Expected<Record> read_record(const Json& value, const std::array<Field<Re
       return unexpected("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
-      auto read = fields[i].read(value[i], record);
-      if (!read) {
-        return unexpected(std::move(read).error());
-      }
+      ORLUMI_TRY_VOID(fields[i].read(value[i], record));
     }
     return record;
   }
@@ -229,7 +217,7 @@ static Expected<Json> parse_config_text(std::string_view text) {
 }
 
 WorkspaceConfig load_workspace_config(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "config.json"));
+  auto text = files::read_text_file(settings_path(root, "config.json"));
   if (!text) {
     return {};
   }
@@ -242,15 +230,12 @@ WorkspaceConfig load_workspace_config(std::string_view root) {
 }
 
 Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config) {
-  auto created = create_folders(join_path(root, ".orlumi"));
-  if (!created) {
-    return created;
-  }
-  return write_in_place(settings_path(root, "config.json"), config_file_text(config));
+  ORLUMI_TRY_VOID(files::create_folders(files::join_path(root, ".orlumi")));
+  return files::write_in_place(settings_path(root, "config.json"), config_file_text(config));
 }
 
 std::map<std::string, std::string> load_keymap(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "keymap.json"));
+  auto text = files::read_text_file(settings_path(root, "keymap.json"));
   if (!text) {
     return {};
   }
@@ -263,7 +248,7 @@ std::map<std::string, std::string> load_keymap(std::string_view root) {
 }
 
 std::string load_custom_css(std::string_view root) {
-  auto text = read_text_file(settings_path(root, "custom.css"));
+  auto text = files::read_text_file(settings_path(root, "custom.css"));
   return text ? std::move(text).value() : std::string();
 }
 

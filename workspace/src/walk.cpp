@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "file_io.hpp"
-#include "orlumi/workspace/files.hpp"
-#include "orlumi/workspace/paths.hpp"
+#include "orlumi/core/file_io.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/core/paths.hpp"
 
 namespace orlumi::workspace {
 
@@ -30,7 +30,7 @@ static bool equals_ascii_lower(std::string_view text, std::string_view lower) {
 }
 
 bool is_note_name(std::string_view name) {
-  const auto extension = extension_of(name);
+  const auto extension = files::extension_of(name);
   return extension && (equals_ascii_lower(*extension, "md") || equals_ascii_lower(*extension, "markdown"));
 }
 
@@ -61,11 +61,11 @@ class Walker {
     }
     const std::unique_ptr<DIR, CloseDir> listing(::opendir(folder.c_str()));
     if (!listing) {
-      return detail::last_os_error();
+      return files::detail::last_os_error();
     }
     struct stat own {};
     if (::fstat(::dirfd(listing.get()), &own) != 0) {
-      return detail::last_os_error();
+      return files::detail::last_os_error();
     }
     m_open_folders.push_back({own.st_dev, own.st_ino});
     auto walked = read_entries(listing.get(), folder, rel_prefix);
@@ -82,7 +82,7 @@ class Walker {
       const dirent* entry = ::readdir(listing);
       if (entry == nullptr) {
         if (errno != 0) {
-          return detail::last_os_error();
+          return files::detail::last_os_error();
         }
         return {};
       }
@@ -90,7 +90,7 @@ class Walker {
       if (name.empty() || name.front() == '.') {
         continue;  // hidden entries, and the folder's own "." and ".."
       }
-      std::string path = join_path(folder, name);
+      std::string path = files::join_path(folder, name);
       const EntryKind kind = kind_of(entry->d_type, path);
       if (kind == EntryKind::folder_being_walked) {
         continue;

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "orlumi/workspace/files.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/core/files.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 
@@ -157,10 +157,10 @@ TEST(Assets, DataUriLimitAndFilesThatAreNotRegular) {
 
   // An image link can never hang the preview or read without end.
   ASSERT_EQ(::mkfifo(dir.at("pipe.png").c_str(), 0600), 0);
-  EXPECT_EQ(asset_data_uri(dir.path(), "pipe.png").error(), kNotRegularFile);
-  EXPECT_EQ(asset_data_uri("/dev", "zero").error(), kNotRegularFile);
+  EXPECT_EQ(asset_data_uri(dir.path(), "pipe.png").error(), files::kNotRegularFile);
+  EXPECT_EQ(asset_data_uri("/dev", "zero").error(), files::kNotRegularFile);
   fs::create_symlink("/dev/zero", dir.at("zero.png"));
-  EXPECT_EQ(asset_data_uri(dir.path(), "zero.png").error(), kNotRegularFile);
+  EXPECT_EQ(asset_data_uri(dir.path(), "zero.png").error(), files::kNotRegularFile);
 }
 
 }  // namespace orlumi::workspace

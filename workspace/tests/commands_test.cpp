@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "bridge_client.hpp"
-#include "temp_folder.hpp"
+#include "orlumi/testing/bridge_client.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "orlumi/core/unicode.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 #include "orlumi/workspace/walk.hpp"
-#include "temp_folder.hpp"
 
 namespace orlumi::workspace {
 

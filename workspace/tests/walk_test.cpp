@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "temp_folder.hpp"
+#include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 

@@ -1,19 +1,13 @@
 // Running the plugins' hook lists, transforms and search providers. Each
 // callback runs in its own guard: one that fails is skipped and the next runs.
 
-import type { SearchHit } from "../../shell/records";
+import type { SearchHit } from "../../backend/records";
+import { runGuarded } from "../../lib";
 import type { PluginHost } from "./host";
 import type { NoteContext, VaultContext } from "./types";
 
 function guarded(what: string, call: () => unknown): void {
-  try {
-    const result = call();
-    if (result instanceof Promise) {
-      result.catch((error: unknown) => console.error(`${what} failed:`, error));
-    }
-  } catch (error) {
-    console.error(`${what} failed:`, error);
-  }
+  runGuarded(call, `${what} failed:`);
 }
 
 /** Calls the note-open hooks in order, without waiting for them. */

@@ -3,8 +3,11 @@
 // through the ShellAccess it is given, so it runs in tests without a DOM.
 
 import type { Extension } from "@codemirror/state";
+import { runGuarded } from "../../lib";
+import { strings } from "./strings";
 import type {
   BeforeSaveHook,
+  CommandList,
   NoteHook,
   PaletteEntry,
   PanelSpec,
@@ -49,8 +52,8 @@ export interface PluginHost {
   readonly shell: ShellAccess;
   /** Every plugin the page knows, in load order. */
   readonly builtinPlugins: readonly Plugin[];
-  /** The palette's entries: the shell's own first, then the plugins' in load order. */
-  readonly paletteCommands: PaletteEntry[];
+  /** The palette's command list: the shell's own first, then the plugins' in load order. */
+  readonly commands: CommandList;
   readonly pluginExtensions: Extension[];
   readonly previewTransforms: PreviewTransform[];
   /** Side-tab id -> the function that draws its pane. */
@@ -64,16 +67,12 @@ export interface PluginHost {
   readonly loadedPlugins: Map<string, PluginRecord>;
 }
 
-/** A host with the shell's own palette entries and empty plugin registries. */
-export function createPluginHost(
-  shell: ShellAccess,
-  builtinPlugins: readonly Plugin[],
-  shellCommands: readonly PaletteEntry[],
-): PluginHost {
+/** A host over the palette's command list, with empty plugin registries. */
+export function createPluginHost(shell: ShellAccess, builtinPlugins: readonly Plugin[], commands: CommandList): PluginHost {
   return {
     shell,
     builtinPlugins,
-    paletteCommands: [...shellCommands],
+    commands,
     pluginExtensions: [],
     previewTransforms: [],
     panelRenderers: new Map(),
@@ -109,7 +108,7 @@ export function templateCommandId(templateId: string): string {
 
 /** The first palette entry with the id, or undefined. */
 export function findCommand(host: PluginHost, id: string): PaletteEntry | undefined {
-  return host.paletteCommands.find((entry) => entry.id === id);
+  return host.commands.find(id);
 }
 
 /**
@@ -117,14 +116,7 @@ export function findCommand(host: PluginHost, id: string): PaletteEntry | undefi
  * unhandled error: the console gets it, as for any other guarded callback.
  */
 export function runEntry(entry: PaletteEntry): void {
-  try {
-    const result = entry.run();
-    if (result instanceof Promise) {
-      result.catch((error: unknown) => console.error("command failed:", entry.id ?? entry.t, error));
-    }
-  } catch (error) {
-    console.error("command failed:", entry.id ?? entry.t, error);
-  }
+  runGuarded(entry.run, "command failed:", entry.id ?? entry.t);
 }
 
 /** Runs the first palette entry with the id; false when there is none. */
@@ -141,7 +133,7 @@ export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi
   const { shell } = host;
   return {
     registerCommand(command) {
-      host.paletteCommands.push({ t: command.title, h: command.hint ?? "", run: command.run, id: command.id });
+      host.commands.add({ t: command.title, h: command.hint ?? "", run: command.run, id: command.id });
       record.commandIds.add(command.id);
     },
     registerEditorExtension(extension) {
@@ -157,8 +149,8 @@ export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi
       record.panelIds.push(panel.id);
     },
     registerTemplate(template) {
-      host.paletteCommands.push({
-        t: `New note — ${template.title}`,
+      host.commands.add({
+        t: strings.templateCommand(template.title),
         h: "",
         run: () => shell.createFromTemplate(template),
         id: templateCommandId(template.id),
@@ -203,7 +195,7 @@ export function makePluginApi(host: PluginHost, record: PluginRecord): PluginApi
     },
     runCommand(id) {
       if (!runCommandById(host, id)) {
-        shell.setStatus(`Unknown command: ${id}`);
+        shell.setStatus(strings.unknownCommand(id));
       }
     },
     storageDir(name) {
@@ -266,13 +258,7 @@ export async function unloadPlugin(host: PluginHost, id: string): Promise<void> 
       console.error("plugin onunload failed:", id, error);
     }
   }
-  const templateCommands = new Set(record.templateIds.map(templateCommandId));
-  for (let at = host.paletteCommands.length - 1; at >= 0; at -= 1) {
-    const entryId = host.paletteCommands[at]?.id;
-    if (entryId && (record.commandIds.has(entryId) || templateCommands.has(entryId))) {
-      host.paletteCommands.splice(at, 1);
-    }
-  }
+  host.commands.remove(new Set([...record.commandIds, ...record.templateIds.map(templateCommandId)]));
   for (const panelId of record.panelIds) {
     host.shell.removePanel(panelId);
     host.panelRenderers.delete(panelId);

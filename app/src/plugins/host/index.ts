@@ -14,6 +14,7 @@ export {
   templateCommandId,
   unloadPlugin,
 } from "./host";
+export { currentHost, installHost } from "./store";
 export {
   runBeforeSaveHooks,
   runNoteOpenHooks,

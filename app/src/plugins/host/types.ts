@@ -2,7 +2,8 @@
 
 import type { Extension } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
-import type { FileEntry, SearchHit } from "../../shell/records";
+import type { CallCommand } from "../../backend";
+import type { FileEntry, SearchHit } from "../../backend/records";
 
 /** A palette command as a plugin registers it. */
 export interface PaletteCommand {
@@ -18,6 +19,19 @@ export interface PaletteEntry {
   h: string;
   run: () => unknown;
   id?: string;
+}
+
+/**
+ * The palette's command list as the host changes it. The shell's action
+ * registry provides it; commands keep their list order.
+ */
+export interface CommandList {
+  /** Appends a command at the end of the list. */
+  add(entry: PaletteEntry): void;
+  /** Removes every command whose id is in the set; commands without an id stay. */
+  remove(ids: ReadonlySet<string>): void;
+  /** The first command with the id, or undefined. */
+  find(id: string): PaletteEntry | undefined;
 }
 
 /** A side panel: a tab in the side rail and a pane in the sidebar. */
@@ -81,7 +95,7 @@ export interface PluginApi {
   /** The main editor view. */
   readonly editor: EditorView;
   /** Calls a back-end command; rejects with its error string. */
-  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  invoke: CallCommand;
   getCurrentPath(): string | null;
   /** The open workspace folder; "" while none is open. */
   getVaultRoot(): string;

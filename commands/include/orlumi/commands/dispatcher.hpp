@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orlumi/ai/service_addresses.hpp"
 #include "orlumi/commands/args.hpp"
@@ -60,8 +62,9 @@ struct Invocation {
 /// A command's entry: decodes its arguments, takes its state, runs the command.
 using EntryFn = Expected<json::Json> (*)(const Invocation&);
 
-/// One catalogue row: the exact name, where it runs, and its entry (null while
-/// the subsystem that implements it is not built).
+/// One command, written once beside its handler: the exact name, where it
+/// runs, and its entry (null only in a row the catalogue makes for a name
+/// that no subsystem gives, which answers "not available in this build").
 struct CatalogueEntry {
   std::string_view name;
   Runs runs;
@@ -70,7 +73,31 @@ struct CatalogueEntry {
 
 inline constexpr std::size_t kCommandCount = 55;
 
-/// The 55 commands, in catalogue order.
+/// The fixed list of the program's command names, in catalogue order.
+const std::array<std::string_view, kCommandCount>& command_names();
+
+/// Every row of the subsystems' entry files, joined in catalogue order of
+/// the files (shell, workspace, vault, AI, audio).
+std::vector<CatalogueEntry> command_rows();
+
+/// What joining rows against a list of names found wrong, each by name.
+struct RowMismatch {
+  /// Names of the list that no row has.
+  std::vector<std::string_view> missing;
+  /// Rows whose name is not in the list.
+  std::vector<std::string_view> unknown;
+  /// Names that more than one row has.
+  std::vector<std::string_view> repeated;
+
+  bool empty() const { return missing.empty() && unknown.empty() && repeated.empty(); }
+};
+
+/// Checks that `rows` give each of `names` exactly once and nothing else.
+RowMismatch check_rows(std::span<const std::string_view> names, std::span<const CatalogueEntry> rows);
+
+/// The 55 commands, in catalogue order: the rows joined and checked against
+/// the fixed list when first asked for (in a debug build a mismatch stops
+/// the program; otherwise it is reported once on standard error).
 const std::array<CatalogueEntry, kCommandCount>& catalogue();
 
 /// The row of a command, matched byte for byte; null for any other name.

@@ -1,6 +1,7 @@
 #pragma once
 // A value or an error. The libraries return this instead of throwing; callers
-// check `has_value()` (or the bool conversion) and return early with the error.
+// check `has_value()` (or the bool conversion) and return early with the error,
+// most often through `ORLUMI_TRY`.
 
 #include <cassert>
 #include <string>
@@ -94,3 +95,23 @@ class [[nodiscard]] Expected<void, E> {
 };
 
 }  // namespace orlumi
+
+/// Passes a failure up: `ORLUMI_TRY(text, read_text_file(path));` declares
+/// `text` as the value of the expression, or returns its error from the
+/// enclosing function (whose error type must be constructible from it).
+#define ORLUMI_TRY(name, expression)                               \
+  auto name##_result = (expression);                               \
+  if (!name##_result) {                                            \
+    return ::orlumi::unexpected(std::move(name##_result).error()); \
+  }                                                                \
+  auto name = std::move(*name##_result)
+
+/// `ORLUMI_TRY` for an expression without a value (`Expected<void, E>`):
+/// returns its error, or goes on.
+#define ORLUMI_TRY_VOID(expression)                                      \
+  do {                                                                   \
+    auto orlumi_try_result = (expression);                               \
+    if (!orlumi_try_result) {                                            \
+      return ::orlumi::unexpected(std::move(orlumi_try_result).error()); \
+    }                                                                    \
+  } while (false)

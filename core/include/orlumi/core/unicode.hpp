@@ -20,7 +20,8 @@ std::string_view trim_end(std::string_view text);
 /// Invalid UTF-8 sequences are kept as U+FFFD.
 std::string to_lower(std::string_view text);
 
-/// True when the bytes are well-formed UTF-8.
+/// True when the bytes are well-formed UTF-8 (runs of ASCII are skipped
+/// eight bytes at a time).
 bool is_valid_utf8(std::string_view bytes);
 
 /// True when every byte is ASCII.

@@ -36,9 +36,23 @@ struct ArgonCosts {
 inline constexpr ArgonCosts kDefaultArgonCosts{19456, 2, 1};
 
 /// The most a stored envelope or manifest may ask of a derivation. Costs come
-/// from files that anyone can craft; beyond these the derivation is refused
-/// instead of exhausting memory or holding the program for minutes.
-inline constexpr ArgonCosts kArgonCeiling{1U << 20, 64, 64};
+/// from files that anyone can craft, and a derivation holds the command (and
+/// with it the interface) until it ends; beyond these it is refused instead.
+struct ArgonCeiling {
+  /// Memory in KiB.
+  std::uint32_t m = 0;
+  /// Passes.
+  std::uint32_t t = 0;
+  /// Lanes: each pass starts a thread per lane four times.
+  std::uint32_t p = 0;
+  /// Memory times passes, in KiB: what bounds the time of the whole derivation.
+  std::uint64_t work = 0;
+};
+
+/// 256 MiB, 64 passes, 16 lanes, and 1 GiB of memory passed over in all: the
+/// worst accepted derivation takes a few seconds, where the costs every new
+/// envelope and vault use ask 19 MiB twice.
+inline constexpr ArgonCeiling kArgonCeiling{256 * 1024, 64, 16, 1024 * 1024};
 
 /// The bytes of a text, as the secrets and plaintexts reach the algorithms.
 std::span<const std::uint8_t> bytes_of(std::string_view text);
@@ -47,7 +61,8 @@ std::span<const std::uint8_t> bytes_of(std::string_view text);
 std::array<std::uint8_t, 32> hmac_sha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 
 /// Whether Argon2id accepts these costs: 1 <= p <= 0xFFFFFF, t >= 1, m >= 8,
-/// m >= 8p, and none above `kArgonCeiling`. `CryptoError::KeyDerivation` otherwise.
+/// m >= 8p, and they stay within `kArgonCeiling`. `CryptoError::KeyDerivation`
+/// otherwise.
 Expected<void, CryptoError> check_argon_costs(ArgonCosts costs);
 
 /// Argon2id (v0x13, 32-byte output, no secret value or associated data) of the

@@ -1,0 +1,262 @@
+// Notes in the editor against the real back end: opening from the list,
+// saving to disk, tabs, the unsaved-changes question, the encrypted vault.
+
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page, Request } from "playwright-core";
+import { describe } from "vitest";
+import { expect, test } from "./fixtures";
+import { card, editorText, openCard, openFolder, text, toEnd } from "./notes";
+
+const hidden = (page: Page, selector: string) =>
+  page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
+
+/** The save_document requests the page sends, as parsed bodies. */
+function saveRequests(page: Page): { cmd: string; args: { path: string; original: string; edits: unknown[] } }[] {
+  const seen: ReturnType<typeof saveRequests> = [];
+  page.on("request", (request: Request) => {
+    const body = request.url().endsWith("/invoke") ? request.postData() : null;
+    if (body?.includes('"save_document"')) {
+      seen.push(JSON.parse(body));
+    }
+  });
+  return seen;
+}
+
+const tabTitles = (page: Page) => page.locator("#tabbar .tab .tab-t").allTextContents();
+const activeTab = (page: Page) => text(page, "#tabbar .tab.active .tab-t");
+const dirtyTabs = (page: Page) =>
+  page.locator("#tabbar .tab", { has: page.locator(".tab-dot") }).locator(".tab-t").allTextContents();
+
+const NOTES = {
+  "plain.md": "# Plain\n\nSome text.\n",
+  "emoji.md": "# Émoji 😀\n\ncafe\u0301 👩🏽‍🚀 and 中文\n",
+  "crlf.md": "# Line ends\r\n\r\nline one\r\nline two\r\n",
+  "sub/deep.md": "# Deep\n",
+};
+
+describe("saving", () => {
+  test.scoped({ notes: NOTES });
+
+  for (const [file, title, typed, keys, written] of [
+    ["plain.md", "Plain", "More", [], "More"],
+    ["emoji.md", "Émoji 😀", "🎵 e\u0301 ok", [], "🎵 e\u0301 ok"],
+    ["crlf.md", "Line ends", "line three", ["Enter"], "line three\r\n"],
+  ] as const) {
+    test(`an edit of ${file} reaches the disk exactly, as one small replacement`, async ({ page, bridge, workspace }) => {
+      const sent = saveRequests(page);
+      await openFolder(page, bridge, workspace);
+      await openCard(page, title, file);
+      const before = NOTES[file];
+      await toEnd(page);
+      await page.keyboard.type(typed);
+      for (const key of keys) await page.keyboard.press(key);
+      expect(await dirtyTabs(page)).toEqual([title]);
+
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => text(page, "#status")).toBe("saved");
+      expect(readFileSync(join(workspace, file), "utf8")).toBe(before + written);
+      expect(await dirtyTabs(page)).toEqual([]);
+      expect(sent).toHaveLength(1);
+      expect(sent[0]!.args).toEqual({
+        path: join(workspace, file),
+        original: before,
+        edits: [{ start: Buffer.byteLength(before), end: Buffer.byteLength(before), replacement: written }],
+      });
+
+      // Saved again unchanged: nothing to replace, the file keeps the text.
+      await page.click("#save");
+      await expect.poll(() => text(page, "#status")).toBe("no changes");
+      expect(sent[1]!.args.edits).toEqual([]);
+      expect(readFileSync(join(workspace, file), "utf8")).toBe(before + written);
+    });
+  }
+
+  test("a failed save keeps the text and the mark and says why", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Deep", "deep.md");
+    await toEnd(page);
+    await page.keyboard.type("unsaved words");
+    rmSync(join(workspace, "sub"), { recursive: true });
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toMatch(/^save error: ./);
+    expect(await dirtyTabs(page)).toEqual(["Deep"]);
+    expect(await editorText(page)).toBe("# Deep\nunsaved words");
+  });
+
+  test("without a note, saving asks for one", async ({ page }) => {
+    await page.click("#save");
+    expect(await text(page, "#status")).toBe("open a file first");
+  });
+});
+
+describe("tabs", () => {
+  test.scoped({ notes: { "a.md": "# Alpha\n", "b.md": "# Beta\n", "c.md": "# Gamma\n" } });
+
+  test("each note gets one tab; Ctrl+digit switches and the close box and middle click close", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    expect(await hidden(page, "#tabbar")).toBe(true);
+    await openCard(page, "Alpha", "a.md");
+    await openCard(page, "Beta", "b.md");
+    await openCard(page, "Gamma", "c.md");
+    await openCard(page, "Alpha", "a.md");
+    expect(await tabTitles(page)).toEqual(["Alpha", "Beta", "Gamma"]);
+    expect(await activeTab(page)).toBe("Alpha");
+    expect(await page.locator("#tabbar .tab").first().getAttribute("title")).toBe("Alpha  (Ctrl+1)");
+
+    await page.keyboard.press("Control+3");
+    await expect.poll(() => activeTab(page)).toBe("Gamma");
+    expect(await editorText(page)).toBe("# Gamma\n");
+    // No fourth tab: the key passes on.
+    const passed = await page.evaluate(() => {
+      const event = new KeyboardEvent("keydown", { key: "4", ctrlKey: true, cancelable: true, bubbles: true });
+      window.dispatchEvent(event);
+      return !event.defaultPrevented;
+    });
+    expect(passed).toBe(true);
+
+    // Closing the current middle tab opens the one to its right; the last, the one to its left.
+    await page.click("#tabbar .tab:nth-child(2)");
+    await expect.poll(() => activeTab(page)).toBe("Beta");
+    await page.click("#tabbar .tab.active .tab-x");
+    await expect.poll(() => tabTitles(page)).toEqual(["Alpha", "Gamma"]);
+    await expect.poll(() => activeTab(page)).toBe("Gamma");
+    await page.locator("#tabbar .tab", { hasText: "Alpha" }).click({ button: "middle" });
+    await expect.poll(() => tabTitles(page)).toEqual(["Gamma"]);
+    expect(await activeTab(page)).toBe("Gamma");
+    await page.click("#tabbar .tab-x");
+    await expect.poll(() => hidden(page, "#tabbar")).toBe(true);
+    expect(await editorText(page)).toBe("");
+    expect(await text(page, "#pathbarText")).toBe(`${workspace}  · no file open`);
+  });
+
+  test("unsaved changes are never dropped without a question", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    await openCard(page, "Beta", "b.md");
+    await toEnd(page);
+    await page.keyboard.type("edited");
+    expect(await dirtyTabs(page)).toEqual(["Beta"]);
+
+    // Cancel: the note stays with its changes.
+    await page.keyboard.press("Control+1");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("Unsaved changes");
+    await page.click("[data-choice=cancel]");
+    expect(await activeTab(page)).toBe("Beta");
+    expect(await editorText(page)).toBe("# Beta\nedited");
+    // Escape counts as cancel too.
+    await card(page, "Gamma").click();
+    await expect.poll(() => hidden(page, "#modal")).toBe(false);
+    await page.keyboard.press("Escape");
+    expect(await activeTab(page)).toBe("Beta");
+
+    // Save: written first, then the other note opens.
+    await page.keyboard.press("Control+1");
+    await page.click("[data-choice=save]");
+    await expect.poll(() => activeTab(page)).toBe("Alpha");
+    expect(readFileSync(join(workspace, "b.md"), "utf8")).toBe("# Beta\nedited");
+    expect(await dirtyTabs(page)).toEqual([]);
+
+    // Discard: the file keeps its text and the note reopens without the edit.
+    await toEnd(page);
+    await page.keyboard.type("thrown away");
+    await page.click("#tabbar .tab.active .tab-x");
+    await page.click("[data-choice=discard]");
+    await expect.poll(() => tabTitles(page)).toEqual(["Beta"]);
+    expect(readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\n");
+    await openCard(page, "Alpha", "a.md");
+    expect(await editorText(page)).toBe("# Alpha\n");
+
+    // Opening another folder asks too; cancelled, the folder stays.
+    await toEnd(page);
+    await page.keyboard.type("more");
+    await bridge.hook("dialog", { kind: "open", answer: join(workspace, "nowhere") });
+    await page.click("#openFolderBtn");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("Unsaved changes");
+    await page.click("[data-choice=cancel]");
+    expect(await text(page, "#pathbarText")).toBe(join(workspace, "a.md"));
+    expect(await dirtyTabs(page)).toEqual(["Alpha"]);
+  });
+
+  test("undo never brings back the text of the note shown before", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    await toEnd(page);
+    await page.keyboard.type("x");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    await openCard(page, "Beta", "b.md");
+    await page.click("#editor .cm-content");
+    await page.keyboard.press("Control+Z");
+    expect(await editorText(page)).toBe("# Beta\n");
+    expect(await dirtyTabs(page)).toEqual([]);
+  });
+});
+
+describe("opening folders", () => {
+  test.scoped({ notes: { "first/one.md": "# One\n", "second/two.md": "# Two\n", "second/three.md": "# Three\n" } });
+
+  test("a folder opened while a slower listing of another runs never shows the other's notes", async ({ page, bridge, workspace }) => {
+    let delayed = false;
+    await page.route("**/invoke", async (route) => {
+      const body = route.request().postData() ?? "";
+      if (!delayed && body.includes('"list_vault"') && body.includes(join(workspace, "first"))) {
+        delayed = true;
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+      }
+      await route.continue();
+    });
+    await bridge.hook("dialog", { kind: "open", answer: join(workspace, "first") });
+    await page.click("#openFolderBtn");
+    await expect.poll(() => delayed).toBe(true);
+    await openFolder(page, bridge, join(workspace, "second"));
+    expect(await text(page, "#status")).toBe("vault: 2 files");
+    await page.waitForTimeout(2000);
+    expect(await text(page, "#status")).toBe("vault: 2 files");
+    expect(await page.locator("#nlList .ncard .t").allTextContents()).toEqual(expect.arrayContaining(["Two", "Three"]));
+    expect(await page.locator("#nlList .ncard").count()).toBe(2);
+    expect(await text(page, "#pathbarText")).toBe(`${join(workspace, "second")}  · no file open`);
+  });
+
+  test("a note from the file dialog opens outside the folder, titled by its name", async ({ page, bridge, workspace }) => {
+    writeFileSync(join(workspace, "Loose Note.md"), "loose\n");
+    await bridge.hook("dialog", { kind: "open", answer: join(workspace, "Loose Note.md") });
+    await page.click("#openFileBtn");
+    await expect.poll(() => text(page, "#status")).toBe("opened Loose Note.md");
+    expect(await tabTitles(page)).toEqual(["Loose Note"]);
+  });
+});
+
+describe("protected notes and the encrypted vault", () => {
+  test.scoped({ notes: { "plain.md": "# Plain\n", "secret.md": "# Secret\n" } });
+
+  test("vault notes are listed, opened and saved through the vault; a protected note is marked", async ({ page, bridge, workspace, ipc }) => {
+    expect((await ipc.invoke("vault_create", { root: workspace, passphrase: "correct horse battery" })).ok).toBe(true);
+    expect((await ipc.invoke("vault_save", { rel: "diary/day.md", content: "# Day one\n\nDear diary.\n" })).ok).toBe(true);
+    expect((await ipc.invoke("note_protect", { path: join(workspace, "secret.md"), password: "a password" })).ok).toBe(true);
+
+    await openFolder(page, bridge, workspace);
+    expect(await text(page, "#status")).toBe("vault: 3 files");
+    const vaultCard = card(page, "Day one");
+    expect(await vaultCard.locator(".enc").getAttribute("title")).toBe("Encrypted at rest");
+    expect(await vaultCard.locator(".dir").textContent()).toBe("diary");
+    expect(await page.locator(".ncard .enc").count()).toBe(2);
+
+    await openCard(page, "Day one", "day.md");
+    expect(await editorText(page)).toBe("# Day one\n\nDear diary.\n");
+    expect(await tabTitles(page)).toEqual(["🔒 Day one"]);
+    expect(await text(page, "#pathbarText")).toBe("diary/day.md  · encrypted");
+    await toEnd(page);
+    await page.keyboard.type("Secret words.");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    expect(await ipc.invoke("vault_load", { rel: "diary/day.md" })).toEqual({ ok: true, value: "# Day one\n\nDear diary.\nSecret words." });
+
+    // The protected note asks for its password; cancelled, the editor keeps its note.
+    await page.locator(".ncard", { has: page.locator(".enc") }).filter({ hasNot: page.locator(".dir", { hasText: "diary" }) }).click();
+    await page.locator(".pass-in").waitFor();
+    await page.keyboard.press("Escape");
+    await expect.poll(() => text(page, "#status")).toBe("open cancelled");
+    expect(await tabTitles(page)).toEqual(["🔒 Day one"]);
+  });
+});

@@ -1,0 +1,59 @@
+// Helpers of the end-to-end tests that work with a folder of notes.
+
+import type { Page } from "playwright-core";
+import { expect } from "./fixtures";
+
+/** The text of the first element a selector finds. */
+export const text = (page: Page, selector: string) => page.locator(selector).first().textContent();
+
+/** Opens a folder through the native dialog, as a user would, and waits for its listing. */
+export async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string): Promise<void> {
+  await bridge.hook("dialog", { kind: "open", answer: folder });
+  await page.click("#openFolderBtn");
+  await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
+}
+
+/** The note card of a title. */
+export const card = (page: Page, title: string) => page.locator(".ncard", { has: page.locator(".t", { hasText: title }) });
+
+/** The titles of the cards drawn, in list order. */
+export const cardTitles = (page: Page) =>
+  page.locator("#nlList .ncard").evaluateAll((cards) =>
+    cards
+      .map((element) => ({ top: (element as HTMLElement).offsetTop, title: element.querySelector(".t")?.textContent ?? "" }))
+      .sort((a, b) => a.top - b.top)
+      .map((row) => row.title),
+  );
+
+/** Opens a note by its card and waits until the editor shows it. */
+export async function openCard(page: Page, title: string, fileName: string): Promise<void> {
+  await card(page, title).click();
+  await expect.poll(() => text(page, "#status")).toBe(`opened ${fileName}`);
+}
+
+/** Moves the cursor to the end of the editor's text. */
+export async function toEnd(page: Page): Promise<void> {
+  await page.click("#editor .cm-content");
+  await page.keyboard.press("Control+End");
+}
+
+/** The text of the main editor as its lines show it, joined by "\n". */
+export const editorText = (page: Page) => page.locator("#editor .cm-line").allTextContents().then((lines) => lines.join("\n"));
+
+/** Runs a palette command by its title, as a user would: Ctrl+Shift+P, the title, Enter. */
+export async function runCommand(page: Page, title: string): Promise<void> {
+  await page.keyboard.press("Control+Shift+P");
+  await page.keyboard.type(title);
+  await expect.poll(() => text(page, ".pal-item.sel .pal-main")).toBe(title);
+  await page.keyboard.press("Enter");
+}
+
+/** Answers the password prompt: the password (twice when a new one is set), then Enter. */
+export async function answerPassword(page: Page, password: string, confirmation?: string): Promise<void> {
+  await page.locator(".pass-in").waitFor();
+  await page.fill(".pass-in", password);
+  if (confirmation !== undefined) {
+    await page.fill(".pass-in2", confirmation);
+  }
+  await page.press(".pass-in", "Enter");
+}

@@ -1,0 +1,286 @@
+// The transport to the back end: requests out, answers, channel messages and
+// events back. Nothing else of the page touches it; the typed functions of
+// commands.ts, dialogs.ts and events.ts are built on it, and none of their
+// callers knows which transport carries a call.
+//
+// The contract, the same in the window and against `orlumi-bridge --serve`:
+// - a request is the JSON text of {cmd, args}; its answer is an envelope
+//   {ok, value | error, channels?}. A failure rejects with the back end's
+//   error string, unchanged.
+// - the page numbers its channels and event handlers itself, from a random
+//   base, so that two pages served by one bridge never share an id.
+// - a channel is passed as "__CHANNEL__:<id>"; its messages arrive as pushes
+//   {channel, message}, in order. An answer lists, per channel of its call,
+//   how many messages were sent before it, and resolves only once they are in.
+// - events arrive as pushes {event, payload, listeners}: one per emit, naming
+//   the listener ids registered with "plugin:event|listen".
+// - in the window, requests go to the web view's message handler `invoke`
+//   and the shell pushes by calling `window.__orlumiPush(push)`; against the
+//   bridge, requests are POST /invoke and pushes arrive from GET /events.
+
+/** A JSON value as it crosses the boundary. */
+export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
+
+/** The answer of one request, as the shell sends it. */
+export interface Envelope {
+  ok: boolean;
+  value?: unknown;
+  error?: unknown;
+  /** Channel id -> messages sent on it before this answer. */
+  channels?: Record<string, number>;
+}
+
+/** A channel message pushed by the shell. */
+export interface ChannelPush {
+  channel: number;
+  message: unknown;
+}
+
+/** An event pushed by the shell to the handlers it names. */
+export interface EventPush {
+  event: string;
+  payload: unknown;
+  /** The handler ids given to "plugin:event|listen". */
+  listeners: number[];
+}
+
+/** Anything the shell pushes to the page. */
+export type Push = ChannelPush | EventPush;
+
+/** How requests leave the page and pushes come back. */
+export interface Transport {
+  /** Sends one request text and resolves with its envelope. */
+  send(request: string): Promise<Envelope>;
+  /** Starts delivering pushes to `receive`; resolves once pushes can arrive. */
+  connect(receive: (push: Push) => void): Promise<void>;
+}
+
+/** The prefix that marks a channel reference in a call's arguments. */
+export const CHANNEL_PREFIX = "__CHANNEL__:";
+
+/** A stream of messages from one call to the page (e.g. the fragments of a streamed reply). */
+export class Channel<T = unknown> {
+  /** The id the shell knows this channel by. */
+  readonly id: number;
+  /** Called for every message, in the order sent. */
+  onmessage: (message: T) => void;
+  /** Messages received so far. */
+  received = 0;
+  private waiters: { count: number; resolve: () => void }[] = [];
+
+  constructor(id: number, onmessage: (message: T) => void) {
+    this.id = id;
+    this.onmessage = onmessage;
+  }
+
+  /** The reference the call's arguments carry. */
+  toJSON(): string {
+    return `${CHANNEL_PREFIX}${this.id}`;
+  }
+
+  /** @internal Delivers one pushed message. */
+  deliver(message: unknown): void {
+    this.received += 1;
+    this.onmessage(message as T);
+    this.waiters = this.waiters.filter((waiter) => {
+      if (this.received >= waiter.count) {
+        waiter.resolve();
+        return false;
+      }
+      return true;
+    });
+  }
+
+  /** @internal Resolves once `count` messages have arrived. */
+  until(count: number): Promise<void> {
+    if (this.received >= count) {
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => this.waiters.push({ count, resolve }));
+  }
+}
+
+/** Stops a listener registered by `listen`. */
+export type UnlistenFn = () => Promise<void>;
+
+/** The operations of one connection to the back end. */
+export interface Ipc {
+  /** Calls a command; resolves with its JSON value, rejects with its error string. */
+  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  /** A new channel to pass as an argument of `invoke`. */
+  channel<T = unknown>(onmessage: (message: T) => void): Channel<T>;
+  /** Registers a handler for one of the back end's events. */
+  listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<UnlistenFn>;
+}
+
+/** Turns any rejection into the text the user sees: the back end's string as is. */
+export function errorText(error: unknown): string {
+  if (typeof error === "string") {
+    return error;
+  }
+  if (error instanceof Error) {
+    return error.message;
+  }
+  return JSON.stringify(error) ?? String(error);
+}
+
+/** Builds a connection over a transport. */
+export function createIpc(transport: Transport, firstId = randomIdBase()): Ipc {
+  const channels = new Map<number, Channel<never>>();
+  const handlers = new Map<number, (payload: unknown) => void>();
+  let nextId = firstId;
+  const takeId = (): number => {
+    const id = nextId;
+    nextId = (nextId + 1) >>> 0;
+    return id;
+  };
+
+  const receive = (push: Push): void => {
+    if ("channel" in push) {
+      channels.get(push.channel)?.deliver(push.message);
+      return;
+    }
+    for (const id of push.listeners) {
+      const handler = handlers.get(id);
+      if (handler) {
+        try {
+          handler(push.payload);
+        } catch (error) {
+          console.error(`listener of ${push.event} failed:`, error);
+        }
+      }
+    }
+  };
+  let connected: Promise<void> | undefined;
+  const ready = (): Promise<void> => (connected ??= transport.connect(receive));
+
+  const invoke = async <T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
+    await ready();
+    let envelope: Envelope;
+    try {
+      envelope = await transport.send(JSON.stringify({ cmd, args }));
+    } catch (error) {
+      throw errorText(error);
+    }
+    const counts = envelope.channels ?? {};
+    await Promise.all(
+      Object.entries(counts).map(([id, count]) => channels.get(Number(id))?.until(count) ?? Promise.resolve()),
+    );
+    // The shell sends nothing on a call's channels after its answer.
+    for (const value of Object.values(args)) {
+      if (value instanceof Channel) {
+        channels.delete(value.id);
+      }
+    }
+    if (envelope.ok) {
+      return (envelope.value ?? null) as T;
+    }
+    throw typeof envelope.error === "string" ? envelope.error : errorText(envelope.error);
+  };
+
+  return {
+    invoke,
+    channel<T>(onmessage: (message: T) => void): Channel<T> {
+      const created = new Channel<T>(takeId(), onmessage);
+      channels.set(created.id, created as Channel<never>);
+      return created;
+    },
+    async listen<T>(event: string, handler: (payload: T) => void): Promise<UnlistenFn> {
+      // Registered before the call: an event may arrive ahead of the answer.
+      const handlerId = takeId();
+      handlers.set(handlerId, handler as (payload: unknown) => void);
+      let eventId: number;
+      try {
+        eventId = await invoke<number>("plugin:event|listen", { event, handler: handlerId });
+      } catch (error) {
+        handlers.delete(handlerId);
+        throw error;
+      }
+      return async () => {
+        handlers.delete(handlerId);
+        await invoke("plugin:event|unlisten", { event, eventId });
+      };
+    },
+  };
+}
+
+function randomIdBase(): number {
+  return Math.floor(Math.random() * 0x7fff_0000) + 1;
+}
+
+interface WebKitHandler {
+  postMessage(message: string): Promise<unknown>;
+}
+
+function webKitHandler(): WebKitHandler | undefined {
+  const webkit = (globalThis as { webkit?: { messageHandlers?: { invoke?: WebKitHandler } } }).webkit;
+  return webkit?.messageHandlers?.invoke;
+}
+
+/** The window's transport: the web view's message handler, and pushes through one global function. */
+export function webViewTransport(handler: WebKitHandler): Transport {
+  return {
+    async send(request) {
+      const reply = await handler.postMessage(request);
+      return (typeof reply === "string" ? JSON.parse(reply) : reply) as Envelope;
+    },
+    connect(receive) {
+      (globalThis as { __orlumiPush?: (push: Push) => void }).__orlumiPush = receive;
+      return Promise.resolve();
+    },
+  };
+}
+
+/** The headless bridge's transport: POST /invoke, and pushes as server-sent events from /events. */
+export function bridgeTransport(base: string): Transport {
+  return {
+    async send(request) {
+      const response = await fetch(new URL("/invoke", base), {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: request,
+      });
+      if (!response.ok) {
+        throw (await response.text()) || `HTTP ${response.status}`;
+      }
+      return (await response.json()) as Envelope;
+    },
+    connect(receive) {
+      return new Promise((resolve, reject) => {
+        const source = new EventSource(new URL("/events", base));
+        source.onmessage = (message) => receive(JSON.parse(message.data as string) as Push);
+        source.onopen = () => resolve();
+        source.onerror = () => {
+          if (source.readyState === EventSource.CLOSED) {
+            reject(new Error("the back end's event stream closed"));
+          }
+        };
+      });
+    },
+  };
+}
+
+let current: Ipc | undefined;
+
+function ipc(): Ipc {
+  if (!current) {
+    const handler = webKitHandler();
+    current = createIpc(handler ? webViewTransport(handler) : bridgeTransport(location.origin));
+  }
+  return current;
+}
+
+/** Calls a command of the back end; rejects with its error string. */
+export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  return ipc().invoke<T>(cmd, args);
+}
+
+/** A new channel to pass as a command argument; `onmessage` gets its messages in order. */
+export function channel<T = unknown>(onmessage: (message: T) => void): Channel<T> {
+  return ipc().channel(onmessage);
+}
+
+/** Listens for one of the back end's events; resolves with the function that stops listening. */
+export function listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<UnlistenFn> {
+  return ipc().listen(event, handler);
+}

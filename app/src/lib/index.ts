@@ -1,0 +1,9 @@
+// Small pure helpers shared by the features: no DOM, no page.
+
+export * from "./fuzzy";
+export * from "./guarded";
+export * from "./merge";
+export * from "./paths";
+export * from "./slot";
+export * from "./values";
+export * from "./utf8";

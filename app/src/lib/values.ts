@@ -1,0 +1,6 @@
+// Reading values that arrive as JSON, of no known shape.
+
+/** Whether a value is a JSON object (not null, not an array). */
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}

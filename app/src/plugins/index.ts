@@ -1,0 +1,3 @@
+// The plugins of the page.
+
+export { builtinPlugins } from "./builtin";

@@ -1,0 +1,72 @@
+// Writing notes' tags, status and pin: one note from the popover, or several
+// from the cards' context menu (and the AI tagging). Each write goes through
+// the back end's front-matter rewrite; the listing entry takes the values
+// written, and an editor holding the note follows its new text, so that its
+// next save does not undo the change.
+
+import { setNoteMeta, type FileEntry } from "../../backend";
+import { noteRewritten } from "../documents";
+import { failureText, setStatus } from "../frame";
+import { entryMetaChanged } from "../workspace";
+import { renderNoteList } from "./list-view";
+import { mergedMeta, updatedNotesText, type MetaChange } from "./model";
+import { strings } from "./strings";
+import { renderTagList } from "./tags-view";
+
+/** Refills the popover after a change; its own module connects it. */
+let refillPopover: () => void = () => undefined;
+
+/** Connects the popover's refill; called once when the popover is wired. */
+export function onMetaWritten(refill: () => void): void {
+  refillPopover = refill;
+}
+
+/** One note's change: merged, written, copied into its entry, and followed by an editor holding it. */
+async function writeOne(entry: FileEntry, change: MetaChange): Promise<void> {
+  const meta = mergedMeta(entry, change);
+  const written = await setNoteMeta({ path: entry.path, tags: meta.tags, status: meta.status, pinned: meta.pinned });
+  entryMetaChanged(entry.path, written);
+  await noteRewritten(entry.path);
+}
+
+function redraw(): void {
+  refillPopover();
+  renderNoteList({ resetScroll: false });
+  renderTagList();
+}
+
+/** Writes one note's change; "metadata saved", or "meta error: …" with the entry unchanged. */
+export async function writeNoteMeta(entry: FileEntry, change: MetaChange): Promise<void> {
+  try {
+    await writeOne(entry, change);
+  } catch (error) {
+    setStatus(failureText(strings.metaError, error));
+    return;
+  }
+  redraw();
+  setStatus(strings.metaSaved);
+}
+
+/**
+ * Writes a change to several notes, one after the other; a note that fails
+ * says so and the next is still written. The status then tells how many
+ * were updated and, when any failed, how many and why.
+ */
+export async function setMetaForNotes(entries: readonly FileEntry[], changeOf: (entry: FileEntry) => MetaChange): Promise<void> {
+  let updated = 0;
+  let failed = 0;
+  let firstFailure = "";
+  for (const entry of entries) {
+    try {
+      await writeOne(entry, changeOf(entry));
+      updated += 1;
+    } catch (error) {
+      failed += 1;
+      const text = failureText(strings.metaError, error);
+      firstFailure ||= text;
+      setStatus(text);
+    }
+  }
+  redraw();
+  setStatus(updatedNotesText(updated, failed, firstFailure));
+}

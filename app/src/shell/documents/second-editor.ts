@@ -1,0 +1,38 @@
+// The split editor as the documents see it. The start-up connects it here,
+// so that saving, locking and the notes written elsewhere reach it without
+// the documents needing the split editor's own code.
+
+/** What the documents ask of the split editor. */
+export interface SecondEditor {
+  /** The path of its note, or null. */
+  path(): string | null;
+  /** Whether it is shown and the focus is inside it. */
+  focused(): boolean;
+  /** Saves its note; true when saved. */
+  save(): Promise<boolean>;
+  /**
+   * Its note was written by someone else; `written` is the whole text now,
+   * or null when it could not be read back (the editor's next save then
+   * asks before writing over it).
+   */
+  noteWritten(path: string, written: string | null): void;
+}
+
+const none: SecondEditor = {
+  path: () => null,
+  focused: () => false,
+  save: () => Promise.resolve(false),
+  noteWritten() {},
+};
+
+let second: SecondEditor = none;
+
+/** Connects the split editor; called once by the start-up. */
+export function connectSecondEditor(connected: SecondEditor): void {
+  second = connected;
+}
+
+/** The connected split editor. */
+export function secondEditor(): SecondEditor {
+  return second;
+}

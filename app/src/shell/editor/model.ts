@@ -1,0 +1,4 @@
+// The editor's pure surface: preferences and transactions.
+
+export * from "./prefs";
+export * from "./transactions";

@@ -1,0 +1,37 @@
+// A question with a few answers, asked in the modal frame.
+
+import { el } from "./dom";
+import { closeModal, openModal } from "./modal";
+
+/** One answer of a question: its id and the label of its button. */
+export interface Choice<Id extends string> {
+  id: Id;
+  label: string;
+}
+
+/**
+ * Asks a question in the modal frame; resolves with the id of the button
+ * pressed, or null when the dialog went any other way (Escape, its close
+ * button, the dimmed area, another dialog). The first answer has the focus.
+ */
+export function askChoice<Id extends string>(title: string, message: string, choices: readonly Choice<Id>[]): Promise<Id | null> {
+  return new Promise((resolve) => {
+    let answered = false;
+    const buttons = choices.map((choice, index) => {
+      const button = el("button", index === 0 ? "choice-btn primary" : "choice-btn", choice.label);
+      button.dataset.choice = choice.id;
+      button.addEventListener("click", () => {
+        answered = true;
+        closeModal();
+        resolve(choice.id);
+      });
+      return button;
+    });
+    openModal(title, el("div", "choice-body", el("p", "choice-text", message), el("div", "choice-row", ...buttons)), () => {
+      if (!answered) {
+        resolve(null);
+      }
+    });
+    buttons[0]?.focus();
+  });
+}

@@ -1,0 +1,3 @@
+// The About and Help dialogs.
+
+export { openAbout, openHelp } from "./dialogs";

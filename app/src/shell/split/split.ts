@@ -1,0 +1,166 @@
+// The split editor's operations: opening a note in it, saving it, closing
+// the pane; and the split editor as the documents see it. It never changes
+// the main editor's note, tabs or modified marks; when both editors hold the
+// same note, a save in either carries the other over onto the saved text.
+
+import type { ViewUpdate } from "@codemirror/view";
+import {
+  confirmLeaving,
+  documentState,
+  lockIfUnused,
+  readAgain,
+  readNoteText,
+  saveThrough,
+  type LeavingEditor,
+  type SaveTarget,
+  type SecondEditor,
+} from "../documents";
+import { loadTextSpec, mainEditor, retextSpec } from "../editor";
+import { failureText, setStatus } from "../frame";
+import {
+  isLatestSplitOpening,
+  splitClosed,
+  splitEdited,
+  splitLoading,
+  splitNoteWritten,
+  splitOpened,
+  splitOpeningStarted,
+  splitSaved,
+  splitState,
+} from "./model";
+import { showSplitPane, splitPaneFocused, splitView, updateSplitHead } from "./pane";
+import { strings } from "./strings";
+
+/** The split editor's whole text, with the line breaks of the note it holds. */
+function splitText(): string {
+  const { doc } = splitView().state;
+  return doc.sliceString(0, doc.length, splitState().lineBreak);
+}
+
+function showSplitText(text: string): void {
+  const view = splitView();
+  splitLoading(() => view.dispatch(loadTextSpec(view.state, text)));
+}
+
+/** Every transaction of the split editor: a text change by the user marks its note modified. */
+export function splitEditorUpdated(update: ViewUpdate): void {
+  if (update.docChanged && splitEdited()) {
+    updateSplitHead();
+  }
+}
+
+const splitTarget: SaveTarget = {
+  by: "split",
+  snapshot() {
+    const { path, loadedText: base, editCount, conflicted } = splitState();
+    return path === null ? null : { path, base, text: splitText(), editCount, conflicted };
+  },
+  saved(path, text, editCount) {
+    splitSaved(path, text, editCount);
+    updateSplitHead();
+  },
+  statuses: { hook: strings.saved, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
+  failure: strings.saveError,
+};
+
+/** Saves the split editor's note; true when saved. Nothing without a note. */
+export function saveSplit(): Promise<boolean> {
+  return saveThrough(splitTarget);
+}
+
+const splitLeaving: LeavingEditor = {
+  modifiedPath: () => (splitState().dirty ? splitState().path : null),
+  save: saveSplit,
+  discard() {
+    const { path, loadedText } = splitState();
+    if (path !== null) {
+      splitOpened(path, loadedText);
+      showSplitText(loadedText);
+      updateSplitHead();
+    }
+  },
+};
+
+function focusSplit(): void {
+  splitView().focus();
+  // Hiding the preview gives the main editor the focus on the next frame.
+  requestAnimationFrame(() => splitView().focus());
+}
+
+/**
+ * Opens a note in the split pane (asking for the password of a protected
+ * one); the note already in the main editor is refused. Unsaved changes of
+ * the note the split held are saved or dropped only as the user says.
+ */
+export async function openInSplit(path: string): Promise<void> {
+  if (path === documentState().currentPath) {
+    setStatus(strings.alreadyInMain);
+    return;
+  }
+  const generation = splitOpeningStarted();
+  try {
+    const read = await readNoteText(path);
+    if (read.kind !== "text") {
+      if (isLatestSplitOpening(generation)) {
+        setStatus(read.kind === "cancelled" ? strings.openCancelled : failureText(strings.openError, read.error));
+      }
+      return;
+    }
+    if (!isLatestSplitOpening(generation) || !(await confirmLeaving(splitLeaving)) || !isLatestSplitOpening(generation)) {
+      lockIfUnused(path);
+      return;
+    }
+    const previous = splitState().path;
+    // The split's own note, opened again: the question may just have saved it.
+    const text = previous === path ? await readAgain(path, read.text) : read.text;
+    if (!isLatestSplitOpening(generation)) {
+      return;
+    }
+    splitOpened(path, text);
+    showSplitText(text);
+    showSplitPane(true);
+    updateSplitHead();
+    focusSplit();
+    if (previous !== null && previous !== path) {
+      lockIfUnused(previous);
+    }
+  } catch (error) {
+    if (isLatestSplitOpening(generation)) {
+      setStatus(failureText(strings.openError, error));
+    }
+  }
+}
+
+/**
+ * Closes the split pane (its unsaved changes saved or dropped as the user
+ * says); a protected note open nowhere else is locked, and the main editor
+ * takes the focus.
+ */
+export async function closeSplit(): Promise<void> {
+  if (!(await confirmLeaving(splitLeaving))) {
+    return;
+  }
+  showSplitPane(false);
+  const closed = splitClosed();
+  showSplitText("");
+  updateSplitHead();
+  if (closed !== null) {
+    lockIfUnused(closed);
+  }
+  mainEditor().focus();
+}
+
+/** The split editor as the documents see it. */
+export const splitAsSecondEditor: SecondEditor = {
+  path: () => splitState().path,
+  focused: splitPaneFocused,
+  save: saveSplit,
+  noteWritten(path, written) {
+    const shown = splitNoteWritten(path, written, splitText());
+    if (shown !== null) {
+      const view = splitView();
+      splitLoading(() => view.dispatch(retextSpec(view.state, shown)));
+    }
+    updateSplitHead();
+  },
+};

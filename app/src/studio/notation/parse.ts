@@ -1,0 +1,87 @@
+// Reading the text of a "carnatic" or "hindustani" fenced block.
+
+import { notationLines } from "./lines";
+import { autoOctave, autoOctaveEnabled, linesUseLowerCase } from "./octaves";
+import { tokenizeKonnakkolLine, tokenizeSwaraLine } from "./tokenize";
+import type { NotationBlock, NotationMeta, NotationRow, NotationSystem } from "./types";
+
+// Gives a lyric or meaning line's words to the row's note cells in order
+// (extenders included, bars skipped); cells past the last word get "".
+function attachWords(row: NotationRow, rest: string, field: "lyric" | "meaning"): void {
+  const words = rest.split(/\s+/).filter((word) => word !== "" && word !== "|" && word !== "||");
+  let next = 0;
+  for (const cell of row.cols) {
+    if (cell.kind === "note") {
+      cell[field] = words[next] ?? "";
+      next += 1;
+    }
+  }
+}
+
+/**
+ * Parses a block's text (without its fence lines) into header, sections,
+ * sangatis, swara rows with their lyrics and meanings, and konnakkol lines.
+ * Never fails: every line becomes something, and problems of content are
+ * left to validation.
+ */
+export function parseNotationBlock(text: string, system: NotationSystem = "carnatic"): NotationBlock {
+  const meta: NotationMeta = { system };
+  const block: NotationBlock = { meta, items: [] };
+  const hindustani = system === "hindustani";
+  const lines = notationLines(text);
+  const options = { lowerCase: !hindustani && linesUseLowerCase(lines), hindustani };
+  let row: NotationRow | undefined;
+  const endRow = (): void => {
+    if (row !== undefined) {
+      block.items.push(row);
+      row = undefined;
+    }
+  };
+  for (const line of lines) {
+    switch (line.kind) {
+      case "blank":
+        endRow();
+        break;
+      case "section":
+      case "sangati":
+        endRow();
+        block.items.push({ kind: line.kind, label: line.label });
+        break;
+      case "konnakkol": {
+        endRow();
+        const sollus = tokenizeKonnakkolLine(line.rest);
+        block.items.push(line.gati === undefined ? { kind: "konnakkol", sollus } : { kind: "konnakkol", sollus, gati: line.gati });
+        break;
+      }
+      case "lyric":
+        if (row !== undefined) {
+          attachWords(row, line.rest, "lyric");
+          row.hasLyric = true;
+        }
+        break;
+      case "meaning":
+        if (row !== undefined) {
+          attachWords(row, line.rest, "meaning");
+          row.hasMeaning = true;
+        }
+        break;
+      case "header":
+        endRow();
+        meta[line.key] = line.value;
+        break;
+      case "swaras":
+        endRow();
+        row = { kind: "row", cols: tokenizeSwaraLine(line.rest, options), hasLyric: false, hasMeaning: false };
+        break;
+    }
+  }
+  endRow();
+  if (meta.taal !== undefined && meta.tala === undefined) {
+    meta.tala = meta.taal;
+  }
+  meta.system = system;
+  if (autoOctaveEnabled(meta.autooctave)) {
+    autoOctave(block);
+  }
+  return block;
+}

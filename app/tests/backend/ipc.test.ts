@@ -1,0 +1,175 @@
+import { describe, expect, it } from "vitest";
+import { type Envelope, type Push, type Transport, createIpc, errorText } from "../../src/backend/ipc";
+
+// A transport whose answers and pushes the test hands out by hand.
+class FakeShell implements Transport {
+  sent: { cmd: string; args: Record<string, unknown> }[] = [];
+  answers: ((envelope: Envelope) => void)[] = [];
+  receive: (push: Push) => void = () => undefined;
+
+  send(request: string): Promise<Envelope> {
+    this.sent.push(JSON.parse(request) as { cmd: string; args: Record<string, unknown> });
+    return new Promise((resolve) => this.answers.push(resolve));
+  }
+  connect(receive: (push: Push) => void): Promise<void> {
+    this.receive = receive;
+    return Promise.resolve();
+  }
+  /** Answers the oldest open request. */
+  answer(envelope: Envelope): void {
+    this.answers.shift()!(envelope);
+  }
+}
+
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe("invoke", () => {
+  it("sends {cmd, args} and resolves with the value, null when there is none", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 100);
+    const first = ipc.invoke("load_document", { path: "/a.md" });
+    const second = ipc.invoke("stop_audio");
+    await tick();
+    expect(shell.sent).toEqual([
+      { cmd: "load_document", args: { path: "/a.md" } },
+      { cmd: "stop_audio", args: {} },
+    ]);
+    shell.answer({ ok: true, value: "text" });
+    shell.answer({ ok: true });
+    await expect(first).resolves.toBe("text");
+    await expect(second).resolves.toBeNull();
+  });
+
+  it("rejects with the back end's error string unchanged", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 100);
+    const call = ipc.invoke("nope");
+    await tick();
+    shell.answer({ ok: false, error: "Command nope not found" });
+    await expect(call).rejects.toBe("Command nope not found");
+  });
+
+  it("rejects with a text when the transport fails", async () => {
+    const ipc = createIpc(
+      { send: () => Promise.reject(new Error("connection refused")), connect: () => Promise.resolve() },
+      100,
+    );
+    await expect(ipc.invoke("x")).rejects.toBe("connection refused");
+  });
+});
+
+describe("channels", () => {
+  it("hold the answer until every message sent before it has arrived", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 7);
+    const pieces: string[] = [];
+    const channel = ipc.channel<string>((piece) => pieces.push(piece));
+    let settled = false;
+    const call = ipc.invoke("ai_chat_stream", { onChunk: channel }).then((value) => {
+      settled = true;
+      return { value, pieces: [...pieces] };
+    });
+    await tick();
+    expect(shell.sent[0]!.args.onChunk).toBe("__CHANNEL__:7");
+    // The answer overtakes the messages (two connections in the bridge).
+    shell.answer({ ok: true, value: null, channels: { "7": 2 } });
+    shell.receive({ channel: 7, message: "Hel" });
+    await tick();
+    expect(settled).toBe(false);
+    shell.receive({ channel: 99, message: "someone else's" });
+    shell.receive({ channel: 7, message: "lo" });
+    await expect(call).resolves.toEqual({ value: null, pieces: ["Hel", "lo"] });
+    // Nothing arrives after the answer.
+    shell.receive({ channel: 7, message: "late" });
+    expect(pieces).toEqual(["Hel", "lo"]);
+  });
+
+  it("deliver what came before a failing answer, then reject", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 1);
+    const pieces: string[] = [];
+    const call = ipc.invoke("ai_chat_stream", { onChunk: ipc.channel<string>((piece) => pieces.push(piece)) });
+    await tick();
+    shell.receive({ channel: 1, message: "partial" });
+    shell.answer({ ok: false, error: "ollama error 500", channels: { "1": 1 } });
+    await expect(call).rejects.toBe("ollama error 500");
+    expect(pieces).toEqual(["partial"]);
+  });
+});
+
+describe("events", () => {
+  it("reach only the handlers the shell names, until unlistened", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 50);
+    const heard: string[] = [];
+    const listening = ipc.listen<string>("open-file", (path) => heard.push(`a ${path}`));
+    await tick();
+    expect(shell.sent[0]).toEqual({ cmd: "plugin:event|listen", args: { event: "open-file", handler: 50 } });
+    // An event may come before the answer: the handler is already in place.
+    shell.receive({ event: "open-file", payload: "/x.md", listeners: [50] });
+    shell.answer({ ok: true, value: 3 });
+    const stop = await listening;
+    const other = ipc.listen<string>("open-file", (path) => heard.push(`b ${path}`));
+    await tick();
+    shell.answer({ ok: true, value: 4 });
+    await other;
+    shell.receive({ event: "open-file", payload: "/y.md", listeners: [51, 50] });
+    shell.receive({ event: "open-file", payload: "/z.md", listeners: [999] });
+    expect(heard).toEqual(["a /x.md", "b /y.md", "a /y.md"]);
+
+    const stopping = stop();
+    await tick();
+    expect(shell.sent.at(-1)).toEqual({ cmd: "plugin:event|unlisten", args: { event: "open-file", eventId: 3 } });
+    shell.answer({ ok: true, value: null });
+    await stopping;
+    shell.receive({ event: "open-file", payload: "/w.md", listeners: [50, 51] });
+    expect(heard.at(-1)).toBe("b /w.md");
+  });
+
+  it("a handler that throws does not stop the others", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 1);
+    const heard: unknown[] = [];
+    const first = ipc.listen("menu:about", () => {
+      throw new Error("broken");
+    });
+    await tick();
+    shell.answer({ ok: true, value: 1 });
+    await first;
+    const second = ipc.listen("menu:about", (payload) => heard.push(payload));
+    await tick();
+    shell.answer({ ok: true, value: 2 });
+    await second;
+    const quiet = console.error;
+    console.error = () => undefined;
+    try {
+      shell.receive({ event: "menu:about", payload: null, listeners: [1, 2] });
+    } finally {
+      console.error = quiet;
+    }
+    expect(heard).toEqual([null]);
+  });
+
+  it("a refused listen leaves no handler behind", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 5);
+    const heard: unknown[] = [];
+    const listening = ipc.listen("bad name", (payload) => heard.push(payload));
+    await tick();
+    shell.answer({ ok: false, error: "invalid args `event` for command `listen`: ..." });
+    await expect(listening).rejects.toMatch(/^invalid args/);
+    shell.receive({ event: "bad name", payload: 1, listeners: [5] });
+    expect(heard).toEqual([]);
+  });
+});
+
+describe("errorText", () => {
+  it.each([
+    ["vault is locked", "vault is locked"],
+    [new Error("boom"), "boom"],
+    [{ code: 1 }, '{"code":1}'],
+    [undefined, "undefined"],
+  ])("%o gives %s", (error, text) => {
+    expect(errorText(error)).toBe(text);
+  });
+});

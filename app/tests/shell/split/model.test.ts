@@ -1,0 +1,93 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import {
+  isLatestSplitOpening,
+  pickerRows,
+  resetSplit,
+  splitClosed,
+  splitEdited,
+  splitLoading,
+  splitNoteWritten,
+  splitOpened,
+  splitOpeningStarted,
+  splitSaved,
+  splitState,
+} from "../../../src/shell/split/model";
+import { fileEntry } from "../entries";
+
+beforeEach(resetSplit);
+
+describe("the split editor's store", () => {
+  it("marks its note modified on the user's first edit, never while the page replaces the text", () => {
+    expect(splitEdited()).toBe(false);
+    splitOpened("/n/b.md", "b\r\n");
+    expect(splitState()).toMatchObject({ path: "/n/b.md", loadedText: "b\r\n", lineBreak: "\r\n", dirty: false });
+    splitLoading(() => expect(splitEdited()).toBe(false));
+    expect(splitState().dirty).toBe(false);
+    expect(splitEdited()).toBe(true);
+    expect(splitEdited()).toBe(false);
+    expect(splitState().dirty).toBe(true);
+  });
+
+  it("applies a save to the note saved only, and keeps the mark when typing went on meanwhile", () => {
+    splitOpened("/n/b.md", "b");
+    splitEdited();
+    const { editCount } = splitState();
+    splitEdited();
+    splitSaved("/n/b.md", "b saved", editCount);
+    expect(splitState()).toMatchObject({ loadedText: "b saved", dirty: true });
+    splitSaved("/n/b.md", "b again", splitState().editCount);
+    expect(splitState().dirty).toBe(false);
+    splitOpened("/n/c.md", "c");
+    splitSaved("/n/b.md", "late answer", splitState().editCount);
+    expect(splitState()).toMatchObject({ path: "/n/c.md", loadedText: "c" });
+  });
+
+  it("follows its note written elsewhere, and asks before a save over changes that overlap", () => {
+    splitOpened("/n/b.md", "# B\n");
+    expect(splitNoteWritten("/n/b.md", "# B\nmain\n", "# B\n")).toBe("# B\nmain\n");
+    splitEdited();
+    expect(splitNoteWritten("/n/b.md", "# B!\nmain\n", "# B\nmain\nsplit")).toBe("# B!\nmain\nsplit");
+    expect(splitState()).toMatchObject({ loadedText: "# B!\nmain\n", dirty: true, conflicted: false });
+    expect(splitNoteWritten("/n/b.md", "# B!\nmain\nother", "# B!\nmain\nsplit")).toBeNull();
+    expect(splitState()).toMatchObject({ loadedText: "# B!\nmain\nother", conflicted: true });
+    splitSaved("/n/b.md", "# B!\nmain\nsplit", splitState().editCount);
+    expect(splitState().conflicted).toBe(false);
+    // Changed but not read back: the text stays, and the next save asks.
+    expect(splitNoteWritten("/n/b.md", null, "x")).toBeNull();
+    expect(splitState().conflicted).toBe(true);
+    expect(splitNoteWritten("/n/other.md", "y", "x")).toBeNull();
+  });
+
+  it("lets only the latest opening show, and closes to no note", () => {
+    const first = splitOpeningStarted();
+    const second = splitOpeningStarted();
+    expect([isLatestSplitOpening(first), isLatestSplitOpening(second)]).toEqual([false, true]);
+    splitOpened("/n/b.md", "b");
+    splitEdited();
+    expect(splitClosed()).toBe("/n/b.md");
+    expect(splitState()).toMatchObject({ path: null, dirty: false, loadedText: "" });
+    expect(splitClosed()).toBeNull();
+  });
+});
+
+describe("the split's note picker", () => {
+  const listing = [
+    fileEntry("ragas/Kalyani.md", { title: "Kalyani" }),
+    fileEntry("Untitled.md", { title: "" }),
+    fileEntry("talas/Adi.md", { title: "Adi tala" }),
+  ];
+
+  it.each([
+    ["", ["Kalyani", "Untitled.md", "Adi tala"]],
+    ["TALA", ["Adi tala"]],
+    ["i ragas", ["Kalyani"]],
+    ["untitled", ["Untitled.md"]],
+    ["zzz", []],
+  ])("filters by title and rel %j", (filter, titles) => {
+    expect(pickerRows(listing, filter).map((row) => row.title)).toEqual(titles);
+  });
+
+  it("carries each note's path and rel", () => {
+    expect(pickerRows(listing, "adi")).toEqual([{ path: "/w/talas/Adi.md", title: "Adi tala", rel: "talas/Adi.md" }]);
+  });
+});
