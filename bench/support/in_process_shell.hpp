@@ -1,7 +1,8 @@
 #pragma once
 // A command request served in this process the way the bridge's standard-input
 // mode serves it: the request text parsed, the command dispatched, the answer
-// line written as JSON text. The in-process side of the command-path figures.
+// line written as JSON text, with the C library's memory set as both programs
+// set it at start. The in-process side of the command-path figures.
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "orlumi/commands/dispatcher.hpp"
 #include "orlumi/commands/request.hpp"
 #include "orlumi/core/json.hpp"
+#include "orlumi/desktop/large_buffers.hpp"
 
 namespace orlumi::bench {
 
@@ -19,7 +21,7 @@ inline std::string request_line(const char* command, const char* key, const std:
 
 class InProcessShell {
  public:
-  InProcessShell() : m_states(silent_audio()), m_runtime([](std::uint32_t, const json::Json&) {}) {}
+  InProcessShell() : m_states(before_start()), m_runtime([](std::uint32_t, const json::Json&) {}) {}
 
   /// Serves one request line; the answer line's text.
   const std::string& serve(const std::string& text) {
@@ -37,8 +39,10 @@ class InProcessShell {
   }
 
  private:
-  // The audio thread starts with the states; no sound device is wanted here.
-  static audio::AudioThreadBody silent_audio() {
+  // The states start threads (the audio thread among them): the memory is set
+  // before, as the programs set it, and no sound device is wanted here.
+  static audio::AudioThreadBody before_start() {
+    desktop::reuse_large_buffers();
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     return audio::audio_thread;
   }

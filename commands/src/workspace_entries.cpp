@@ -22,11 +22,11 @@ namespace orlumi::commands {
 using json::Json;
 
 template <typename T>
-static Json array_of(const std::vector<T>& items) {
+static Json array_of(std::vector<T> items) {
   Json array = Json::array();
   array.get_ref<Json::array_t&>().reserve(items.size());
-  for (const T& item : items) {
-    array.push_back(workspace::to_json(item));
+  for (T& item : items) {
+    array.push_back(workspace::to_json(std::move(item)));
   }
   return array;
 }
@@ -48,7 +48,7 @@ static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 static Expected<Json> list_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(entries, workspace::list_vault(root, workers_of(call.runtime)));
-  return array_of(entries);
+  return array_of(std::move(entries));
 }
 
 static Expected<Json> load_document_entry(const Invocation& call) {
@@ -92,7 +92,7 @@ static Expected<Json> search_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(query, call.args.string("query"));
   ORLUMI_TRY(hits, workspace::search_vault(root, query, workers_of(call.runtime)));
-  return array_of(hits);
+  return array_of(std::move(hits));
 }
 
 static Expected<Json> get_vault_graph_entry(const Invocation& call) {

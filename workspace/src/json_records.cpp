@@ -4,7 +4,7 @@ namespace orlumi::workspace {
 
 using json::Json;
 
-static Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+static Json optional_text(std::optional<std::string> text) { return text ? Json(std::move(*text)) : Json(nullptr); }
 
 namespace {
 
@@ -27,16 +27,16 @@ class Members {
 
 }  // namespace
 
-Json to_json(const FileEntry& entry) {
+Json to_json(FileEntry entry) {
   return Members(12)
-      .add("name", entry.name)
-      .add("path", entry.path)
-      .add("rel", entry.rel)
+      .add("name", std::move(entry.name))
+      .add("path", std::move(entry.path))
+      .add("rel", std::move(entry.rel))
       .add("modified", entry.modified)
-      .add("title", entry.title)
-      .add("excerpt", entry.excerpt)
-      .add("tags", entry.tags)
-      .add("status", optional_text(entry.status))
+      .add("title", std::move(entry.title))
+      .add("excerpt", std::move(entry.excerpt))
+      .add("tags", std::move(entry.tags))
+      .add("status", optional_text(std::move(entry.status)))
       .add("pinned", entry.pinned)
       .add("encrypted", entry.encrypted)
       .add("tasksDone", entry.tasks_done)

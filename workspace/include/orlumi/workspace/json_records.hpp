@@ -12,8 +12,8 @@
 namespace orlumi::workspace {
 
 /// name, path, rel, modified, title, excerpt, tags, status, pinned,
-/// encrypted, tasksDone, tasksTotal.
-json::Json to_json(const FileEntry& entry);
+/// encrypted, tasksDone, tasksTotal. The texts are moved into the answer.
+json::Json to_json(FileEntry entry);
 
 /// path, rel, title, line, preview, count.
 json::Json to_json(const SearchHit& hit);
