@@ -1,14 +1,20 @@
-// The HTML renderer over generated corpora of 1 MB and 10 MB, the same 10 MB
-// rendered by cmark-gfm (with its table, strikethrough, task-list and autolink
-// extensions, raw HTML kept as ours keeps it), and the DOCX export of a 1 MB
-// note. After the runs it prints the ratio of our 10 MB render time to cmark-gfm's.
+// The HTML renderer over generated corpora and over real Markdown (the
+// documentation of installed Debian packages, see bench/corpus/gather.sh) of
+// 1 MB and 10 MB, the same texts rendered in process by md4c (GitHub dialect
+// with mathematics) and by cmark-gfm (with its table, strikethrough,
+// task-list and autolink extensions; both keep raw HTML as ours does), and
+// the DOCX export of a 1 MB note. After the runs it prints our 10 MB render
+// time against each peer's, with the goal.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
+#include "../support/md4c.hpp"
+#include "../support/real_corpus.hpp"
 #include "corpus.hpp"
 #include "orlumi/core/document.hpp"
 #include "orlumi/core/render.hpp"
@@ -20,24 +26,59 @@
 
 namespace {
 
-const std::string& corpus(std::int64_t megabytes) {
-  static std::map<std::int64_t, std::string> corpora;
-  auto found = corpora.find(megabytes);
+enum class Corpus { generated, real };
+
+// The corpus of a kind and size, or null when the real corpus was not gathered.
+const std::string* corpus(Corpus kind, std::int64_t megabytes) {
+  static std::map<std::pair<Corpus, std::int64_t>, std::string> corpora;
+  const auto key = std::make_pair(kind, megabytes);
+  auto found = corpora.find(key);
   if (found == corpora.end()) {
-    found = corpora.emplace(megabytes, orlumi::bench::generated_corpus(static_cast<std::size_t>(megabytes) << 20)).first;
+    if (kind == Corpus::real && !orlumi::bench::real_corpus()) {
+      return nullptr;
+    }
+    const auto bytes = static_cast<std::size_t>(megabytes) << 20;
+    found = corpora
+                .emplace(key, kind == Corpus::real ? orlumi::bench::real_note(bytes)
+                                                   : orlumi::bench::generated_corpus(bytes))
+                .first;
   }
-  return found->second;
+  return &found->second;
 }
 
-void BM_RenderOurs(benchmark::State& state) {
-  const std::string& text = corpus(state.range(0));
+// Runs `render` over the corpus of the benchmark's size.
+template <typename Render>
+void render_corpus(benchmark::State& state, Corpus kind, Render render) {
+  const std::string* text = corpus(kind, state.range(0));
+  if (text == nullptr) {
+    state.SkipWithError("the real corpus was not gathered");
+    return;
+  }
   for (auto _ : state) {
+    render(*text);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text->size()));
+}
+
+void BM_RenderOurs(benchmark::State& state, Corpus kind) {
+  render_corpus(state, kind, [](const std::string& text) {
     std::string html = orlumi::core::render::render(text);
     benchmark::DoNotOptimize(html.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  });
 }
-BENCHMARK(BM_RenderOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RenderOurs, generated, Corpus::generated)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RenderOurs, real, Corpus::real)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+#ifdef ORLUMI_HAVE_MD4C
+void BM_RenderMd4c(benchmark::State& state, Corpus kind) {
+  render_corpus(state, kind, [](const std::string& text) {
+    std::string html = orlumi::bench::md4c_render(text);
+    benchmark::DoNotOptimize(html.data());
+  });
+}
+BENCHMARK_CAPTURE(BM_RenderMd4c, generated, Corpus::generated)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_RenderMd4c, real, Corpus::real)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
 
 // A line of openers that all share one closer (100 KB per step): "[" tries the
 // same long reference label, "<" the same long autolink candidate, each time.
@@ -72,10 +113,9 @@ void BM_DocxSharedCloser(benchmark::State& state, char opener, char closer) {
 BENCHMARK_CAPTURE(BM_DocxSharedCloser, angles, '<', '>')->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 #ifdef ORLUMI_HAVE_CMARK_GFM
-void BM_RenderCmarkGfm(benchmark::State& state) {
-  const std::string& text = corpus(state.range(0));
+void BM_RenderCmarkGfm(benchmark::State& state, Corpus kind) {
   cmark_gfm_core_extensions_ensure_registered();
-  for (auto _ : state) {
+  render_corpus(state, kind, [](const std::string& text) {
     cmark_parser* parser = cmark_parser_new(CMARK_OPT_UNSAFE);
     for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
       cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
@@ -87,14 +127,14 @@ void BM_RenderCmarkGfm(benchmark::State& state) {
     std::free(html);
     cmark_node_free(document);
     cmark_parser_free(parser);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  });
 }
-BENCHMARK(BM_RenderCmarkGfm)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderCmarkGfm, generated, Corpus::generated)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderCmarkGfm, real, Corpus::real)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_DocxExport(benchmark::State& state) {
-  const std::string& text = corpus(state.range(0));
+  const std::string& text = *corpus(Corpus::generated, state.range(0));
   for (auto _ : state) {
     auto package = orlumi::core::Document::parse(text).to_docx();
     benchmark::DoNotOptimize(package);
@@ -112,14 +152,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void print_ratio() const {
-    const double ours = seconds_of("BM_RenderOurs/10");
-    const double theirs = seconds_of("BM_RenderCmarkGfm/10");
-    if (ours <= 0 || theirs <= 0) {
-      std::printf("render ratio: not measured (cmark-gfm missing or filtered out)\n");
-      return;
+  void print_ratios() const {
+    for (const char* corpus_name : {"generated", "real"}) {
+      for (const char* peer : {"Md4c", "CmarkGfm"}) {
+        const std::string suffix = std::string("/") + corpus_name + "/10";
+        const double ours = seconds_of("BM_RenderOurs" + suffix);
+        const double theirs = seconds_of("BM_Render" + std::string(peer) + suffix);
+        if (ours <= 0 || theirs <= 0) {
+          std::printf("render ratio ours/%s on %s 10 MB: not measured (peer or corpus missing)\n", peer, corpus_name);
+          continue;
+        }
+        std::printf("render ratio ours/%s on %s 10 MB: %.2f (goal <= 1.00)\n", peer, corpus_name, ours / theirs);
+      }
     }
-    std::printf("render ratio ours/cmark-gfm on 10 MB: %.2f (goal <= 1.00)\n", ours / theirs);
   }
 
  private:
@@ -143,7 +188,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio();
+  reporter.print_ratios();
   benchmark::Shutdown();
   return 0;
 }

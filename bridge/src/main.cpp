@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orlumi/desktop/large_buffers.hpp"
 #include "serve_mode.hpp"
 #include "stdio_mode.hpp"
 
@@ -21,6 +22,7 @@ static int usage() {
 }
 
 int main(int argc, char** argv) {
+  orlumi::desktop::reuse_large_buffers();
   std::vector<std::string> launch_arguments{argc > 0 ? argv[0] : "orlumi-bridge"};
   bool stdio = false;
   bool serve = false;

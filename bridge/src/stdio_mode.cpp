@@ -19,9 +19,12 @@ class LineWriter {
  public:
   explicit LineWriter(std::ostream& out) : m_out(out) {}
   void write(const Json& line) {
-    const std::string text = json::to_text(line);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_out << text << '\n';
+    // Written piece by piece: an answer carrying a whole page is not copied whole.
+    json::write_text(line, [this](std::string_view piece) {
+      m_out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    m_out << '\n';
     m_out.flush();
   }
 
@@ -81,7 +84,7 @@ static void serve_line(const std::string& text, LineWriter& writer, commands::Ap
   }
   commands::Call call;
   call.name = name.get<std::string>();
-  call.args = request->contains("args") ? (*request)["args"] : Json::object();
+  call.args = request->contains("args") ? std::move((*request)["args"]) : Json::object();
   call.answer = [&writer, id](bool ok, Json value) { writer.write(answer_line(id, ok, std::move(value))); };
   const std::string command = call.name;
   if (!commands::invoke_handler(states, runtime, std::move(call))) {

@@ -46,11 +46,16 @@ Expected<const Json*> Args::lookup(std::string_view key) const {
 }
 
 Expected<std::string> Args::string(std::string_view key) const {
+  ORLUMI_TRY(view, string_view(key));
+  return std::string(view);
+}
+
+Expected<std::string_view> Args::string_view(std::string_view key) const {
   ORLUMI_TRY(value, lookup(key));
   if (!value->is_string()) {
     return unexpected(frame(key, json::invalid_type(*value, "a string")));
   }
-  return value->get<std::string>();
+  return std::string_view(value->get_ref<const std::string&>());
 }
 
 Expected<std::string> Args::path(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orlumi/core/error_text.hpp"
+#include "orlumi/core/json_long_strings.hpp"
 
 namespace orlumi::commands {
 
@@ -11,11 +12,18 @@ using json::Json;
 
 namespace {
 
+// A literal this long is decoded apart from the library's reader (see
+// json_long_strings.hpp): notes and pages, not names and paths.
+constexpr std::size_t kLongString = 4096;
+
 // Builds the document like the library's own DOM parser, except that an
 // array directly under the "args" object collects its elements as bytes for
-// as long as every element is an integer 0..255.
+// as long as every element is an integer 0..255, and that string literals
+// taken out of the text beforehand get their decoded values back.
 class RequestBuilder final : public nlohmann::json_sax<Json> {
  public:
+  explicit RequestBuilder(std::vector<json::LongString> taken = {}) : m_taken(std::move(taken)) {}
+
   Json root;
   std::string error;
 
@@ -30,7 +38,10 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
     return add(Json(value));
   }
   bool number_float(number_float_t value, const string_t& /*text*/) override { return add(Json(value)); }
-  bool string(string_t& value) override { return add(Json(std::move(value))); }
+  bool string(string_t& value) override {
+    put_back(value);
+    return add(Json(std::move(value)));
+  }
   bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
 
   bool start_object(std::size_t /*elements*/) override {
@@ -43,6 +54,7 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool key(string_t& name) override {
+    put_back(name);
     Json& object = *m_stack.back();
     m_member = &object[name];
     m_pending_args = m_stack.size() == 1 && name == "args";
@@ -82,6 +94,15 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // Every literal of the text arrives here in order, keys included; one that
+  // was taken out arrives empty and gets its value.
+  void put_back(string_t& value) {
+    if (m_next_taken < m_taken.size() && m_taken[m_next_taken].ordinal == m_literals) {
+      value = std::move(m_taken[m_next_taken++].value);
+    }
+    ++m_literals;
+  }
+
   // An element that is not a byte ends collecting: what was collected so far
   // becomes ordinary elements again.
   void stop_collecting() {
@@ -127,15 +148,13 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
   bool m_pending_args = false;
   bool m_collecting = false;
   std::vector<std::uint8_t> m_bytes;
+  std::vector<json::LongString> m_taken;
+  std::size_t m_next_taken = 0;
+  std::size_t m_literals = 0;
 };
 
-}  // namespace
-
-Expected<Json> parse_request(std::string_view text) {
-  if (auto depth = json::check_depth(text); !depth) {
-    return unexpected(std::move(depth).error());
-  }
-  RequestBuilder builder;
+// Parses with the builder; the reader's message (without its tag) on failure.
+Expected<Json> build(std::string_view text, RequestBuilder& builder) {
   bool parsed = false;
   try {
     parsed = Json::sax_parse(text.begin(), text.end(), &builder);
@@ -146,6 +165,26 @@ Expected<Json> parse_request(std::string_view text) {
     return unexpected(builder.error.empty() ? std::string("invalid JSON") : reader_error_text(builder.error));
   }
   return std::move(builder.root);
+}
+
+}  // namespace
+
+Expected<Json> parse_request(std::string_view text) {
+  if (auto taken = json::take_long_strings(text, kLongString)) {
+    // The emptied text nests and fails as the original does; any failure is
+    // reported from the original, whose columns the message must give.
+    if (json::check_depth(taken->text)) {
+      RequestBuilder builder(std::move(taken->strings));
+      if (auto value = build(taken->text, builder)) {
+        return value;
+      }
+    }
+  }
+  if (auto depth = json::check_depth(text); !depth) {
+    return unexpected(std::move(depth).error());
+  }
+  RequestBuilder builder;
+  return build(text, builder);
 }
 
 }  // namespace orlumi::commands

@@ -2,6 +2,7 @@
 // order, calls the workspace library and encodes the answer.
 
 #include "entries.hpp"
+#include "workers.hpp"
 #include "orlumi/core/files.hpp"
 #include "orlumi/core/shred.hpp"
 #include "orlumi/vault/vault_commands.hpp"
@@ -21,11 +22,11 @@ namespace orlumi::commands {
 using json::Json;
 
 template <typename T>
-static Json array_of(const std::vector<T>& items) {
+static Json array_of(std::vector<T> items) {
   Json array = Json::array();
   array.get_ref<Json::array_t&>().reserve(items.size());
-  for (const T& item : items) {
-    array.push_back(workspace::to_json(item));
+  for (T& item : items) {
+    array.push_back(workspace::to_json(std::move(item)));
   }
   return array;
 }
@@ -46,8 +47,8 @@ static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 
 static Expected<Json> list_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
-  ORLUMI_TRY(entries, workspace::list_vault(root));
-  return array_of(entries);
+  ORLUMI_TRY(entries, workspace::list_vault(root, workers_of(call.runtime)));
+  return array_of(std::move(entries));
 }
 
 static Expected<Json> load_document_entry(const Invocation& call) {
@@ -90,8 +91,8 @@ static Expected<Json> read_file_bytes_entry(const Invocation& call) {
 static Expected<Json> search_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(query, call.args.string("query"));
-  ORLUMI_TRY(hits, workspace::search_vault(root, query));
-  return array_of(hits);
+  ORLUMI_TRY(hits, workspace::search_vault(root, query, workers_of(call.runtime)));
+  return array_of(std::move(hits));
 }
 
 static Expected<Json> get_vault_graph_entry(const Invocation& call) {
@@ -119,17 +120,17 @@ static Expected<Json> set_note_meta_entry(const Invocation& call) {
 }
 
 static Expected<Json> analyze_entry(const Invocation& call) {
-  ORLUMI_TRY(source, call.args.string("source"));
-  return workspace::to_json(workspace::analyze(source));
+  ORLUMI_TRY(source, call.args.string_view("source"));
+  return workspace::to_json(workspace::analyze(source, workers_of(call.runtime)));
 }
 
 static Expected<Json> render_html_entry(const Invocation& call) {
-  ORLUMI_TRY(source, call.args.string("source"));
+  ORLUMI_TRY(source, call.args.string_view("source"));
   return Json(workspace::render_html(source));
 }
 
 static Expected<Json> render_fragment_entry(const Invocation& call) {
-  ORLUMI_TRY(text, call.args.string("text"));
+  ORLUMI_TRY(text, call.args.string_view("text"));
   return Json(workspace::render_fragment(text));
 }
 

@@ -49,4 +49,37 @@ TEST(Request, RepeatedKeysKeepTheLastAndGarbageIsRefused) {
   EXPECT_EQ(nested.error().rfind("recursion limit exceeded", 0), 0U) << nested.error();
 }
 
+// Long strings are decoded apart from the library's reader; requests must
+// come out as the reader alone makes them, and fail with its messages.
+TEST(Request, LongStringsReadAsTheLibraryReadsThem) {
+  const std::string note = "# Title\n\n\"quoted\" \\ tab\t \u00e9 \U0001F3B5 " + std::string(5000, 'x') + "\n";
+  const Json request = {{"id", 7}, {"cmd", "render_fragment"}, {"args", {{"text", note}, {"other", "short"}}}};
+  auto parsed = parse_request(json::to_text(request));
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(*parsed, request);
+
+  const std::string long_key(5000, 'k');
+  auto keyed = parse_request(R"({"args":{")" + long_key + R"(":[1,2],"b":")" + std::string(5000, 'v') + R"("}})");
+  ASSERT_TRUE(keyed) << keyed.error();
+  EXPECT_TRUE((*keyed)["args"][long_key].is_binary());
+  EXPECT_EQ((*keyed)["args"]["b"], std::string(5000, 'v'));
+
+  const std::string text(5000, 'x');
+  const std::string faults[] = {
+      R"({"args":{"text":")" + text + "\x01" + R"("}})",   // a control character
+      R"({"args":{"text":")" + text + R"(\q"}})",          // an unknown escape
+      R"({"args":{"text":")" + text + R"(\ud800"}})",      // a lone surrogate
+      R"({"args":{"text":")" + text + "\xFF" + R"("}})",   // not UTF-8
+      R"({"args":{"text":")" + text + R"("} x)",           // garbage after the request
+      R"({"args":{"text":")" + text + R"(", "n": 1e }})",  // a fault after the long string
+  };
+  for (const std::string& fault : faults) {
+    auto refused = parse_request(fault);
+    ASSERT_FALSE(refused) << fault.substr(5000);
+    auto reader = json::parse(fault);
+    ASSERT_FALSE(reader);
+    EXPECT_EQ(refused.error(), reader.error());
+  }
+}
+
 }  // namespace orlumi::commands

@@ -2,6 +2,7 @@
 
 #include "finder.hpp"
 #include "lines.hpp"
+#include "structure.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::core::analysis {
@@ -36,7 +37,22 @@ std::string slugify(std::string_view text) {
   while (offset < text.size()) {
     std::size_t length = 1;
     const auto byte = static_cast<unsigned char>(text[offset]);
-    const char32_t c = byte < 0x80 ? byte : unicode::decode_at(text, offset, length);
+    if (byte < 0x80) {
+      // ASCII without the Unicode tables: letters and digits kept, capitals lowered.
+      offset += 1;
+      const bool digit = byte >= '0' && byte <= '9';
+      const bool lower = byte >= 'a' && byte <= 'z';
+      const bool upper = byte >= 'A' && byte <= 'Z';
+      if (digit || lower || upper) {
+        slug += static_cast<char>(upper ? byte + ('a' - 'A') : byte);
+        after_dash = false;
+      } else if ((byte == ' ' || byte == '-' || byte == '_') && !slug.empty() && !after_dash) {
+        slug += '-';
+        after_dash = true;
+      }
+      continue;
+    }
+    const char32_t c = unicode::decode_at(text, offset, length);
     offset += length;
     if (unicode::is_alphanumeric(c)) {
       unicode::append_lower(slug, c);
@@ -54,7 +70,11 @@ std::string slugify(std::string_view text) {
   return slug;
 }
 
-void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
+namespace {
+
+// Calls `found` with each link of one line, left to right, its texts as views.
+template <typename Found>
+void scan_link_views(std::string_view line_text, std::size_t line_start, std::size_t line, Found found) {
   // Each kind of search is asked with growing positions, so each gets its own memory.
   detail::Finder first_close(line_text, "]");
   detail::Finder paren_close(line_text, ")");
@@ -69,17 +89,15 @@ void scan_links(std::string_view line_text, std::size_t line_start, std::size_t 
       if (line_text[close + 1] == '(') {
         const std::size_t paren = paren_close.find(close + 2);
         if (paren != std::string_view::npos) {
-          out.push_back({std::string(text),
-                         std::string(unicode::trim(line_text.substr(close + 2, paren - close - 2))),
-                         std::nullopt, line, line_start + p, line_start + paren + 1});
+          found(LinkView{text, unicode::trim(line_text.substr(close + 2, paren - close - 2)), std::nullopt, line,
+                         line_start + p, line_start + paren + 1});
           next = paren + 1;
         }
       } else if (line_text[close + 1] == '[') {
         const std::size_t label_end = label_close.find(close + 2);
         if (label_end != std::string_view::npos) {
           const std::string_view label = line_text.substr(close + 2, label_end - close - 2);
-          out.push_back({std::string(text), std::string(), std::string(label.empty() ? text : label), line,
-                         line_start + p, line_start + label_end + 1});
+          found(LinkView{text, {}, label.empty() ? text : label, line, line_start + p, line_start + label_end + 1});
           next = label_end + 1;
         }
       }
@@ -88,14 +106,24 @@ void scan_links(std::string_view line_text, std::size_t line_start, std::size_t 
   }
 }
 
+}  // namespace
+
+void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
+  scan_link_views(line_text, line_start, line, [&out](const LinkView& link) {
+    out.push_back({std::string(link.text), std::string(link.destination),
+                   link.label ? std::optional<std::string>(*link.label) : std::nullopt, link.line, link.start,
+                   link.end});
+  });
+}
+
 namespace {
 
 // Calls `visit` with each line that does not start inside front matter or code.
 template <typename Visit>
-void for_each_open_line(const Document& document, Visit visit) {
-  const std::vector<Range> opaque = opaque_ranges(document.blocks());
+void for_each_open_line(std::string_view text, const std::vector<Block>& blocks, Visit visit) {
+  const std::vector<Range> opaque = opaque_ranges(blocks);
   std::size_t range = 0;
-  detail::LineCursor cursor(document.text());
+  detail::LineCursor cursor(text);
   detail::LineSpan span;
   std::size_t number = 0;
   while (cursor.next(span)) {
@@ -139,8 +167,14 @@ std::optional<Heading> heading_of(const LineInfo& line) {
   return heading;
 }
 
-// "[" label "]:" rest, with a non-empty label free of "[" and a non-empty rest.
-std::optional<RefDef> ref_def_of(const LineInfo& line) {
+// "[" label "]:" rest, with a non-empty label free of "[" and a non-empty rest;
+// the url is the rest trimmed.
+struct RefDefParts {
+  RefDefView view;
+  std::string_view url;
+};
+
+std::optional<RefDefParts> ref_def_of(const LineInfo& line) {
   const std::string_view t = detail::skip_space(line.text);
   if (!t.starts_with('[')) {
     return std::nullopt;
@@ -155,29 +189,58 @@ std::optional<RefDef> ref_def_of(const LineInfo& line) {
     return std::nullopt;
   }
   const std::size_t start = line.start + (line.text.size() - t.size());
-  return RefDef{std::string(label), std::string(url), line.line, start, start + marker + 1};
+  return RefDefParts{{label, line.line, start, start + marker + 1}, url};
+}
+
+// Whether the linter can find anything wrong with a link: a reference link
+// (its label may be undefined), or one without text or destination, or one
+// to an anchor. Other links are not kept.
+bool may_be_faulty(const LinkView& link) {
+  return link.label || link.destination.empty() || link.destination.front() == '#' || unicode::trim(link.text).empty();
+}
+
+// A line that `Document::links` passes over: it looks like a reference definition.
+bool skipped_by_links(const LineInfo& line) {
+  const std::string_view t = detail::skip_space(line.text);
+  return t.starts_with('[') && t.find("]:") != std::string_view::npos && t.find("](") == std::string_view::npos;
 }
 
 }  // namespace
 
-}  // namespace orlumi::core::analysis
-
-namespace orlumi::core {
-
-using namespace analysis;
-
-std::vector<Heading> Document::headings() const {
-  std::vector<Heading> headings;
-  for_each_open_line(*this, [&](const LineInfo& line) {
-    if (auto heading = heading_of(line)) {
-      headings.push_back(std::move(*heading));
+Structure scan_structure(std::string_view text, const std::vector<Block>& blocks) {
+  Structure structure;
+  for_each_open_line(text, blocks, [&](const LineInfo& line) {
+    // Each finding starts with a mark: "#" or "[" first for headings and
+    // definitions, a "[" anywhere for links. Other lines are passed over.
+    const std::string_view t = detail::skip_space(line.text);
+    if (t.empty()) {
+      return;
+    }
+    if (t.front() == '#') {
+      if (auto heading = heading_of(line)) {
+        structure.headings.push_back(std::move(*heading));
+      }
+    }
+    if (t.front() == '[') {
+      if (auto definition = ref_def_of(line)) {
+        structure.definitions.push_back(definition->view);
+      }
+      if (skipped_by_links(line)) {
+        return;
+      }
+    }
+    if (t.find('[') != std::string_view::npos) {
+      scan_link_views(line.text, line.start, line.line, [&](const LinkView& link) {
+        if (may_be_faulty(link)) {
+          structure.links.push_back(link);
+        }
+      });
     }
   });
-  return headings;
+  return structure;
 }
 
-std::vector<OutlineItem> Document::outline() const {
-  std::vector<Heading> headings = this->headings();
+std::vector<OutlineItem> outline_of(std::vector<Heading> headings, std::size_t text_size) {
   std::vector<OutlineItem> items;
   items.reserve(headings.size());
   // Open sections wait on a stack until a heading of the same or a higher rank ends them.
@@ -189,28 +252,45 @@ std::vector<OutlineItem> Document::outline() const {
     }
     open.push_back(items.size());
     items.push_back({heading.level, std::move(heading.text), std::move(heading.slug), heading.line,
-                     heading.line_start, text().size()});
+                     heading.line_start, text_size});
   }
   return items;
 }
 
+}  // namespace orlumi::core::analysis
+
+namespace orlumi::core {
+
+using namespace analysis;
+
+std::vector<Heading> Document::headings() const {
+  std::vector<Heading> headings;
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
+    if (auto heading = heading_of(line)) {
+      headings.push_back(std::move(*heading));
+    }
+  });
+  return headings;
+}
+
+std::vector<OutlineItem> Document::outline() const { return outline_of(headings(), text().size()); }
+
 std::vector<Link> Document::links() const {
   std::vector<Link> links;
-  for_each_open_line(*this, [&](const LineInfo& line) {
-    const std::string_view t = detail::skip_space(line.text);
-    if (t.starts_with('[') && t.find("]:") != std::string_view::npos && t.find("](") == std::string_view::npos) {
-      return;  // a reference definition
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
+    if (!skipped_by_links(line)) {
+      scan_links(line.text, line.start, line.line, links);
     }
-    scan_links(line.text, line.start, line.line, links);
   });
   return links;
 }
 
 std::vector<RefDef> Document::ref_defs() const {
   std::vector<RefDef> definitions;
-  for_each_open_line(*this, [&](const LineInfo& line) {
+  for_each_open_line(text(), blocks(), [&](const LineInfo& line) {
     if (auto definition = ref_def_of(line)) {
-      definitions.push_back(std::move(*definition));
+      const RefDefView& view = definition->view;
+      definitions.push_back({std::string(view.label), std::string(definition->url), view.line, view.start, view.end});
     }
   });
   return definitions;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "orlumi/core/unicode.hpp"
+#include "structure.hpp"
 
 namespace orlumi::core::analysis {
 
@@ -19,21 +20,16 @@ std::string_view severity_name(Severity severity) {
 
 }  // namespace orlumi::core::analysis
 
-namespace orlumi::core {
+namespace orlumi::core::analysis {
 
-using namespace analysis;
-
-std::vector<Diagnostic> Document::diagnostics() const {
-  const std::vector<Heading> headings = this->headings();
-  const std::vector<Link> links = this->links();
-  const std::vector<RefDef> definitions = this->ref_defs();
-
-  std::unordered_set<std::string> slugs;
+std::vector<Diagnostic> diagnostics_of(const Structure& structure) {
+  const std::vector<Heading>& headings = structure.headings;
+  std::unordered_set<std::string_view> slugs;
   for (const Heading& heading : headings) {
     slugs.insert(heading.slug);
   }
   std::unordered_set<std::string> defined;
-  for (const RefDef& definition : definitions) {
+  for (const RefDefView& definition : structure.definitions) {
     defined.insert(unicode::to_lower(definition.label));
   }
 
@@ -55,7 +51,7 @@ std::vector<Diagnostic> Document::diagnostics() const {
     }
     previous_level = level;
   }
-  std::unordered_map<std::string, int> seen;
+  std::unordered_map<std::string_view, int> seen;
   for (const Heading& heading : headings) {
     if (!heading.slug.empty() && ++seen[heading.slug] > 1) {
       at_heading(heading, "duplicate-heading",
@@ -64,14 +60,14 @@ std::vector<Diagnostic> Document::diagnostics() const {
   }
 
   std::unordered_set<std::string> used;
-  for (const Link& link : links) {
+  for (const LinkView& link : structure.links) {
     const auto at_link = [&](const char* code, Severity severity, std::string message) {
       found.push_back({code, severity, std::move(message), link.line, link.start, link.end});
     };
     if (link.label) {
       std::string label = unicode::to_lower(*link.label);
       if (!defined.contains(label)) {
-        at_link("undefined-reference", Severity::error, "reference [" + *link.label + "] is never defined");
+        at_link("undefined-reference", Severity::error, "reference [" + std::string(*link.label) + "] is never defined");
       }
       used.insert(std::move(label));
       continue;
@@ -82,23 +78,40 @@ std::vector<Diagnostic> Document::diagnostics() const {
     if (link.destination.empty()) {
       at_link("empty-link", Severity::warning, "link has no destination");
     } else if (link.destination.front() == '#') {
-      const std::string_view anchor = std::string_view(link.destination).substr(1);
+      const std::string_view anchor = link.destination.substr(1);
       if (!slugs.contains(slugify(anchor))) {
         at_link("dead-anchor", Severity::error,
                 "link points to \"#" + std::string(anchor) + "\" but no heading matches");
       }
     }
   }
-  for (const RefDef& definition : definitions) {
+  for (const RefDefView& definition : structure.definitions) {
     if (!used.contains(unicode::to_lower(definition.label))) {
-      found.push_back({"unused-reference", Severity::info, "reference [" + definition.label + "] is defined but never used",
-                       definition.line, definition.start, definition.end});
+      found.push_back({"unused-reference", Severity::info,
+                       "reference [" + std::string(definition.label) + "] is defined but never used", definition.line,
+                       definition.start, definition.end});
     }
   }
 
   std::stable_sort(found.begin(), found.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return found;
+}
+
+}  // namespace orlumi::core::analysis
+
+namespace orlumi::core {
+
+using namespace analysis;
+
+std::vector<Diagnostic> Document::diagnostics() const { return diagnostics_of(scan_structure(text(), blocks())); }
+
+OutlineAndDiagnostics outline_and_diagnostics(std::string_view text, const std::vector<Block>& blocks) {
+  Structure structure = scan_structure(text, blocks);
+  OutlineAndDiagnostics result;
+  result.diagnostics = diagnostics_of(structure);
+  result.outline = outline_of(std::move(structure.headings), text.size());
+  return result;
 }
 
 }  // namespace orlumi::core

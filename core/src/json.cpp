@@ -95,8 +95,6 @@ Expected<Json> parse_strict(std::string_view text) {
   return value;
 }
 
-std::string to_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 std::string type_name(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orlumi/core/byte_scan.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::core::detail {
@@ -18,6 +19,21 @@ struct LineSpan {
   std::size_t start = 0;
   std::size_t end = 0;
 };
+
+/// The first line feed at or after `from`, or npos. Lines are short, so the
+/// search is inline, sixteen bytes at a time, rather than a library call.
+inline std::size_t find_line_feed(std::string_view text, std::size_t from) {
+  namespace scan = unicode::scan;
+  const char* const end = text.data() + text.size();
+  const char* at = scan::skip_plain(text.data() + from, end,
+                                    [](scan::Bytes16 bytes) { return bytes == scan::splat16('\n'); });
+  for (; at < end; ++at) {
+    if (*at == '\n') {
+      return static_cast<std::size_t>(at - text.data());
+    }
+  }
+  return std::string_view::npos;
+}
 
 /// Walks the lines of a text: no empty line after a final line feed, none for an empty text.
 class LineCursor {
@@ -30,9 +46,9 @@ class LineCursor {
     if (m_position >= m_text.size()) {
       return false;
     }
-    const char* begin = m_text.data() + m_position;
-    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', m_text.size() - m_position));
-    const std::size_t text_end = feed == nullptr ? m_text.size() : static_cast<std::size_t>(feed - m_text.data());
+    const std::size_t found = find_line_feed(m_text, m_position);
+    const char* feed = found == std::string_view::npos ? nullptr : m_text.data() + found;
+    const std::size_t text_end = feed == nullptr ? m_text.size() : found;
     line.text = m_text.substr(m_position, text_end - m_position);
     line.start = m_position;
     line.end = feed == nullptr ? m_text.size() : text_end + 1;

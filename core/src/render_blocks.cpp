@@ -3,6 +3,7 @@
 #include "orlumi/core/render.hpp"
 
 #include "lines.hpp"
+#include "render_append.hpp"
 #include "orlumi/core/document.hpp"
 #include "orlumi/core/analysis.hpp"
 #include "orlumi/core/unicode.hpp"
@@ -29,7 +30,7 @@ Lines split_lines(std::string_view text) {
   lines.reserve(text.size() / 32 + 1);
   std::size_t from = 0;
   while (true) {
-    const std::size_t feed = text.find('\n', from);
+    const std::size_t feed = detail::find_line_feed(text, from);
     if (feed == std::string_view::npos) {
       lines.push_back(text.substr(from));
       return lines;
@@ -102,16 +103,15 @@ class BlockPass {
         skip += 2;
       }
       const std::string_view content = t.size() > skip ? t.substr(skip) : std::string_view();
-      std::string body;
       const detail::TaskBox box = detail::task_box(content);
       if (box == detail::TaskBox::none) {
         out += "<li>";
-        body = render_inline(content, m_references);
+        append_inline(out, content, m_references);
       } else {
         out += "<li class=\"task-list-item\">";
-        body = box == detail::TaskBox::unchecked ? "<input type=\"checkbox\" disabled> "
+        out += box == detail::TaskBox::unchecked ? "<input type=\"checkbox\" disabled> "
                                                  : "<input type=\"checkbox\" disabled checked> ";
-        body += render_inline(content.substr(4), m_references);
+        append_inline(out, content.substr(4), m_references);
       }
       ++i;
       while (m_depth + 1 < kMaxBlockDepth && i < m_lines.size()) {
@@ -120,11 +120,10 @@ class BlockPass {
           break;
         }
         ListHtml nested = BlockPass(m_lines, m_references, m_depth + 1).list(i);
-        body += '\n';
-        body += nested.html;
+        out += '\n';
+        out += nested.html;
         i = nested.next;
       }
-      out += body;
       out += "</li>\n";
     }
     out += ordered ? "</ol>\n" : "</ul>\n";
@@ -187,33 +186,28 @@ class BlockPass {
   void heading(int level, std::string_view text, std::string& out) {
     const std::string number = std::to_string(level);
     out += "<h" + number + " id=\"" + analysis::slugify(text) + "\">";
-    out += render_inline(text, m_references);
+    append_inline(out, text, m_references);
     out += "</h" + number + ">\n";
   }
 
   std::size_t fenced(std::size_t i, std::string_view t, std::string& out) {
     const std::string_view mark = t.substr(0, 3);
     const std::string_view info = trim(t.substr(3));
-    std::string content;
     std::size_t j = i + 1;
-    for (; j < m_lines.size(); ++j) {
-      if (skip_space(m_lines[j]).starts_with(mark)) {
-        ++j;
-        break;
-      }
-      content += m_lines[j];
-      content += '\n';
+    while (j < m_lines.size() && !skip_space(m_lines[j]).starts_with(mark)) {
+      ++j;
     }
     out += "<pre><code";
     if (!info.empty()) {
       out += " class=\"language-";
-      out += esc_attr(info);
+      append_esc_attr(out, info);
       out += '"';
     }
     out += '>';
-    out += esc(strip_trailing_feeds(content));
+    std::string joined;
+    append_esc(out, strip_trailing_feeds(lines_between(i + 1, j, joined)));
     out += "</code></pre>\n";
-    return j;
+    return j < m_lines.size() ? j + 1 : j;
   }
 
   std::size_t math(std::size_t i, std::string_view t, std::string& out) {
@@ -238,7 +232,7 @@ class BlockPass {
       }
     }
     out += "<div class=\"math-block\">";
-    out += esc(trim(content));
+    append_esc(out, trim(content));
     out += "</div>\n";
     return j;
   }
@@ -264,7 +258,7 @@ class BlockPass {
       BlockPass(inner_lines, m_references, m_depth + 1).run(0, out);
     } else {
       out += "<p>";
-      out += render_inline(trim(inner_text), m_references);
+      append_inline(out, trim(inner_text), m_references);
       out += "</p>\n";
     }
     out += "</blockquote>\n";
@@ -276,7 +270,7 @@ class BlockPass {
       out += '<';
       out += cell_tag;
       out += '>';
-      out += render_inline(cell, m_references);
+      append_inline(out, cell, m_references);
       out += "</";
       out += cell_tag;
       out += '>';
@@ -316,7 +310,7 @@ class BlockPass {
       content += '\n';
     }
     out += "<pre><code>";
-    out += esc(strip_trailing_feeds(content));
+    append_esc(out, strip_trailing_feeds(content));
     out += "</code></pre>\n";
     return j;
   }
@@ -363,10 +357,32 @@ class BlockPass {
       heading(underline_level, trim(joined), out);
     } else {
       out += "<p>";
-      out += render_inline(joined, m_references);
+      append_inline(out, joined, m_references);
       out += "</p>\n";
     }
     return j;
+  }
+
+  // Lines first..end joined by line feeds. Lines cut from one text lie one
+  // line feed apart, and then the answer is that stretch of the text;
+  // otherwise they are joined in `buffer`.
+  std::string_view lines_between(std::size_t first, std::size_t end, std::string& buffer) const {
+    if (first >= end) {
+      return {};
+    }
+    bool adjacent = true;
+    for (std::size_t k = first + 1; k < end && adjacent; ++k) {
+      adjacent = m_lines[k].data() == m_lines[k - 1].data() + m_lines[k - 1].size() + 1;
+    }
+    const std::string_view last = m_lines[end - 1];
+    if (adjacent) {
+      return {m_lines[first].data(), static_cast<std::size_t>(last.data() + last.size() - m_lines[first].data())};
+    }
+    for (std::size_t k = first; k < end; ++k) {
+      buffer += k == first ? "" : "\n";
+      buffer += m_lines[k];
+    }
+    return buffer;
   }
 
   const Lines& m_lines;
@@ -456,7 +472,9 @@ RefMap collect_references(std::string_view text) {
 std::string render_body(std::string_view text, const RefMap& references) {
   const Lines lines = split_lines(text);
   std::string out;
-  out.reserve(text.size() + text.size() / 4);
+  // Rendered notes run to about 1.4 times their text; reserving that much
+  // (untouched pages cost nothing) spares the copy of a late growth.
+  out.reserve(text.size() + text.size() / 2);
   if (const std::optional<std::size_t> start = body_start(lines)) {
     BlockPass(lines, references, 0).run(*start, out);
   }

@@ -3,7 +3,11 @@
 // is found; there is no backtracking.
 #include "orlumi/core/render.hpp"
 
+#include <array>
+
 #include "finder.hpp"
+#include "render_append.hpp"
+#include "orlumi/core/byte_scan.hpp"
 #include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
 
@@ -15,12 +19,32 @@ namespace {
 // nest deeper than this has its innermost content shown as escaped text.
 constexpr int kMaxInlineDepth = 48;
 
+// The bytes at which `InlineScanner::run` may do something other than copy:
+// the starts of constructs, emphasis markers, line feeds and escaped characters.
+constexpr std::array<bool, 256> kMarkup = [] {
+  std::array<bool, 256> markup{};
+  for (const char c : std::string_view("!$<[\\`*~\n&>_")) {
+    markup[static_cast<unsigned char>(c)] = true;
+  }
+  return markup;
+}();
+
 void append_escaped(std::string& out, std::string_view text, bool attribute) {
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  namespace scan = unicode::scan;
+  const scan::Bytes16 quote = attribute ? scan::splat16('"') : scan::splat16('&');
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* plain = p;
+  while (p < end) {
+    p = scan::skip_plain(p, end, [&quote](scan::Bytes16 bytes) {
+      return (bytes == scan::splat16('&')) | (bytes == scan::splat16('<')) | (bytes == scan::splat16('>')) |
+             (bytes == quote);
+    });
+    if (p == end) {
+      break;
+    }
     const char* replacement = nullptr;
-    switch (c) {
+    switch (*p) {
       case '&': replacement = "&amp;"; break;
       case '<': replacement = "&lt;"; break;
       case '>': replacement = "&gt;"; break;
@@ -28,12 +52,13 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
       default: break;
     }
     if (replacement != nullptr) {
-      out.append(text, plain, i - plain);
+      out.append(plain, p);
       out += replacement;
-      plain = i + 1;
+      plain = p + 1;
     }
+    ++p;
   }
-  out.append(text, plain);
+  out.append(plain, end);
 }
 
 // The inline link at p given the first "]" after it: that "]" must be followed by
@@ -83,10 +108,23 @@ class InlineScanner {
         m_open_in_text(text, "["),
         m_open_in_label(text, "[") {}
 
+  // Renders the text at the end of `out`; what `out` held before stays as it is.
   void run(std::string& out) {
+    m_base = out.size();
     std::size_t i = 0;
     while (i < m_text.size()) {
       const char c = m_text[i];
+      if (!kMarkup[static_cast<unsigned char>(c)]) {
+        // A run of plain text is copied as it stands (no markup byte is ever
+        // part of a UTF-8 sequence, so the run ends on a character boundary).
+        std::size_t end = i + 1;
+        while (end < m_text.size() && !kMarkup[static_cast<unsigned char>(m_text[end])]) {
+          ++end;
+        }
+        out.append(m_text, i, end - i);
+        i = end;
+        continue;
+      }
       std::size_t next = std::string_view::npos;
       switch (c) {
         case '!': next = image(i, out); break;
@@ -102,14 +140,13 @@ class InlineScanner {
   }
 
  private:
-  std::string nested(std::string_view text) const {
-    std::string out;
+  // Renders the content of a construct at the end of `out`.
+  void nested(std::string_view text, std::string& out) const {
     if (m_depth + 1 >= kMaxInlineDepth) {
       append_escaped(out, text, false);
-      return out;
+      return;
     }
     InlineScanner(text, m_references, m_depth + 1).run(out);
-    return out;
   }
 
   // The destination of a label. Many "[" can share one closing "]" and so ask for
@@ -202,7 +239,7 @@ class InlineScanner {
     out += "<a href=\"";
     append_escaped(out, found->destination, true);
     out += "\">";
-    out += nested(found->text);
+    nested(found->text, out);
     out += "</a>";
     return found->end;
   }
@@ -286,7 +323,7 @@ class InlineScanner {
         const std::size_t close = pair.find(i + 2);
         if (close != std::string_view::npos) {
           out += c == '*' ? "<strong>" : "<del>";
-          out += nested(m_text.substr(i + 2, close - i - 2));
+          nested(m_text.substr(i + 2, close - i - 2), out);
           out += c == '*' ? "</strong>" : "</del>";
           return close + 2;
         }
@@ -294,8 +331,9 @@ class InlineScanner {
     }
     switch (c) {
       case '\n': {
+        // Only this scanner's own output counts: a construct's content starts afresh.
         std::size_t spaces = 0;
-        while (spaces < out.size() && out[out.size() - 1 - spaces] == ' ') {
+        while (spaces < out.size() - m_base && out[out.size() - 1 - spaces] == ' ') {
           ++spaces;
         }
         if (spaces >= 2) {
@@ -314,7 +352,7 @@ class InlineScanner {
         const std::size_t close = (c == '*' ? m_star : m_underscore).find(i + 1);
         if (close != std::string_view::npos && close > i + 1) {
           out += "<em>";
-          out += nested(m_text.substr(i + 1, close - i - 1));
+          nested(m_text.substr(i + 1, close - i - 1), out);
           out += "</em>";
           return close + 1;
         }
@@ -331,6 +369,7 @@ class InlineScanner {
   std::string_view m_text;
   const RefMap& m_references;
   int m_depth;
+  std::size_t m_base = 0;  ///< where this scanner's output starts in `out`
   detail::Finder m_close_bracket;
   detail::Finder m_close_label;
   detail::Finder m_close_paren;
@@ -365,6 +404,10 @@ std::string esc_attr(std::string_view text) {
   return out;
 }
 
+void append_esc(std::string& out, std::string_view text) { append_escaped(out, text, false); }
+
+void append_esc_attr(std::string& out, std::string_view text) { append_escaped(out, text, true); }
+
 bool is_autolink(std::string_view candidate) {
   return is_autolink_with(candidate, detail::RangeFactsFinder(candidate).facts(0, candidate.size()));
 }
@@ -379,6 +422,10 @@ std::string render_inline(std::string_view text, const RefMap& references) {
   out.reserve(text.size() + text.size() / 8);
   InlineScanner(text, references, 0).run(out);
   return out;
+}
+
+void append_inline(std::string& out, std::string_view text, const RefMap& references) {
+  InlineScanner(text, references, 0).run(out);
 }
 
 }  // namespace orlumi::core::render

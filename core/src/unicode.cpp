@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "orlumi/core/byte_scan.hpp"
+
 namespace orlumi::unicode {
 
 bool is_white_space(char32_t code_point) {
@@ -59,9 +61,19 @@ char32_t decode_at(std::string_view text, std::size_t offset, std::size_t& lengt
   return code_point;
 }
 
+static bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
 std::string_view trim_start(std::string_view text) {
   std::size_t offset = 0;
   while (offset < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+      if (!is_ascii_white_space(byte)) {
+        break;
+      }
+      ++offset;
+      continue;
+    }
     std::size_t length = 0;
     const char32_t code_point = decode_at(text, offset, length);
     if (!is_white_space(code_point) || code_point == 0xFFFD) {
@@ -75,6 +87,14 @@ std::string_view trim_start(std::string_view text) {
 std::string_view trim_end(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+      if (!is_ascii_white_space(last)) {
+        break;
+      }
+      --end;
+      continue;
+    }
     // Step back to the start of the previous code point.
     std::size_t start = end - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) {
@@ -90,7 +110,14 @@ std::string_view trim_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
+std::string_view trim(std::string_view text) {
+  // Most texts begin and end with a visible ASCII character: nothing to trim.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' && static_cast<unsigned char>(text.front()) < 0x80 &&
+      static_cast<unsigned char>(text.back()) > ' ' && static_cast<unsigned char>(text.back()) < 0x80) {
+    return text;
+  }
+  return trim_end(trim_start(text));
+}
 
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
@@ -113,65 +140,47 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
-// How many bytes from `offset` on are ASCII, eight at a time: every note is
-// checked whole on each listing and search.
-static std::size_t ascii_run(std::string_view bytes, std::size_t offset) {
-  const std::size_t start = offset;
-  for (; offset + 8 <= bytes.size(); offset += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + offset, 8);
-    if ((word & 0x8080808080808080ULL) != 0) {
-      break;
-    }
-  }
-  while (offset < bytes.size() && static_cast<unsigned char>(bytes[offset]) < 0x80) {
-    ++offset;
-  }
-  return offset - start;
-}
-
-bool is_ascii(std::string_view bytes) { return ascii_run(bytes, 0) == bytes.size(); }
-
 bool is_valid_utf8(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U; };
-  const auto in = [](unsigned byte, unsigned low, unsigned high) { return byte >= low && byte <= high; };
-  std::size_t i = ascii_run(bytes, 0);
-  while (i < bytes.size()) {
-    const unsigned lead = at(i);
-    if (lead < 0x80) {
-      i += ascii_run(bytes, i);
-      continue;
-    }
-    // Well-formed sequences only: no overlong forms, no surrogates, nothing above U+10FFFF.
-    if (in(lead, 0xC2, 0xDF) && in(at(i + 1), 0x80, 0xBF)) {
-      i += 2;
-    } else if (in(lead, 0xE0, 0xEF) &&
-               in(at(i + 1), lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && in(at(i + 2), 0x80, 0xBF)) {
-      i += 3;
-    } else if (in(lead, 0xF0, 0xF4) &&
-               in(at(i + 1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && in(at(i + 2), 0x80, 0xBF) &&
-               in(at(i + 3), 0x80, 0xBF)) {
-      i += 4;
-    } else {
-      return false;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    p += scan::ascii_run(p, static_cast<std::size_t>(end - p));
+    // Characters outside ASCII tend to come together: take them one after another.
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      const std::size_t length = scan::sequence_length(p, static_cast<std::size_t>(end - p));
+      if (length == 0) {
+        return false;
+      }
+      p += length;
     }
   }
   return true;
 }
 
+bool is_ascii(std::string_view text) { return scan::ascii_run(text.data(), text.size()) == text.size(); }
+
 std::string to_valid_utf8(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) {
-    return std::string(bytes);
-  }
+  // Valid stretches are copied whole; each byte that starts no valid sequence
+  // becomes one U+FFFD, as decoding one character at a time would make it.
   std::string out;
   out.reserve(bytes.size());
+  std::size_t plain = 0;
   std::size_t offset = 0;
   while (offset < bytes.size()) {
-    std::size_t length = 0;
-    const char32_t code_point = decode_at(bytes, offset, length);
-    append_utf8(out, code_point);
-    offset += length;
+    offset += scan::ascii_run(bytes.data() + offset, bytes.size() - offset);
+    if (offset == bytes.size()) {
+      break;
+    }
+    const std::size_t length = scan::sequence_length(bytes.data() + offset, bytes.size() - offset);
+    if (length != 0) {
+      offset += length;
+      continue;
+    }
+    out.append(bytes, plain, offset - plain);
+    out += "\xEF\xBF\xBD";
+    plain = ++offset;
   }
+  out.append(bytes, plain);
   return out;
 }
 

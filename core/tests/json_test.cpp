@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
+#include "orlumi/core/unicode.hpp"
+
 namespace orlumi::json {
 
 TEST(Json, ParseKeepsTheLastOfRepeatedKeys) {
@@ -60,6 +65,88 @@ TEST(Json, NestingBeyondTheLimitIsRefusedByEveryReader) {
         EXPECT_EQ(value.error(), c.error) << c.name;
       }
     }
+  }
+}
+
+// Random strings of the bytes the writer treats apart: plain ASCII, escaped
+// bytes, valid sequences of every length and broken ones, at every alignment.
+static std::string random_string(std::mt19937& random) {
+  static const std::string pieces[] = {
+      "a",        "Zz09 ",       "\"",          "\\",         "/",           "\x7F",       std::string(1, '\0'),
+      "\x01",     "\b",          "\t",          "\n",          "\f",          "\r",          "\x1F",
+      "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5", "\xEF\xBF\xBD", "\x80",        "\xC0\xAF",    "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xE2\x82", "\xF0\x9F\x8E", "\xFF",     "<p>",         "line feed\n"};
+  std::string text;
+  const std::size_t parts = random() % 40;
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::string& piece = pieces[random() % std::size(pieces)];
+    // Mostly clean text, so that invalid bytes also turn up after long valid runs.
+    text += random() % 3 == 0 ? piece : std::string(random() % 20, 'x');
+  }
+  return text;
+}
+
+static Json random_value(std::mt19937& random, int depth) {
+  switch (random() % (depth > 3 ? 6 : 8)) {
+    case 0: return nullptr;
+    case 1: return random() % 2 == 0;
+    case 2: return -static_cast<std::int64_t>(random()) * 1000003;
+    case 3: return static_cast<std::uint64_t>(random()) << 32 | random();
+    case 4: {
+      const double floats[] = {0.5, -0.0, 1e300, 3.141592653589793, std::nan(""), 1.0 / 3.0};
+      return floats[random() % std::size(floats)];
+    }
+    case 5: return random_string(random);
+    case 6: {
+      Json array = Json::array();
+      for (std::size_t i = random() % 5; i > 0; --i) {
+        array.push_back(random_value(random, depth + 1));
+      }
+      return array;
+    }
+    default: {
+      Json object = Json::object();
+      for (std::size_t i = random() % 5; i > 0; --i) {
+        object[random_string(random)] = random_value(random, depth + 1);
+      }
+      return object;
+    }
+  }
+}
+
+TEST(Json, TextIsTheLibrarysCompactDumpByteForByte) {
+  std::mt19937 random(19);
+  for (int i = 0; i < 3000; ++i) {
+    const Json value = random_value(random, 0);
+    ASSERT_EQ(to_text(value), value.dump(-1, ' ', false, Json::error_handler_t::replace)) << i;
+  }
+  const Json binary = Json::binary({1, 2, 255});
+  const Json holder = {{"b", binary}};
+  EXPECT_EQ(to_text(holder), holder.dump());
+}
+
+// Pieces are cut inside long strings; a cut must never split a character.
+TEST(Json, WrittenPiecesJoinToTheText) {
+  std::string long_text;
+  while (long_text.size() < 3'000'000) {
+    long_text += "line \"\u00e9\u20ac\U0001F3B5\"\n";
+  }
+  const Json values[] = {
+      Json{{"id", 1}, {"ok", true}, {"value", long_text}},
+      Json{{"value", long_text + "\xFF"}},  // invalid: the library's replacement
+      Json::array({long_text.substr(1), long_text.substr(2), long_text.substr(3)}),
+      Json{{"small", "x"}},
+  };
+  for (const Json& value : values) {
+    std::string joined;
+    std::size_t pieces = 0;
+    write_text(value, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+      EXPECT_TRUE(unicode::is_valid_utf8(piece));
+    });
+    EXPECT_EQ(joined, to_text(value));
+    EXPECT_LE(pieces, joined.size() / 500'000 + 1);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orlumi::unicode {
 
 struct TrimCase {
@@ -39,6 +41,42 @@ TEST(Unicode, Utf8Validation) {
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));      // an overlong form
   EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFD" "b");
+}
+
+// ASCII is skipped a word at a time: what follows a run must be judged at every alignment.
+TEST(Unicode, Utf8AndAsciiChecksAfterRunsOfAnyLength) {
+  for (std::size_t run = 0; run < 20; ++run) {
+    const std::string ascii(run, 'a');
+    EXPECT_TRUE(is_ascii(ascii)) << run;
+    EXPECT_TRUE(is_valid_utf8(ascii + "\u00E9" + ascii)) << run;
+    EXPECT_FALSE(is_ascii(ascii + "\u00E9")) << run;
+    EXPECT_FALSE(is_valid_utf8(ascii + "\x80" + ascii)) << run;
+    EXPECT_FALSE(is_valid_utf8(ascii + "\xE2\x82")) << run;  // cut at the end
+    EXPECT_FALSE(is_valid_utf8(ascii + "\xF4\x90\x80\x80")) << run;  // above U+10FFFF
+  }
+}
+
+// Valid stretches are copied whole: the result must be what decoding one
+// character at a time and writing it back gives, for any bytes.
+TEST(Unicode, ToValidUtf8ReplacesExactlyWhatDecodingRefuses) {
+  static const char* const kPieces[] = {"a", "plain text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5", "\xEF\xBF\xBD",
+                                        "\x80", "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80",
+                                        "\xFF", "\xF0\x9F\x8E"};
+  std::mt19937 random(5);
+  for (int i = 0; i < 5000; ++i) {
+    std::string bytes;
+    for (std::size_t n = random() % 30; n > 0; --n) {
+      bytes += kPieces[random() % std::size(kPieces)];
+    }
+    std::string decoded;
+    for (std::size_t offset = 0; offset < bytes.size();) {
+      std::size_t length = 0;
+      append_utf8(decoded, decode_at(bytes, offset, length));
+      offset += length;
+    }
+    ASSERT_EQ(to_valid_utf8(bytes), decoded) << i;
+    ASSERT_EQ(is_valid_utf8(bytes), decoded == bytes) << i;
+  }
 }
 
 TEST(Unicode, CharBoundaries) {

@@ -25,6 +25,7 @@
 #include "orlumi/commands/states.hpp"
 #include "orlumi/desktop/app_context.hpp"
 #include "orlumi/desktop/embedded_assets.hpp"
+#include "orlumi/desktop/large_buffers.hpp"
 #include "orlumi/desktop/shell_session.hpp"
 
 namespace orlumi::desktop {
@@ -132,6 +133,7 @@ static int on_command_line(GApplication* /*app*/, GApplicationCommandLine* comma
 }
 
 static int run(int argc, char** argv) {
+  reuse_large_buffers();
   GtkApplication* app = gtk_application_new("com.orlumi.desktop", G_APPLICATION_HANDLES_COMMAND_LINE);
 
   std::optional<commands::AppStates> states;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "in_order.hpp"
 #include "note_reading.hpp"
 #include "orlumi/core/file_io.hpp"
 #include "orlumi/core/meta.hpp"
@@ -52,7 +53,7 @@ static FileEntry describe_note(const NoteFile& note) {
   return entry;
 }
 
-Expected<std::vector<FileEntry>> list_vault(std::string_view root) {
+Expected<std::vector<FileEntry>> list_vault(std::string_view root, const Workers& workers) {
   auto notes = walk_notes(root, kListingLimit);
   if (!notes) {
     return unexpected(std::move(notes).error());
@@ -63,16 +64,28 @@ Expected<std::vector<FileEntry>> list_vault(std::string_view root) {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(notes->size());
-  for (const NoteFile& note : *notes) {
-    FileEntry entry = describe_note(note);
-    std::string key = unicode::to_lower(entry.rel);
-    keyed.push_back({std::move(key), std::move(entry)});
+  // Notes are read in parallel and kept in the walk's order, which the sort keeps for equal keys.
+  detail::produce_in_order<Keyed>(
+      notes->size(), workers,
+      [&](std::size_t index) {
+        FileEntry entry = describe_note((*notes)[index]);
+        std::string key = unicode::to_lower(entry.rel);
+        return Keyed{std::move(key), std::move(entry)};
+      },
+      [&](std::size_t, Keyed item) {
+        keyed.push_back(std::move(item));
+        return true;
+      });
+  // The positions are sorted rather than the entries, which are large to move.
+  std::vector<std::size_t> order(keyed.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyed[a].key < keyed[b].key; });
   std::vector<FileEntry> entries;
   entries.reserve(keyed.size());
-  for (Keyed& item : keyed) {
-    entries.push_back(std::move(item.entry));
+  for (const std::size_t index : order) {
+    entries.push_back(std::move(keyed[index].entry));
   }
   return entries;
 }

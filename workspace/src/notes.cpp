@@ -1,7 +1,10 @@
 #include "orlumi/workspace/notes.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "orlumi/core/byte_scan.hpp"
 #include "orlumi/core/unicode.hpp"
 
 namespace orlumi::workspace {
@@ -46,13 +49,19 @@ static std::string clean_excerpt(std::string_view line) {
     return {};
   }
   std::string cleaned;
-  cleaned.reserve(line.size() - first_kept);
+  cleaned.reserve(std::min(line.size() - first_kept, 4 * kExcerptChars));
+  // Only the first characters are kept, so the cleaning stops once it has them.
+  std::size_t characters = 0;
   for (const char c : line.substr(first_kept)) {
-    if (c != '#' && c != '*' && c != '_' && c != '`') {
-      cleaned += c;
+    if (c == '#' || c == '*' || c == '_' || c == '`') {
+      continue;
     }
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && characters++ == kExcerptChars) {
+      break;
+    }
+    cleaned += c;
   }
-  return std::string(unicode::trim(first_chars(cleaned, kExcerptChars)));
+  return std::string(unicode::trim(cleaned));
 }
 
 NoteSummary summarize(std::string_view text, std::string_view fallback_title) {
@@ -120,31 +129,77 @@ static bool starts_with_white_space(std::string_view text) {
   return unicode::is_white_space(unicode::decode_at(text, 0, length));
 }
 
+// Whether a line is a task item: unchecked (false), checked (true), or none.
+static std::optional<bool> task_of(std::string_view line) {
+  line = skip_white_space(line);
+  if (line.size() < 2 || (line[0] != '-' && line[0] != '*' && line[0] != '+') || line[1] != ' ') {
+    return std::nullopt;
+  }
+  line = skip_white_space(line.substr(2));
+  if (line.size() < 3 || line[0] != '[' || line[2] != ']') {
+    return std::nullopt;
+  }
+  const char mark = line[1];
+  if (mark != ' ' && mark != 'x' && mark != 'X') {
+    return std::nullopt;
+  }
+  const std::string_view after = line.substr(3);
+  if (!after.empty() && !starts_with_white_space(after)) {
+    return std::nullopt;
+  }
+  return mark != ' ';
+}
+
+// Where the next "[ ]", "[x]" or "[X]" starts at or after `from`; npos when none does.
+static std::size_t next_box(std::string_view text, std::size_t from) {
+  namespace scan = unicode::scan;
+  const auto is_box = [&](std::size_t at) {
+    const char mark = text[at + 1];
+    return text[at] == '[' && text[at + 2] == ']' && (mark == ' ' || mark == 'x' || mark == 'X');
+  };
+  std::size_t at = from;
+  for (; at + 18 <= text.size(); at += 16) {
+    const scan::Bytes16 opens = scan::load16(text.data() + at);
+    const scan::Bytes16 marks = scan::load16(text.data() + at + 1) | scan::splat16(0x20);
+    const scan::Bytes16 closes = scan::load16(text.data() + at + 2);
+    // Setting bit 0x20 leaves a space a space and makes "X" an "x"; only those two then pass.
+    const std::size_t lane = scan::first_lane((opens == scan::splat16('[')) & (closes == scan::splat16(']')) &
+                                              ((marks == scan::splat16(' ')) | (marks == scan::splat16('x'))));
+    if (lane < 16) {
+      return at + lane;
+    }
+  }
+  for (; at + 3 <= text.size(); ++at) {
+    if (is_box(at)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 TaskCounts count_tasks(std::string_view text) {
+  // Every task line holds a box, "[ ]", "[x]" or "[X]": only the lines of such
+  // boxes are judged, each once, instead of every line of the note.
   TaskCounts counts;
-  for_each_line(text, [&](std::string_view line) {
-    line = skip_white_space(line);
-    if (line.size() < 2 || (line[0] != '-' && line[0] != '*' && line[0] != '+') || line[1] != ' ') {
-      return true;
+  std::size_t judged_to = 0;  // the end of the last line judged
+  for (std::size_t open = next_box(text, 0); open != std::string_view::npos; open = next_box(text, open + 1)) {
+    if (open < judged_to) {
+      continue;
     }
-    line = skip_white_space(line.substr(2));
-    if (line.size() < 3 || line[0] != '[' || line[2] != ']') {
-      return true;
+    const std::size_t feed_before = text.rfind('\n', open);
+    const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
+    const std::size_t feed = text.find('\n', open);
+    const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+    std::string_view line = text.substr(start, end - start);
+    if (feed != std::string_view::npos && line.ends_with('\r')) {
+      line.remove_suffix(1);
     }
-    const char mark = line[1];
-    if (mark != ' ' && mark != 'x' && mark != 'X') {
-      return true;
+    if (const auto checked = task_of(line)) {
+      ++counts.total;
+      counts.done += *checked ? 1U : 0U;
     }
-    const std::string_view after = line.substr(3);
-    if (!after.empty() && !starts_with_white_space(after)) {
-      return true;
-    }
-    ++counts.total;
-    if (mark != ' ') {
-      ++counts.done;
-    }
-    return true;
-  });
+    judged_to = end;
+  }
   return counts;
 }
 

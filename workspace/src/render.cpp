@@ -2,6 +2,7 @@
 
 #include "orlumi/core/document.hpp"
 #include "orlumi/core/files.hpp"
+#include "orlumi/core/render.hpp"
 
 namespace orlumi::workspace {
 
@@ -30,7 +31,9 @@ static constexpr std::string_view kPageHead =
 
 static constexpr std::string_view kPageTail = "</body></html>\n";
 
-std::string render_fragment(std::string_view text) { return core::Document::parse(text).to_html(); }
+// `Document::to_html` renders the text alone and never consults the blocks,
+// so the fragment skips the document's copy of the text and its segmentation.
+std::string render_fragment(std::string_view text) { return core::render::render(text); }
 
 std::string render_html(std::string_view source) {
   const std::string fragment = render_fragment(source);

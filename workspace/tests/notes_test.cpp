@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orlumi::workspace {
 
 struct SummaryCase {
@@ -67,6 +69,35 @@ TEST(NoteTasks, CountsBoxedListItemsOnEveryLine) {
                         Case{"- [x]\r", 1}, Case{"```\n- [ ] inside code\n```", 1}, Case{"---\n- [x] front\n---", 1},
                         Case{"- [ ", 0}}) {
     EXPECT_EQ(count_tasks(c.line).total, c.total) << c.line;
+  }
+}
+
+// Only lines holding a box are judged: a whole text must count what its lines
+// count one by one, whatever else the lines hold and however they end.
+TEST(NoteTasks, AWholeTextCountsWhatItsLinesCount) {
+  static const char* const kPieces[] = {"- ", "* ", "+ ", "[ ]", "[x]", "[X]", "[", "]", " ", "\t", "x", "\n", "\r\n",
+                                        "\r", "- [ ] ", "[link](/p) ", "\xE3\x80\x80", "1. "};
+  std::mt19937 random(11);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    for (std::size_t n = random() % 40; n > 0; --n) {
+      text += kPieces[random() % std::size(kPieces)];
+    }
+    TaskCounts by_line;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t feed = text.find('\n', start);
+      std::string line = text.substr(start, feed == std::string::npos ? std::string::npos : feed - start);
+      if (feed != std::string::npos && line.ends_with('\r')) {
+        line.pop_back();
+      }
+      const TaskCounts counts = count_tasks(line);
+      by_line.total += counts.total;
+      by_line.done += counts.done;
+      start = feed == std::string::npos ? text.size() : feed + 1;
+    }
+    const TaskCounts whole = count_tasks(text);
+    ASSERT_EQ(whole.total, by_line.total) << i;
+    ASSERT_EQ(whole.done, by_line.done) << i;
   }
 }
 

@@ -31,6 +31,9 @@ class Args {
   Args(std::string_view command, const json::Json* object, std::shared_ptr<const ChannelSink> channels = nullptr);
 
   Expected<std::string> string(std::string_view key) const;
+  /// `string` as a view into the call's arguments, valid while the call runs:
+  /// a note's text is read where it lies rather than copied.
+  Expected<std::string_view> string_view(std::string_view key) const;
   /// A string naming a file or folder. The operating system reads a path only
   /// up to its first NUL byte, so a path holding one would name another file
   /// than the text says (a note and its temporary sibling could coincide): it

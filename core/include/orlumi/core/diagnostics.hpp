@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orlumi/core/analysis.hpp"
 
@@ -39,3 +40,18 @@ struct Diagnostic {
 };
 
 }  // namespace orlumi::core::analysis
+
+namespace orlumi::core {
+
+/// `Document::outline()` and `Document::diagnostics()` of one document.
+struct OutlineAndDiagnostics {
+  std::vector<analysis::OutlineItem> outline;
+  std::vector<analysis::Diagnostic> diagnostics;
+};
+
+/// The outline and the diagnostics of the document whose text is `text` and
+/// whose blocks are `segment_blocks(text)`, from one walk over its lines and
+/// without a copy of the text.
+OutlineAndDiagnostics outline_and_diagnostics(std::string_view text, const std::vector<Block>& blocks);
+
+}  // namespace orlumi::core

@@ -3,6 +3,7 @@
 // exception leaves a library, plus the strict reading that settings and
 // manifests need (one value, nothing but whitespace after it, no repeated key).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,13 @@ Expected<Json> parse_strict(std::string_view text);
 /// Compact JSON text, UTF-8 as is; an invalid UTF-8 sequence inside a string
 /// becomes U+FFFD instead of failing.
 std::string to_text(const Json& value);
+
+/// Receives JSON text piece by piece, in order.
+using TextSink = std::function<void(std::string_view piece)>;
+
+/// Hands `to_text(value)` to `sink` in pieces of about a megabyte, so that an
+/// answer carrying a whole note or page is never held whole a second time.
+void write_text(const Json& value, const TextSink& sink);
 
 /// How error texts name a value that was found: "null", "integer `256`",
 /// "floating point `1.5`", "string \"x\"", "sequence", "map".

@@ -25,7 +25,18 @@ std::string to_lower(std::string_view text);
 bool is_valid_utf8(std::string_view bytes);
 
 /// True when every byte is ASCII.
-bool is_ascii(std::string_view bytes);
+bool is_ascii(std::string_view text);
+
+/// Where the ASCII text `lowered` (already lower-case) first occurs in `text`
+/// at or after `from` when only the ASCII letters of `text` are lower-cased;
+/// npos when it does not. This is where it occurs in `to_lower(text)` too,
+/// unless `has_ascii_lowering(text)`: no other character lower-cases into
+/// ASCII, so nothing is copied to search case-insensitively.
+std::size_t find_ascii_folded(std::string_view text, std::string_view lowered, std::size_t from = 0);
+
+/// True when `text` holds U+0130 or U+212A, the only characters outside
+/// ASCII whose lower-case forms hold ASCII letters ("i" with a dot above, "k").
+bool has_ascii_lowering(std::string_view text);
 
 /// The bytes decoded as UTF-8, every invalid sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);

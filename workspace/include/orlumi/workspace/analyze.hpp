@@ -11,6 +11,7 @@
 #include "orlumi/core/analysis.hpp"
 #include "orlumi/core/diagnostics.hpp"
 #include "orlumi/core/document.hpp"
+#include "orlumi/workspace/workers.hpp"
 
 namespace orlumi::workspace {
 
@@ -32,7 +33,8 @@ struct AnalyzeDto {
 };
 
 /// Parses `source` once for the diagnostics and the outline, and each block's
-/// slice again to render it.
-AnalyzeDto analyze(std::string_view source);
+/// slice again to render it. For a long text the diagnostics and the outline
+/// are found on a worker while the blocks render; the answer is the same.
+AnalyzeDto analyze(std::string_view source, const Workers& workers = {});
 
 }  // namespace orlumi::workspace

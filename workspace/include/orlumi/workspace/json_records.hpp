@@ -12,8 +12,8 @@
 namespace orlumi::workspace {
 
 /// name, path, rel, modified, title, excerpt, tags, status, pinned,
-/// encrypted, tasksDone, tasksTotal.
-json::Json to_json(const FileEntry& entry);
+/// encrypted, tasksDone, tasksTotal. The texts are moved into the answer.
+json::Json to_json(FileEntry entry);
 
 /// path, rel, title, line, preview, count.
 json::Json to_json(const SearchHit& hit);
@@ -25,7 +25,8 @@ json::Json to_json(const VaultGraph& graph);
 json::Json to_json(const NoteMetaDto& meta);
 
 /// blocks (kind, start, end, html), diagnostics (code, severity, message,
-/// line, start, end) and outline (level, text, slug, line, start, end).
-json::Json to_json(const AnalyzeDto& analysis);
+/// line, start, end) and outline (level, text, slug, line, start, end). Takes
+/// the analysis by value: its texts are moved into the answer.
+json::Json to_json(AnalyzeDto analysis);
 
 }  // namespace orlumi::workspace

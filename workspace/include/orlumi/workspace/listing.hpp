@@ -10,6 +10,7 @@
 
 #include "orlumi/core/expected.hpp"
 #include "orlumi/workspace/walk.hpp"
+#include "orlumi/workspace/workers.hpp"
 
 namespace orlumi::workspace {
 
@@ -34,6 +35,8 @@ struct FileEntry {
 /// Each note is opened once: its head (the first 2048 bytes) gives the title,
 /// excerpt, encryption mark and metadata, the whole text the task counts. A
 /// note that cannot be read is still listed, with what could be learnt of it.
-Expected<std::vector<FileEntry>> list_vault(std::string_view root);
+/// The notes are read on the workers as well as on the calling thread; the
+/// answer is the same.
+Expected<std::vector<FileEntry>> list_vault(std::string_view root, const Workers& workers = {});
 
 }  // namespace orlumi::workspace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orlumi/core/expected.hpp"
+#include "orlumi/workspace/workers.hpp"
 
 namespace orlumi::workspace {
 
@@ -47,7 +48,9 @@ std::string preview_of(std::string_view line);
 
 /// The notes below `root` whose text contains `query`, in walk order, at
 /// most 200. Encrypted notes and notes that are not UTF-8 are never hits; a
-/// folder that cannot be read fails the search.
-Expected<std::vector<SearchHit>> search_vault(std::string_view root, std::string_view query);
+/// folder that cannot be read fails the search. The notes are read on the
+/// workers as well as on the calling thread; the answer is the same.
+Expected<std::vector<SearchHit>> search_vault(std::string_view root, std::string_view query,
+                                              const Workers& workers = {});
 
 }  // namespace orlumi::workspace
