@@ -126,7 +126,7 @@ test("▶ Play sends the block's clip, which sounds on the device, lights each s
   // The device played it: the notes (and drums) well above silence.
   await expect.poll(() => loudest(deviceSamples(workspace)), { timeout: 20_000 }).toBeGreaterThan(0.05);
 
-  // At 2×, soon after: the warm output's 0.35 s lead-in and four seconds of notes in two.
+  // At 2×: four seconds of notes in two, after the lead-in (0.35 s while the output is still warm, 2.3 s once idle).
   await grid.locator(".cn-speed input").evaluate((input: HTMLInputElement) => {
     input.value = "2";
     input.dispatchEvent(new Event("input", { bubbles: true }));
@@ -135,7 +135,8 @@ test("▶ Play sends the block's clip, which sounds on the device, lights each s
   await page.evaluate(() => ((globalThis as unknown as { lit: unknown[] }).lit.length = 0));
   await play.click();
   await expect.poll(() => sent.filter((command) => command.cmd === "play_audio").length).toBe(2);
-  expect(Math.abs(sent.filter((command) => command.cmd === "play_audio")[1]!.bytes!.length - wavBytes(0.35 + 2 + 0.4, 44_100))).toBeLessThanOrEqual(2);
+  const second = sent.filter((command) => command.cmd === "play_audio")[1]!.bytes!.length;
+  expect(Math.min(...[0.35, 2.3].map((lead) => Math.abs(second - wavBytes(lead + 2 + 0.4, 44_100))))).toBeLessThanOrEqual(2);
   await expect.poll(() => litLog(page).then((log) => log.length)).toBeGreaterThanOrEqual(3);
   const fast = await litLog(page);
   expect((fast[2]!.t - fast[0]!.t) / 2).toBeCloseTo(0.25, 1);
@@ -227,7 +228,7 @@ test("the player loops until stopped, drops a rendering stopped meanwhile, and s
     `const cues = [];
      const start = performance.now();
      await studio.playScale(blocks.raga, 261.63, (name, index) => cues.push([name, index, (performance.now() - start) / 1000]), 0.2);
-     await new Promise((resolve) => setTimeout(resolve, 4000));
+     await new Promise((resolve) => setTimeout(resolve, 5500));
      return cues;`,
     { raga: mohanam },
   )) as [string, number, number][];
@@ -235,6 +236,6 @@ test("the player loops until stopped, drops a rendering stopped meanwhile, and s
     ...["S", "R2", "G3", "P", "D2", "S", "D2", "P", "G3", "R2", "S"].map((name, index) => [name, index]), ["", -1],
   ]);
   const scaleClip = plays().at(-1)!.bytes!.length;
-  expect(Math.abs(scaleClip - wavBytes(0.35 + 11 * 0.2 + 0.3, 22_050))).toBeLessThanOrEqual(2);
+  expect(Math.min(...[0.35, 2.3].map((lead) => Math.abs(scaleClip - wavBytes(lead + 11 * 0.2 + 0.3, 22_050))))).toBeLessThanOrEqual(2);
   expect(cues[1]![2] - cues[0]![2]).toBeCloseTo(0.2, 1);
 });
