@@ -8,7 +8,12 @@ import { openTypesetDialog } from "./exports/typeset-dialog";
 import { studioContext } from "./frame/context";
 import { reloadMusicSettings } from "./frame/settings";
 import { blockActions } from "./grid";
+import { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player";
+import { exportWav } from "./playback/wav-export";
+import { openShrutiBox } from "./shruti/dialog";
+import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
+import { studioTools } from "./frame/tools";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -34,8 +39,17 @@ export {
   renderProvenanceBadge, starters, type BlockAction, type NotationBlockActions,
 } from "./grid";
 
+export { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player";
+export { playScale, stopScale, type ScaleCallback } from "./playback/scale-player";
+export { exportWav } from "./playback/wav-export";
+export { openShrutiBox } from "./shruti/dialog";
+export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
+
 // The score exports fill their buttons' slots as soon as the studio's code is here.
 Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTypesetDialog });
+// So do the players, the WAV export and the shruti box.
+Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
+studioTools.openShrutiBox = openShrutiBox;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
