@@ -1,6 +1,8 @@
 #include "orlumi/commands/request.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "orlumi/core/error_text.hpp"
@@ -134,6 +136,10 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
 Expected<Json> parse_request(std::string_view text) {
   if (auto depth = json::check_depth(text); !depth) {
     return unexpected(std::move(depth).error());
+  }
+  const std::optional<std::string> mended = json::mend_lone_surrogates(text);
+  if (mended) {
+    text = *mended;
   }
   RequestBuilder builder;
   bool parsed = false;

@@ -49,4 +49,12 @@ TEST(Request, RepeatedKeysKeepTheLastAndGarbageIsRefused) {
   EXPECT_EQ(nested.error().rfind("recursion limit exceeded", 0), 0U) << nested.error();
 }
 
+TEST(Request, ALoneSurrogateInAnArgumentReadsAsAReplacementCharacter) {
+  // A note's start cut through an emoji, as the page sends it.
+  auto request = parse_request(R"({"id":7,"cmd":"ai_chat","args":{"system":"note \ud83d","bytes":[1,2]}})");
+  ASSERT_TRUE(request) << request.error();
+  EXPECT_EQ((*request)["args"]["system"], "note \xEF\xBF\xBD");
+  EXPECT_TRUE((*request)["args"]["bytes"].is_binary());
+}
+
 }  // namespace orlumi::commands
