@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { describe, onTestFinished } from "vitest";
 import { type FakeServer, startFakeOllama, startFakeOpenAi } from "./ai-servers";
 import { expect, test } from "./fixtures";
-import { editorText, openCard, openFolder, runCommand, text } from "./notes";
+import { card, editorText, openCard, openFolder, runCommand, text } from "./notes";
 
 const status = (page: Page) => text(page, "#status");
 const bubbles = (page: Page) => page.locator(".ai-msgs .ai-msg").allTextContents();
@@ -282,7 +282,8 @@ describe("the editor actions", () => {
     reply.piece("First piece.");
     await expect.poll(() => editorText(page)).toContain("First piece.");
     expect(await saved(page, join(workspace, "Draft.md"))).toBe("# Plan\n\nThe first draft is long and wordy.\nSecond line.\nFirst piece.");
-    await openCard(page, "Other", "Other.md");
+    await card(page, "Other").click();
+    await expect.poll(() => editorText(page)).toBe("# Other\n");
     await expect.poll(() => status(page)).toBe("AI continue stopped: its note is no longer shown");
     reply.piece(" Second piece.");
     reply.end();

@@ -99,7 +99,19 @@ test("the palette opens, filters, moves and runs a command", async ({ page }) =>
   expect(await page.inputValue("#palInput")).toBe(">");
   // The 23 built-in commands, then the plugins' in load order.
   const titles = await page.locator(".pal-item .pal-main").allTextContents();
-  expect(titles.slice(23)).toEqual(["Show Tasks", "Show Backlinks", "Open today's daily note", "Open knowledge graph"]);
+  expect(titles.slice(23)).toEqual([
+    "Show Tasks",
+    "Show Backlinks",
+    "Open today's daily note",
+    "Open knowledge graph",
+    "AI: open chat",
+    "AI: ask about this note",
+    "AI: research a topic",
+    "AI: summarize selection",
+    "AI: rewrite selection",
+    "AI: continue writing",
+    "AI: manage API keys",
+  ]);
 
   await page.keyboard.type("exp");
   expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual([

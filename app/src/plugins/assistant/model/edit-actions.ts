@@ -97,7 +97,8 @@ export function stopActionsOfOtherNotes(currentPath: string | null, setStatus: (
 function stop(run: ActionRun, setStatus: (text: string) => void): void {
   running.delete(run);
   run.stopped = true;
-  setStatus(strings.stopped(run.action));
+  // After the shell's own report of the note it now shows, which comes in the same turn.
+  void Promise.resolve().then(() => setStatus(strings.stopped(run.action)));
 }
 
 /** What an action needs of the page. */
