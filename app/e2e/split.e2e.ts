@@ -175,16 +175,21 @@ describe("a note opened again over its own unsaved changes", () => {
     await page.keyboard.type("saved by the question");
     await card(page, "Alpha").click();
     await page.click("[data-choice=save]");
+    // The status read "opened a.md" before the question too: wait for the write itself.
+    await expect.poll(() => readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\n\nfirst\nsaved by the question");
     await expect.poll(() => text(page, "#status")).toBe("opened a.md");
     expect(await editorText(page)).toBe("# Alpha\n\nfirst\nsaved by the question");
-    expect(readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\n\nfirst\nsaved by the question");
 
     await openInSplit(page, "beta", "Beta");
+    // Typing starts once the split shows the note, as a user sees it before typing.
+    await expect.poll(() => splitText(page)).toBe("# Beta\n\nsecond\n");
     await typeInSplit(page, "split words");
+    await expect.poll(() => splitModified(page)).toBe(true);
     await openInSplit(page, "beta", "Beta");
     await page.click("[data-choice=save]");
     await expect.poll(() => splitModified(page)).toBe(false);
-    expect(await splitText(page)).toBe("# Beta\n\nsecond\nsplit words");
+    await expect.poll(() => splitText(page)).toBe("# Beta\n\nsecond\nsplit words");
+    expect(readFileSync(join(workspace, "b.md"), "utf8")).toBe("# Beta\n\nsecond\nsplit words");
   });
 });
 
