@@ -132,9 +132,16 @@ describe("the Backlinks panel", () => {
   });
 
   test("lists the notes that mention the open note, in any case, and opens one at its line", async ({ page, bridge, workspace }) => {
-    await page.click(".side-tab[data-tab=backlinks]");
+    const activeTab = () => page.locator(".side-tab.active").getAttribute("data-tab");
+    await runCommand(page, "Show Backlinks");
+    await expect.poll(activeTab).toBe("backlinks");
     expect(await text(page, "#pane-backlinks")).toBe("Open a note to see what links to it.");
     await openFolder(page, bridge, workspace);
+    // This folder has no task lists.
+    await runCommand(page, "Show Tasks");
+    await expect.poll(activeTab).toBe("tasks");
+    expect(await text(page, "#pane-tasks")).toBe("No tasks in this vault yet.Add - [ ] checkboxes to any note.");
+    await page.click(".side-tab[data-tab=backlinks]");
     await openCard(page, "Alpha", "Alpha.md");
     await expect.poll(() => text(page, "#pane-backlinks .bl-head")).toBe("2 mentions of “Alpha”");
     const rows = await page.locator("#pane-backlinks .bl-item").evaluateAll((items) =>

@@ -14,7 +14,9 @@ if [ -z "${ORLUMI_SMOKE_WORK:-}" ]; then
   orlumi=$(realpath "$1")
   shot=${2:+$(realpath -m "$2")}
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  # The web engine's helper processes may still be writing their shader cache
+  # for a moment after the window has gone.
+  trap 'for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$work" 2>/dev/null && break; sleep 0.5; done; rm -rf "$work"' EXIT
   printf '# Smoke\n' >"$work/Smoke Note.md"
   printf '# Second\n' >"$work/second.md"
   export ORLUMI_SMOKE_WORK=$work ORLUMI_SMOKE_BIN=$orlumi ORLUMI_SMOKE_SHOT=$shot

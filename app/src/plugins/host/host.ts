@@ -265,7 +265,9 @@ export async function loadPlugin(host: PluginHost, plugin: Plugin): Promise<void
     }
   } catch (error) {
     console.error("plugin load failed:", plugin.id, error);
-    removeRegistrations(host, record, false);
+    // Another plugin's load while this one waited may have put its editor
+    // extensions into the slot: the slot is refilled without them.
+    removeRegistrations(host, record, record.exts.length > 0);
     host.shell.ensureActiveSideTab();
     return;
   } finally {

@@ -161,15 +161,20 @@ describe("loading and unloading", () => {
         }
       },
     };
-    const { host, registry, panels, slot, calls } = setUp([flaky]);
-    await loadPlugin(host, flaky);
+    const other = fullPlugin("other");
+    const { host, registry, panels, slot, calls } = setUp([flaky, other]);
+    // Another plugin loads while this one waits, and fills the slot with both extensions.
+    const failing = loadPlugin(host, flaky);
+    await loadPlugin(host, other);
+    expect(slot()).toEqual([{ ext: "flaky" }, { ext: "other" }]);
+    await failing;
     expect(host.loadedPlugins.has("flaky")).toBe(false);
     expect(ids(registry)).not.toContain("flaky.cmd");
-    expect(panels).toEqual([]);
-    expect([...host.panelRenderers.keys()]).toEqual([]);
-    expect(host.pluginExtensions).toEqual([]);
-    expect(host.noteSaveHooks).toEqual([]);
-    expect(slot()).toEqual([]);
+    expect(panels).toEqual(["other"]);
+    expect([...host.panelRenderers.keys()]).toEqual(["other"]);
+    expect(host.pluginExtensions).toEqual([{ ext: "other" }]);
+    expect(host.noteSaveHooks).toHaveLength(1);
+    expect(slot()).toEqual([{ ext: "other" }]);
     expect(calls).toContain("ensureActiveSideTab");
     expect(error).toHaveBeenCalledWith("plugin load failed:", "flaky", expect.any(Error));
 
@@ -177,8 +182,8 @@ describe("loading and unloading", () => {
     await loadPlugin(host, flaky);
     expect(host.loadedPlugins.has("flaky")).toBe(true);
     expect(ids(registry).filter((id) => id === "flaky.cmd")).toHaveLength(1);
-    expect(panels).toEqual(["flaky"]);
-    expect(slot()).toEqual([{ ext: "flaky" }]);
+    expect(panels).toEqual(["other", "flaky"]);
+    expect(slot()).toEqual([{ ext: "other" }, { ext: "flaky" }]);
   });
 
   it("ignores a second load of a plugin whose first load is still under way", async () => {

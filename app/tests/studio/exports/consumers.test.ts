@@ -3,7 +3,7 @@
 // its program is installed (scripts/setup installs them all).
 
 import { DOMParser } from "@xmldom/xmldom";
-import { spawnSync } from "node:child_process";
+import { execFile, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -47,16 +47,17 @@ function writeAll(extension: string, content: (block: NotationBlock) => string |
 }
 
 describe(title("LilyPond", lilypond, "lilypond"), () => {
-  it.skipIf(!lilypond)("engraves every block of the corpus without an error or warning", () => {
+  it.skipIf(!lilypond)("engraves every block of the corpus without an error or warning", async () => {
     const sources = writeAll("ly", lilyPondText);
     // One run for the whole corpus: LilyPond is slow to start. Output goes to
-    // the working folder, named after each source.
-    const result = spawnSync("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], {
-      cwd: folder,
-      encoding: "utf8",
-      timeout: 240_000,
+    // the working folder, named after each source. Run without blocking the
+    // test worker, whose messages to the runner time out after a minute.
+    const result = await new Promise<{ status: number | null; output: string }>((resolve) => {
+      execFile("lilypond", ["-dno-point-and-click", "--loglevel=WARN", ...sources], { cwd: folder, encoding: "utf8", timeout: 240_000 }, (error, stdout, stderr) =>
+        resolve({ status: error ? (typeof error.code === "number" ? error.code : null) : 0, output: stderr + stdout }),
+      );
     });
-    expect(result.stderr + result.stdout).toBe("");
+    expect(result.output).toBe("");
     expect(result.status).toBe(0);
     for (const { name } of corpus) {
       expect(statSync(join(folder, `${name}.pdf`)).size, name).toBeGreaterThan(1000);
