@@ -152,6 +152,7 @@ describe("chatting", () => {
     first.end();
     await expect.poll(() => page.isDisabled(".ai-send")).toBe(false);
     expect(await page.inputValue(input)).toBe("typed meanwhile");
+    expect(await page.evaluate(() => document.activeElement?.matches(".ai-in textarea"))).toBe(true);
     // The reply is text: no element came of it.
     expect(await page.locator(".ai-msgs img").count()).toBe(0);
 

@@ -8,6 +8,7 @@ import type { Plugin, PluginApi } from "../host";
 import {
   type AiAction,
   aiKey,
+  aiProvider,
   aiSession,
   chatRequest,
   ensureAiKey,
@@ -24,8 +25,6 @@ import { streamAiChat } from "./stream";
 import { strings } from "./strings";
 
 import "./assistant.css";
-
-export { aiProviders, aiProvider, aiBaseUrl } from "./model";
 
 // A rounded, lobed outline split down the middle.
 const ICON =
@@ -54,7 +53,7 @@ function runAction(plugin: PluginApi, action: AiAction): Promise<void> {
     editor: () => plugin.editor,
     currentPath: () => plugin.getCurrentPath(),
     setStatus: (text) => plugin.setStatus(text),
-    ensureKey: () => ensureAiKey(aiSession().provider),
+    ensureKey: () => ensureAiKey(aiProvider(aiSession().provider).id),
     stream: (system, user, onPiece) => streamAiChat(chatRequest(aiSession(), aiKey, system, [{ role: "user", content: user }]), onPiece),
   });
 }

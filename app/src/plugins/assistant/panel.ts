@@ -194,10 +194,16 @@ export function renderAiPanel(target: HTMLElement): void {
     return;
   }
   const { api, send } = hooks;
+  // A new drawing (a reply ended, the models arrived) keeps the user typing where they were.
+  const typing = document.activeElement instanceof HTMLTextAreaElement && target.contains(document.activeElement);
   const list = messages();
   const { part, area } = input(send);
   target.replaceChildren(el("div", "ai-wrap", head(api), noteSwitch(), keyLine(), list, part));
   scrollToEnd(list);
+  if (typing) {
+    area.focus();
+    area.setSelectionRange(area.value.length, area.value.length);
+  }
   const prefill = takePrefill();
   if (prefill !== "") {
     area.value = prefill;
