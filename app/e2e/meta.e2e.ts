@@ -15,7 +15,11 @@ const menuTexts = (page: Page) => page.locator(".ctx-menu > *").evaluateAll((ite
 
 /** Opens the context menu of a card, as a right click does. */
 async function rightClick(page: Page, title: string): Promise<void> {
-  await card(page, title).click({ button: "right" });
+  const target = card(page, title);
+  // The menu closes when the list scrolls: a card scrolled into view lets the scroll's event pass before the press.
+  await target.scrollIntoViewIfNeeded();
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await target.click({ button: "right" });
   await page.locator(".ctx-menu").waitFor();
 }
 

@@ -38,7 +38,10 @@ export async function toEnd(page: Page): Promise<void> {
 }
 
 /** The text of the main editor as its lines show it, joined by "\n". */
-export const editorText = (page: Page) => page.locator("#editor .cm-line").allTextContents().then((lines) => lines.join("\n"));
+export const editorText = (page: Page) =>
+  // The lines hide their markup away from the cursor, so the text is read from the editor's state, found from
+  // its element the way the editor library's own EditorView.findFromDOM does.
+  page.evaluate(() => (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } } } } } }).cmTile.root.view.state.doc.toString());
 
 /** Runs a palette command by its title, as a user would: Ctrl+Shift+P, the title, Enter. */
 export async function runCommand(page: Page, title: string): Promise<void> {

@@ -75,6 +75,31 @@ await esbuild.build({
   logLevel: "warning",
 });
 
+// KaTeX's style sheet under a fixed name, linked by the page the first time
+// a note shows a formula (shell/preview/maths.ts), with its fonts in the one
+// format every engine we run in reads (woff2): the older formats would only
+// add a megabyte to the program.
+const woff2Only = {
+  name: "katex-woff2-only",
+  setup(build) {
+    build.onLoad({ filter: /[\\/]katex[\\/]dist[\\/]katex\.min\.css$/ }, (args) => ({
+      contents: readFileSync(args.path, "utf8").replace(/,url\([^)]*\.woff\) format\("woff"\),url\([^)]*\.ttf\) format\("truetype"\)/g, ""),
+      loader: "css",
+    }));
+  },
+};
+await esbuild.build({
+  absWorkingDir: appDir,
+  entryPoints: { katex: "node_modules/katex/dist/katex.min.css" },
+  outdir: join(outDir, "assets"),
+  assetNames: "[name]-[hash]",
+  bundle: true,
+  minify: true,
+  loader: { ".woff2": "file" },
+  logLevel: "warning",
+  plugins: [woff2Only],
+});
+
 // The page names the entry script and its style sheet by their hashed names.
 let script;
 let style;

@@ -52,25 +52,39 @@ export function utf8Length(text: string): number {
  * the end gives the text's length.
  */
 export function byteToPos(text: string, offset: number): number {
+  return bytesToPositions(text, [offset])[0]!;
+}
+
+/**
+ * The editor positions of many byte offsets, as `byteToPos` gives each, in
+ * one walk over the text: a note's problems cost one pass, not one each.
+ */
+export function bytesToPositions(text: string, offsets: readonly number[]): number[] {
+  const order = offsets.map((_, index) => index).sort((a, b) => offsets[a]! - offsets[b]!);
+  const positions = new Array<number>(offsets.length);
   let bytes = 0;
   let at = 0;
-  while (at < text.length && bytes < offset) {
-    const unit = text.charCodeAt(at);
-    if (unit < 0x80) {
-      bytes += 1;
-      at += 1;
-    } else if (unit < 0x800) {
-      bytes += 2;
-      at += 1;
-    } else if (pairAt(text, at)) {
-      bytes += 4;
-      at += 2;
-    } else {
-      bytes += 3;
-      at += 1;
+  for (const index of order) {
+    const offset = offsets[index]!;
+    while (at < text.length && bytes < offset) {
+      const unit = text.charCodeAt(at);
+      if (unit < 0x80) {
+        bytes += 1;
+        at += 1;
+      } else if (unit < 0x800) {
+        bytes += 2;
+        at += 1;
+      } else if (pairAt(text, at)) {
+        bytes += 4;
+        at += 2;
+      } else {
+        bytes += 3;
+        at += 1;
+      }
     }
+    positions[index] = at;
   }
-  return at;
+  return positions;
 }
 
 /**

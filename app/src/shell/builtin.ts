@@ -14,6 +14,8 @@ import { openPalette } from "./palette";
 import { previewShown, togglePreview } from "./preview";
 import { closeSplit, openSplitPicker } from "./split";
 import { openEditorPreferences, toggleTheme } from "./workspace";
+import { insertTable } from "./editor";
+import { exportNoteDocx, exportNoteHtml, exportNotePdf } from "./exports";
 
 function notAvailable(what: string): () => void {
   return () => setStatus(frameStrings.notAvailable(what));
@@ -30,10 +32,10 @@ export function builtinActions(): Action[] {
     { id: "open-file", title: "Open File…", hint: "⌘⇧O", run: openFileDialog },
     { id: "open-folder", title: "Open Folder…", hint: "⌘O", run: openNotesFolder },
     { id: "note.save", title: "Save", hint: "⌘S", unnamed: true, run: saveNote },
-    { id: "export.html", title: "Export to HTML", unnamed: true, run: notAvailable("Export to HTML") },
-    { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: notAvailable("Export to Word") },
-    { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: notAvailable("Print / Export to PDF") },
-    { id: "table.insert", title: "Insert table", unnamed: true, run: notAvailable("Insert table") },
+    { id: "export.html", title: "Export to HTML", unnamed: true, run: exportNoteHtml },
+    { id: "export.docx", title: "Export to Word (.docx)", unnamed: true, run: exportNoteDocx },
+    { id: "export.pdf", title: "Print / Export to PDF", unnamed: true, run: exportNotePdf },
+    { id: "table.insert", title: "Insert table", unnamed: true, run: insertTable },
     { id: "meta.open", title: "Note metadata (tags · status · pin)", unnamed: true, run: openMetaPopover },
     { id: "note.protect", title: "Protect note with password", run: protectNote },
     { id: "note.unprotect", title: "Remove note password", run: removeNoteProtection },

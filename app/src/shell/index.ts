@@ -29,7 +29,18 @@ import {
   updatePathbar,
   wireTabKeys,
 } from "./documents";
-import { createMainEditor, insertAtCursorSpec, mainEditor, replaceSelectionSpec, setMainEditor, setPluginExtensions } from "./editor";
+import {
+  createMainEditor,
+  editingAidsUpdated,
+  insertAtCursorSpec,
+  mainEditor,
+  markdownAids,
+  replaceSelectionSpec,
+  setMainEditor,
+  setPluginExtensions,
+  updateStats,
+  wireFormatBars,
+} from "./editor";
 import {
   addPanel,
   appendBuildLabel,
@@ -50,9 +61,9 @@ import {
   wireSideTabs,
   wireSplitters,
 } from "./frame";
-import { wireImageInput } from "./images";
+import { insertImageFile, wireImageInput } from "./images";
 import { closePalette, paletteOpen, wirePalette } from "./palette";
-import { togglePreview } from "./preview";
+import { scheduleAnalysis, togglePreview, wirePreview } from "./preview";
 import { wireSplitEditor } from "./split";
 import { applyEditorPrefs, workspaceState } from "./workspace";
 
@@ -64,9 +75,13 @@ function editTransaction(spec: (view: EditorView) => Parameters<EditorView["disp
 
 /** Every transaction of the main editor reaches the shell here. */
 function onEditorUpdate(update: ViewUpdate): void {
-  if (update.docChanged && editorTextChanged()) {
-    renderTabs();
+  if (update.docChanged) {
+    scheduleAnalysis();
+    if (editorTextChanged()) {
+      renderTabs();
+    }
   }
+  editingAidsUpdated(update);
   if ((update.docChanged || update.selectionSet) && inFocusMode()) {
     requestAnimationFrame(() => {
       const view = mainEditor();
@@ -146,10 +161,11 @@ export function start(): void {
   connectDocumentViews(browserViews);
 
   setMainEditor(
-    createMainEditor(byId("editor"), { aids: [], prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
+    createMainEditor(byId("editor"), { aids: markdownAids, prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
   );
 
   wireTabKeys();
+  wireFormatBars({ insertImage: () => void insertImageFile() });
   wireImageInput(byId("editor"));
   wirePalette();
   wireSideTabs();
@@ -158,6 +174,7 @@ export function start(): void {
   wireModal();
 
   wireBrowser();
+  wirePreview();
   buildEditorColumn();
   wireSplitters();
   wireSplitEditor();
@@ -177,6 +194,7 @@ export function start(): void {
   applyEditorPrefs();
   renderFolderTree();
   renderNoteList({ resetScroll: true });
+  updateStats();
   updatePathbar(null);
   localizeTooltips(document);
   setStatus(frameStrings.startMessage);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { byteToPos, isNoChange, lineBreakOf, splitEdit, utf8Length } from "../../src/lib/utf8";
+import { bytesToPositions, byteToPos, isNoChange, lineBreakOf, splitEdit, utf8Length } from "../../src/lib/utf8";
 import type { EditDto } from "../../src/backend/records";
 
 const encoder = new TextEncoder();
@@ -126,5 +126,13 @@ describe("lineBreakOf", () => {
     ["a\r\nb\rc", "\n"],
   ])("%j uses %j", (text, lineBreak) => {
     expect(lineBreakOf(text)).toBe(lineBreak);
+  });
+});
+
+describe("bytesToPositions", () => {
+  it("converts many offsets in any order as byteToPos does each", () => {
+    const text = "é€a😀b\n中文";
+    const offsets = [100, 0, 2, 5, 7, 11, 6, 1, 12, 15];
+    expect(bytesToPositions(text, offsets)).toEqual(offsets.map((offset) => byteToPos(text, offset)));
   });
 });

@@ -4,7 +4,8 @@
 import type { FileEntry, SearchHit } from "../../backend/records";
 import { folderOf } from "../../lib";
 import { documentState, openNote } from "../documents";
-import { byId, el, keyText } from "../frame";
+import { byId, el, icon, keyText } from "../frame";
+import { toggleOutlinePopup } from "../outline";
 import { workspaceState } from "../workspace";
 import { setTagFilter } from "./browse";
 import { compareText } from "./collate";
@@ -58,6 +59,23 @@ function tagChip(tag: string): HTMLElement {
   return chip;
 }
 
+const OUTLINE_ICON = ["M8 6h12", "M8 12h12", "M11 18h9", "M4 6h.01", "M4 12h.01", "M7 18h.01"];
+
+/** The card's outline button: the note's headings in a popup inside the card. */
+function outlineButton(path: string): HTMLElement {
+  const button = el("button", "nl-ol-btn", icon("nl-ol-ic", ...OUTLINE_ICON));
+  button.type = "button";
+  button.title = strings.outlineTitle;
+  button.addEventListener("click", (event) => {
+    event.stopPropagation();
+    const card = button.closest<HTMLElement>(".ncard");
+    if (card) {
+      void toggleOutlinePopup(card, path, button);
+    }
+  });
+  return button;
+}
+
 function noteCard(entry: FileEntry): HTMLElement {
   const row1 = el("div", "row1");
   if (entry.pinned) {
@@ -92,7 +110,7 @@ function noteCard(entry: FileEntry): HTMLElement {
     row1,
     el("div", "x", entry.excerpt === "" ? strings.noExcerpt : entry.excerpt),
     el("div", "m", el("span", "date", relativeTime(entry.modified, Date.now() / 1000, (ms) => dateFormat.format(ms))), el("span", "dir", folderOf(entry.rel))),
-    el("div", "nl-foot", chips),
+    el("div", "nl-foot", chips, outlineButton(entry.path)),
   );
   card.dataset.path = entry.path;
   card.addEventListener("contextmenu", (event) => {

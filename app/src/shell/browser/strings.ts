@@ -22,6 +22,7 @@ export const strings = {
   noTagsHint: "Add tags with the metadata button (top bar).",
   setColour: "Set colour",
   noMatches: "No matches.",
+  outlineTitle: "Outline",
   metaNoNote: "open a note first",
   metaNoEntry: "metadata needs an open vault",
   metaSaved: "metadata saved",

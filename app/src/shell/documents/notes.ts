@@ -5,6 +5,7 @@ import { fileName } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
 import { goToLine, loadTextSpec, mainEditor, replaceAllSpec } from "../editor";
 import { failureText, setStatus } from "../frame";
+import { runAnalysis } from "../preview";
 import {
   applyingDocument,
   documentState,
@@ -113,6 +114,10 @@ export async function openNote(path: string, line?: number): Promise<boolean> {
     noteOpened(path, text);
     showText(text);
     renderTabs();
+    await runAnalysis();
+    if (!isLatestOpening(generation)) {
+      return false;
+    }
     documentViews().noteShown();
     runNoteOpenHooks(currentHost(), { path, content: text });
     if (line !== undefined) {

@@ -1,7 +1,15 @@
-// The main editor: its CodeMirror set-up, preferences and transactions, and
-// the page's one view.
+// The main editor: its CodeMirror set-up, preferences and transactions, the
+// Markdown editing aids and the page's one view.
+
+import type { Extension } from "@codemirror/state";
+import { diagnosticsField, diagnosticsTheme } from "./diagnostics";
+import { hiddenMarkup } from "./markup";
 
 export * from "./model";
-export { applyEditorPrefs, createMainEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
+export { setDiagnostics, type DiagnosticRange } from "./diagnostics";
+export { editingAidsUpdated, insertTable, updateFloatbar, updateStats, updateTableGroup, wireFormatBars } from "./format-bar";
+export { applyEditorPrefs, createMainEditor, createSplitEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
 export { mainEditor, setMainEditor } from "./store";
-export { createSplitEditor } from "./setup";
+
+/** The Markdown aids of the main editor: hidden markup and the problem marks. */
+export const markdownAids: Extension[] = [hiddenMarkup, diagnosticsField, diagnosticsTheme];

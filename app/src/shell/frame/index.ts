@@ -10,5 +10,5 @@ export * from "./model";
 export { restorePaneWidths, wireSplitters } from "./panes";
 export { installPasswordKeyGuard, passwordPrompt, passwordPromptOpen } from "./password";
 export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";
-export { failureText, setStatus } from "./status";
+export { failureText, setStatus, statusCount } from "./status";
 export { VERSION, strings as frameStrings } from "./strings";

@@ -2,16 +2,7 @@
 
 import { mainEditor } from "../editor";
 import { byId, scrollFraction } from "../frame";
-
-/** Renders the preview from the main editor's text; the render pipeline is not in this build yet. */
-function renderPreview(): Promise<void> {
-  return Promise.resolve();
-}
-
-/** Whether the preview is shown. */
-export function previewShown(): boolean {
-  return !byId("preview").classList.contains("hidden");
-}
+import { renderPreview } from "./render";
 
 /**
  * Shows or hides the preview in place of the editor column, carrying the
@@ -32,7 +23,7 @@ export function togglePreview(show: boolean): void {
   byId("split-editor").classList.add("hidden");
   byId("previewBtn").classList.toggle("on", show);
   if (show) {
-    void renderPreview().then(() => {
+    void renderPreview(mainEditor().state.doc.toString()).then(() => {
       preview.scrollTop = fraction * Math.max(0, preview.scrollHeight - preview.clientHeight);
     });
   } else {
