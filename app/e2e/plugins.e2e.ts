@@ -160,6 +160,27 @@ describe("the Backlinks panel", () => {
     await expect.poll(() => text(page, "#pane-backlinks")).toBe("No notes mention b yet.");
     expect(await text(page, "#pane-backlinks b")).toBe("b");
 
+    // A search that ends after the user moved to another note draws nothing.
+    await page.evaluate(() => {
+      const held: (() => void)[] = [];
+      (globalThis as unknown as { releaseSearches: () => void }).releaseSearches = () => held.splice(0).forEach((go) => go());
+      const send = window.fetch.bind(window);
+      window.fetch = async (input, init) => {
+        const response = await send(input, init);
+        if (typeof init?.body === "string" && init.body.includes('"query":"Alpha"')) {
+          await new Promise<void>((go) => held.push(go));
+        }
+        return response;
+      };
+    });
+    await openCard(page, "Alpha", "Alpha.md");
+    await expect.poll(() => text(page, "#pane-backlinks")).toBe("Searching…");
+    await openCard(page, "Sea", "c.md");
+    await expect.poll(() => text(page, "#pane-backlinks")).toBe("No notes mention c yet.");
+    await page.evaluate(() => (globalThis as unknown as { releaseSearches: () => void }).releaseSearches());
+    await page.waitForTimeout(300);
+    expect(await text(page, "#pane-backlinks")).toBe("No notes mention c yet.");
+
     // Behind another tab the panel searches nothing until it is shown.
     await page.click(".side-tab[data-tab=files]");
     const commands = await watchCommands(page);
