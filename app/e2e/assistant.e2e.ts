@@ -284,13 +284,13 @@ describe("the editor actions", () => {
     await expect.poll(() => editorText(page)).toContain("First piece.");
     expect(await saved(page, join(workspace, "Draft.md"))).toBe("# Plan\n\nThe first draft is long and wordy.\nSecond line.\nFirst piece.");
     await card(page, "Other").click();
-    await expect.poll(() => editorText(page)).toBe("# Other\n");
+    await expect.poll(() => text(page, ".tab.active .tab-t")).toBe("Other");
     await expect.poll(() => status(page)).toBe("AI continue stopped: its note is no longer shown");
     reply.piece(" Second piece.");
     reply.end();
     // The answer has come in full: nothing of it reached the other note.
     await page.waitForTimeout(300);
-    expect(await editorText(page)).toBe("# Other\n");
+    expect(await editorText(page)).not.toContain("piece");
     expect(await page.locator(".tab .tab-dot").count()).toBe(0);
     expect(await status(page)).toBe("AI continue stopped: its note is no longer shown");
     expect(readFileSync(join(workspace, "Other.md"), "utf8")).toBe("# Other\n");

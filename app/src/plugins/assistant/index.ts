@@ -94,7 +94,7 @@ function register(plugin: PluginApi): void {
   plugin.registerEditorExtension(
     EditorView.updateListener.of((update) => {
       if (update.docChanged) {
-        stopActionsOfOtherNotes(plugin.getCurrentPath(), (text) => plugin.setStatus(text));
+        stopActionsOfOtherNotes(plugin.getCurrentPath());
         mapActionPlaces(update.changes);
       }
     }),

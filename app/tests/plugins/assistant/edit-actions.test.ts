@@ -25,7 +25,7 @@ function fakePage(text: string, anchor: number, head = anchor) {
       const transaction = page.state.update(spec);
       page.state = transaction.state;
       if (transaction.docChanged) {
-        stopActionsOfOtherNotes(page.path, (status) => page.statuses.push(status));
+        stopActionsOfOtherNotes(page.path);
         mapActionPlaces(transaction.changes);
       }
     },

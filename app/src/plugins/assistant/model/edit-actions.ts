@@ -78,27 +78,46 @@ export function mapActionPlaces(changes: ChangeDesc): void {
   }
 }
 
-/** Stops every running action with a status: the editor shows another note now (or the same one read again). */
+/**
+ * Stops every running action: the editor shows another note now (or the same
+ * one read again). Each stopped action is reported once, after the shell's
+ * own report of the note it shows, which comes in the same turn.
+ */
 export function stopActions(setStatus: (text: string) => void): void {
   for (const run of running) {
-    stop(run, setStatus);
+    stop(run);
+  }
+  for (const run of stopped) {
+    void Promise.resolve().then(() => report(run, setStatus));
   }
 }
 
-/** Stops the running actions of notes other than the one the editor shows. */
-export function stopActionsOfOtherNotes(currentPath: string | null, setStatus: (text: string) => void): void {
+/**
+ * Stops the running actions of notes other than the one the editor shows;
+ * they are reported when the note-open hooks run, or else by their next
+ * piece or their end.
+ */
+export function stopActionsOfOtherNotes(currentPath: string | null): void {
   for (const run of running) {
     if (run.path !== currentPath) {
-      stop(run, setStatus);
+      stop(run);
     }
   }
 }
 
-function stop(run: ActionRun, setStatus: (text: string) => void): void {
+// Stopped actions not yet reported.
+const stopped = new Set<ActionRun>();
+
+function stop(run: ActionRun): void {
   running.delete(run);
   run.stopped = true;
-  // After the shell's own report of the note it now shows, which comes in the same turn.
-  void Promise.resolve().then(() => setStatus(strings.stopped(run.action)));
+  stopped.add(run);
+}
+
+function report(run: ActionRun, setStatus: (text: string) => void): void {
+  if (stopped.delete(run)) {
+    setStatus(strings.stopped(run.action));
+  }
 }
 
 /** What an action needs of the page. */
@@ -168,6 +187,7 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
   running.add(run);
   try {
     if (!(await deps.ensureKey()) || run.stopped) {
+      stopped.delete(run);
       return;
     }
     deps.setStatus(strings.running(action));
@@ -175,11 +195,14 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
     let failure: string | undefined;
     try {
       await deps.stream(system, user, (piece) => {
-        if (piece === "" || run.stopped) {
+        if (piece !== "" && !run.stopped && deps.currentPath() !== run.path) {
+          stop(run);
+        }
+        if (run.stopped) {
+          report(run, deps.setStatus);
           return;
         }
-        if (deps.currentPath() !== run.path) {
-          stop(run, deps.setStatus);
+        if (piece === "") {
           return;
         }
         writePiece(run, deps.editor(), piece);
@@ -188,6 +211,7 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
       failure = String(error);
     }
     if (run.stopped) {
+      report(run, deps.setStatus);
       return;
     }
     if (failure !== undefined) {
