@@ -98,10 +98,20 @@ test("the palette opens, filters, moves and runs a command", async ({ page }) =>
   expect(await hidden(page, "#palette")).toBe(false);
   expect(await page.inputValue("#palInput")).toBe(">");
   // The 23 built-in commands, then the plugins' in load order: the four core plugins, the music studio's 25 and
-  // its 30 kriti templates.
+  // its 30 kriti templates, the assistant's 7.
   const titles = await page.locator(".pal-item .pal-main").allTextContents();
   expect(titles.slice(23, 27)).toEqual(["Show Tasks", "Show Backlinks", "Open today's daily note", "Open knowledge graph"]);
-  expect(titles.length).toBe(23 + 4 + 25 + 30);
+  const assistant = [
+    "AI: open chat",
+    "AI: ask about this note",
+    "AI: research a topic",
+    "AI: summarize selection",
+    "AI: rewrite selection",
+    "AI: continue writing",
+    "AI: manage API keys",
+  ];
+  expect(titles.filter((title) => title.startsWith("AI: "))).toEqual(assistant);
+  expect(titles.length).toBe(23 + 4 + 25 + 30 + assistant.length);
 
   await page.keyboard.type("exp");
   expect(await page.locator(".pal-item .pal-main").allTextContents()).toEqual([

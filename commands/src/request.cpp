@@ -1,6 +1,8 @@
 #include "orlumi/commands/request.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "orlumi/core/error_text.hpp"
@@ -169,7 +171,11 @@ Expected<Json> build(std::string_view text, RequestBuilder& builder) {
 
 }  // namespace
 
-Expected<Json> parse_request(std::string_view text) {
+Expected<Json> parse_request(std::string_view input) {
+  // A lone surrogate escape (a cut through an emoji) reads as U+FFFD rather
+  // than refusing the whole request.
+  const std::optional<std::string> mended = json::mend_lone_surrogates(input);
+  const std::string_view text = mended ? std::string_view(*mended) : input;
   if (auto taken = json::take_long_strings(text, kLongString)) {
     // The emptied text nests and fails as the original does; any failure is
     // reported from the original, whose columns the message must give.

@@ -68,7 +68,6 @@ TEST(Request, LongStringsReadAsTheLibraryReadsThem) {
   const std::string faults[] = {
       R"({"args":{"text":")" + text + "\x01" + R"("}})",   // a control character
       R"({"args":{"text":")" + text + R"(\q"}})",          // an unknown escape
-      R"({"args":{"text":")" + text + R"(\ud800"}})",      // a lone surrogate
       R"({"args":{"text":")" + text + "\xFF" + R"("}})",   // not UTF-8
       R"({"args":{"text":")" + text + R"("} x)",           // garbage after the request
       R"({"args":{"text":")" + text + R"(", "n": 1e }})",  // a fault after the long string
@@ -80,6 +79,20 @@ TEST(Request, LongStringsReadAsTheLibraryReadsThem) {
     ASSERT_FALSE(reader);
     EXPECT_EQ(refused.error(), reader.error());
   }
+}
+
+TEST(Request, ALoneSurrogateInAnArgumentReadsAsAReplacementCharacter) {
+  // A note's start cut through an emoji, as the page sends it.
+  auto request = parse_request(R"({"id":7,"cmd":"ai_chat","args":{"system":"note \ud83d","bytes":[1,2]}})");
+  ASSERT_TRUE(request) << request.error();
+  EXPECT_EQ((*request)["args"]["system"], "note \xEF\xBF\xBD");
+  EXPECT_TRUE((*request)["args"]["bytes"].is_binary());
+
+  // A long note goes the long strings' own way, and reads the same.
+  const std::string note(5000, 'x');
+  auto long_request = parse_request(R"({"id":8,"cmd":"ai_chat","args":{"system":")" + note + R"(\ud83d"}})");
+  ASSERT_TRUE(long_request) << long_request.error();
+  EXPECT_EQ((*long_request)["args"]["system"], note + "\xEF\xBF\xBD");
 }
 
 }  // namespace orlumi::commands

@@ -2,6 +2,7 @@
 
 #include "orlumi/core/error_text.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -48,11 +49,76 @@ Expected<void> check_depth(std::string_view text) {
   return {};
 }
 
+// The value of the four hex digits at `at`, or -1.
+static int hex4(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) {
+    return -1;
+  }
+  int value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    }
+    if (digit < 0) {
+      return -1;
+    }
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+static bool is_high_surrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+static bool is_low_surrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+std::optional<std::string> mend_lone_surrogates(std::string_view text) {
+  constexpr std::string_view kReplacement = "\\ufffd";
+  std::optional<std::string> mended;
+  std::size_t at = text.find('\\');
+  while (at != std::string_view::npos && at + 1 < text.size()) {
+    if (text[at + 1] != 'u') {
+      at = text.find('\\', at + 2);  // an escape of one character, "\\" among them
+      continue;
+    }
+    const int unit = hex4(text, at + 2);
+    std::size_t next = at + 6;
+    bool lone = false;
+    if (is_high_surrogate(unit)) {
+      const bool paired = next + 1 < text.size() && text[next] == '\\' && text[next + 1] == 'u' &&
+                          is_low_surrogate(hex4(text, next + 2));
+      if (paired) {
+        next += 6;
+      } else {
+        lone = true;
+      }
+    } else if (is_low_surrogate(unit)) {
+      lone = true;
+    }
+    if (lone) {
+      if (!mended) {
+        mended.emplace(text);
+      }
+      mended->replace(at, kReplacement.size(), kReplacement);
+    }
+    at = text.find('\\', std::min(next, text.size()));
+  }
+  return mended;
+}
+
 Expected<Json> parse(std::string_view text) { return parse_with(text, nullptr); }
 
 Expected<Json> parse_with(std::string_view text, const ParseCallback& callback) {
   if (auto depth = check_depth(text); !depth) {
     return unexpected(std::move(depth).error());
+  }
+  const std::optional<std::string> mended = mend_lone_surrogates(text);
+  if (mended) {
+    text = *mended;
   }
   try {
     return Json::parse(text.begin(), text.end(), callback);

@@ -156,4 +156,39 @@ TEST(Json, TypeMessages) {
   EXPECT_EQ(invalid_type(Json("true"), "a boolean"), "invalid type: string \"true\", expected a boolean");
 }
 
+// The page escapes a lone UTF-16 surrogate when it writes JSON (a note cut
+// at a fixed length can split an emoji); every reader takes it as U+FFFD.
+TEST(Json, LoneSurrogateEscapesReadAsReplacementCharacters) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* value;  // UTF-8
+  };
+  const Case cases[] = {
+      {"pair_kept", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {"upper_case_pair_kept", R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+      {"high_at_the_end", R"("cut \ud83d")", "cut \xEF\xBF\xBD"},
+      {"low_alone", R"("\ude00 rest")", "\xEF\xBF\xBD rest"},
+      {"high_before_text", R"("\uD83Dx")", "\xEF\xBF\xBDx"},
+      {"high_before_another_escape", R"("\ud83d\n")", "\xEF\xBF\xBD\n"},
+      {"two_highs_then_low", R"("\ud83d\ud83d\ude00")", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {"low_then_high", R"("\ude00\ud83d")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"escaped_backslash_is_text", R"("\\ud83d")", "\\ud83d"},
+      {"backslash_then_lone", R"("\\\ud83d")", "\\\xEF\xBF\xBD"},
+      {"other_escapes_unchanged", R"("\u00e9\t\"")", "\xC3\xA9\t\""},
+  };
+  for (const Case& c : cases) {
+    for (const auto& reader : {parse, parse_strict}) {
+      auto value = reader(c.text);
+      ASSERT_TRUE(value) << c.name << ": " << value.error();
+      EXPECT_EQ(value->get<std::string>(), c.value) << c.name;
+    }
+  }
+  // Nothing to mend: no copy is made; a mended text keeps its length.
+  EXPECT_FALSE(mend_lone_surrogates(R"({"a":"\ud83d\ude00 \\ud800"})"));
+  EXPECT_EQ(mend_lone_surrogates(R"(["\ud800", 1])").value(), R"(["\ufffd", 1])");
+  // A cut escape is still refused by the reader.
+  EXPECT_FALSE(parse(R"("\ud8")"));
+}
+
 }  // namespace orlumi::json

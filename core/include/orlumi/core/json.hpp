@@ -4,6 +4,7 @@
 // manifests need (one value, nothing but whitespace after it, no repeated key).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ inline constexpr int kMaxDepth = 128;
 /// Refuses text nesting deeper than `kMaxDepth` ("recursion limit exceeded at
 /// line L column C"), without reading it. Malformed text is left to the reader.
 Expected<void> check_depth(std::string_view text);
+
+/// The text with every `\u` escape of an unpaired UTF-16 surrogate written as
+/// `\ufffd` (same length, so positions in error texts stay), or nullopt when
+/// there is none. The page's JSON writer escapes a lone surrogate, which a cut
+/// at a fixed length can leave in text; every reader of ours reads it as
+/// U+FFFD instead of refusing the whole value.
+std::optional<std::string> mend_lone_surrogates(std::string_view text);
 
 /// A reader's callback for every value, key and bracket it meets.
 using ParseCallback = Json::parser_callback_t;

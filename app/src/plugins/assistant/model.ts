@@ -1,0 +1,9 @@
+// The assistant's pure surface: providers, settings, the session, chat turns
+// and the editor actions.
+
+export * from "./model/chat";
+export * from "./model/config";
+export * from "./model/edit-actions";
+export * from "./model/keys";
+export * from "./model/providers";
+export * from "./model/session";

@@ -1,0 +1,238 @@
+// The assistant's side panel: provider, model and base address, whether the
+// note goes along, the key's state, and the chat. Replies enter as text.
+
+import { el, icon } from "../../shell/frame";
+import { activatePanelTab, type PluginApi } from "../host";
+import {
+  type ChatEntry,
+  OLLAMA_DEFAULT_URL,
+  aiProvider,
+  aiProviders,
+  aiSession,
+  chooseProvider,
+  hasStoredKey,
+  aiKey,
+  keyStateText,
+  listedModels,
+  setBaseUrl,
+  setDraft,
+  setIncludeNote,
+  setModel,
+  setPrefill,
+  takePrefill,
+} from "./model";
+import { fetchOllamaModels, saveAiConfig } from "./settings";
+import { strings } from "./strings";
+
+/** The panel's id, its side tab's and its pane's ("pane-ai"). */
+export const PANEL_ID = "ai";
+
+// A paper plane.
+const SEND_ICON = ["M21.5 2.5 10.2 13.8", "M21.5 2.5 14.6 21.3l-4.4-7.5-7.7-4.3z"];
+
+/** What the panel does with the page: its API handle and how a message is sent. */
+export interface PanelHooks {
+  api: PluginApi;
+  send(text: string): void;
+}
+
+let container: HTMLElement | null = null;
+let hooks: PanelHooks | null = null;
+// Each entry's bubble in the latest drawing, so that pieces reach the bubble shown.
+let bubbles = new WeakMap<ChatEntry, HTMLElement>();
+
+/** Connects the panel to the page; called once at registration. */
+export function connectAiPanel(panelHooks: PanelHooks): void {
+  hooks = panelHooks;
+}
+
+function providerSelect(api: PluginApi): HTMLSelectElement {
+  const select = el("select");
+  const current = aiSession().provider;
+  for (const row of aiProviders) {
+    const option = el("option", "", row.label);
+    option.value = row.id;
+    // An unknown provider selects no choice, and so shows the first, Ollama.
+    option.selected = row.id === current;
+    select.append(option);
+  }
+  select.addEventListener("change", () => {
+    chooseProvider(select.value, aiProvider(select.value).defaultModel);
+    void saveAiConfig(api);
+    refreshAiPanel();
+  });
+  return select;
+}
+
+function modelField(api: PluginApi): HTMLInputElement {
+  const field = el("input", "ai-model");
+  field.value = aiSession().model;
+  field.placeholder = strings.modelPlaceholder;
+  field.autocomplete = "off";
+  field.setAttribute("list", "ai-model-list");
+  field.addEventListener("change", () => {
+    setModel(field.value.trim());
+    void saveAiConfig(api);
+  });
+  return field;
+}
+
+function modelList(): HTMLDataListElement {
+  const row = aiProvider(aiSession().provider);
+  const list = el("datalist");
+  list.id = "ai-model-list";
+  let names: readonly string[];
+  if (row.id === "ollama") {
+    const cache = aiSession().modelCache;
+    if (cache === null) {
+      void fetchOllamaModels(row).then(() => refreshAiPanel());
+    }
+    names = cache ?? [];
+  } else {
+    names = listedModels(row);
+  }
+  for (const name of names) {
+    const option = el("option");
+    option.value = name;
+    list.append(option);
+  }
+  return list;
+}
+
+function baseUrlField(api: PluginApi, providerId: string): HTMLInputElement {
+  const field = el("input", "ai-model ai-url");
+  const typed = aiSession().baseUrls[providerId];
+  field.value = typeof typed === "string" ? typed : "";
+  field.placeholder = providerId === "ollama" ? strings.ollamaUrlPlaceholder(OLLAMA_DEFAULT_URL) : strings.compatUrlPlaceholder;
+  field.autocomplete = "off";
+  field.addEventListener("change", () => {
+    setBaseUrl(providerId, field.value.trim());
+    void saveAiConfig(api);
+  });
+  return field;
+}
+
+function head(api: PluginApi): HTMLElement {
+  const row = aiProvider(aiSession().provider);
+  const part = el("div", "ai-head", providerSelect(api), modelField(api), modelList());
+  if (row.needsBaseUrl) {
+    part.append(baseUrlField(api, row.id));
+  }
+  return part;
+}
+
+function noteSwitch(): HTMLElement {
+  const box = el("input");
+  box.type = "checkbox";
+  box.checked = aiSession().includeNote;
+  box.addEventListener("change", () => setIncludeNote(box.checked));
+  return el("label", "ai-note", box, strings.includeNote);
+}
+
+function keyLine(): HTMLElement {
+  const row = aiProvider(aiSession().provider);
+  return el("div", "ai-key", keyStateText(row, aiKey(row.id) !== null, hasStoredKey(row.id)));
+}
+
+function messages(): HTMLElement {
+  const { history, busy } = aiSession();
+  const list = el("div", "ai-msgs");
+  bubbles = new WeakMap();
+  if (history.length === 0) {
+    list.append(el("div", "ai-empty", strings.empty));
+  }
+  for (const entry of history) {
+    const kind = entry.role === "user" ? "ai-user" : entry.role === "error" ? "ai-err" : "ai-bot";
+    // Text only: a reply is never read as markup.
+    const bubble = el("div", `ai-msg ${kind}`, entry.content === "" && busy && entry.role === "assistant" ? strings.waiting : entry.content);
+    bubbles.set(entry, bubble);
+    list.append(bubble);
+  }
+  return list;
+}
+
+function input(send: (text: string) => void): { part: HTMLElement; area: HTMLTextAreaElement } {
+  const area = el("textarea");
+  const submit = () => {
+    // Blanks are no message: they go, and nothing is sent.
+    if (area.value.trim() === "") {
+      area.value = "";
+      setDraft("");
+      return;
+    }
+    send(area.value);
+  };
+  area.placeholder = strings.inputPlaceholder;
+  area.rows = 5;
+  area.value = aiSession().draft;
+  area.addEventListener("input", () => setDraft(area.value));
+  const button = el("button", "ai-send", icon("ai-send-icon", ...SEND_ICON));
+  button.type = "button";
+  button.title = strings.sendTitle;
+  button.setAttribute("aria-label", strings.sendLabel);
+  button.disabled = aiSession().busy;
+  button.addEventListener("click", submit);
+  area.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && !event.shiftKey && !event.isComposing) {
+      event.preventDefault();
+      submit();
+    }
+  });
+  return { part: el("div", "ai-in", area, button), area };
+}
+
+function scrollToEnd(list: Element | null | undefined): void {
+  if (list) {
+    list.scrollTop = list.scrollHeight;
+  }
+}
+
+/** Draws the panel into its list element, and keeps that element for `refreshAiPanel`. */
+export function renderAiPanel(target: HTMLElement): void {
+  container = target;
+  if (!hooks) {
+    return;
+  }
+  const { api, send } = hooks;
+  // A new drawing (a reply ended, the models arrived) keeps the user typing where they were.
+  const typing = document.activeElement instanceof HTMLTextAreaElement && target.contains(document.activeElement);
+  const list = messages();
+  const { part, area } = input(send);
+  target.replaceChildren(el("div", "ai-wrap", head(api), noteSwitch(), keyLine(), list, part));
+  scrollToEnd(list);
+  if (typing) {
+    area.focus();
+    area.setSelectionRange(area.value.length, area.value.length);
+  }
+  const prefill = takePrefill();
+  if (prefill !== "") {
+    area.value = prefill;
+    setDraft(prefill);
+    area.focus();
+  }
+}
+
+/** Draws the panel again where it was last drawn; nothing before its first drawing. */
+export function refreshAiPanel(): void {
+  if (container) {
+    renderAiPanel(container);
+  }
+}
+
+/** Shows a reply's text so far in its bubble, and the end of the chat. */
+export function showPiece(entry: ChatEntry): void {
+  const bubble = bubbles.get(entry);
+  if (bubble) {
+    bubble.textContent = entry.content;
+    scrollToEnd(bubble.parentElement);
+  }
+}
+
+/** Opens the panel, optionally with text waiting in its input box. */
+export function openAiPanel(prefill?: string): void {
+  if (prefill !== undefined && prefill !== "") {
+    setPrefill(prefill);
+  }
+  document.getElementById("sidebar")?.classList.remove("collapsed");
+  activatePanelTab(PANEL_ID);
+}

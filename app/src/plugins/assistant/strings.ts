@@ -1,0 +1,40 @@
+// The texts of the assistant.
+
+/** The assistant's texts. */
+export const strings = {
+  name: "AI assistant",
+  panelTitle: "AI",
+  openCommand: "AI: open chat",
+  askCommand: "AI: ask about this note",
+  researchCommand: "AI: research a topic",
+  summarizeCommand: "AI: summarize selection",
+  rewriteCommand: "AI: rewrite selection",
+  continueCommand: "AI: continue writing",
+  keysCommand: "AI: manage API keys",
+  keyStore: "AI API keys",
+  askPrefill: "About this note: ",
+  researchPrefill: "Research this topic and give a cited overview: ",
+
+  modelPlaceholder: "model",
+  ollamaUrlPlaceholder: (defaultUrl: string) => `Base URL — ${defaultUrl} (or LAN / Ollama cloud host)`,
+  compatUrlPlaceholder: "Base URL — e.g. https://example.openai.azure.com/openai/v1",
+  includeNote: "Include current note as context",
+  keyReady: "🔓 key ready",
+  keyLocked: "🔒 key locked",
+  keyOptional: "🔑 no key (optional)",
+  keyMissing: "🔑 no key set",
+  empty: "Ask anything. Ollama runs locally — make sure `ollama serve` is running and the model is pulled (e.g. `ollama pull llama3.1`).",
+  waiting: "…",
+  inputPlaceholder: "Message… (Enter to send · Shift+Enter for a new line)",
+  sendTitle: "Send (Enter)",
+  sendLabel: "Send",
+  emptyResponse: "(empty response)",
+
+  noteContext: "The user is working on this note. Use it as context when relevant:",
+  selectFirst: "Select some text first.",
+  running: (action: string) => `AI ${action}…`,
+  done: (action: string) => `AI ${action} done`,
+  nothing: "AI returned nothing",
+  failed: (error: string) => `AI error: ${error}`,
+  stopped: (action: string) => `AI ${action} stopped: its note is no longer shown`,
+} as const;
