@@ -25,7 +25,7 @@ describe("the core plugins' switches", () => {
       mkdirSync(join(other, ".orlumi", "core-plugins.json"), { recursive: true });
       writeFileSync(join(other, ".orlumi", "keymap.json"), '{"graph.open": "Mod-Alt-g"}');
       // Before any folder: every core plugin loads, and switching writes nothing.
-      expect(await sideTabs(page)).toEqual(["files", "tags", "tasks", "backlinks", "ai"]);
+      expect(await sideTabs(page)).toEqual(["files", "tags", "tasks", "backlinks", "carnatic", "ai"]);
       await runCommand(page, "Core Plugins…");
       expect(await text(page, "#modalTitle")).toBe("Core Plugins");
       expect(await page.locator(".pref-row .pref-name").allTextContents()).toEqual(["Tasks", "Backlinks", "Daily Notes", "Graph View"]);
@@ -41,7 +41,7 @@ describe("the core plugins' switches", () => {
       expect(await checked()).toEqual([["tasks", true], ["backlinks", true], ["daily-notes", true], ["graph-view", false]]);
       expect(await page.locator("#modalBody b").count()).toBe(0);
       await page.click("input[data-cp=tasks]");
-      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks", "ai"]);
+      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks", "carnatic", "ai"]);
       // Its tab was the active one: the first tab takes over.
       expect(await page.locator(".side-tab.active").getAttribute("data-tab")).toBe("files");
       expect(await page.locator("#pane-files").getAttribute("class")).toBe("side-pane active");
@@ -59,7 +59,7 @@ describe("the core plugins' switches", () => {
 
       // A folder without the file: everything on again; this folder's own switches come back with it.
       await openFolder(page, bridge, other);
-      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks", "ai", "tasks"]);
+      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "backlinks", "carnatic", "ai", "tasks"]);
       await page.keyboard.press("Control+Alt+G");
       await page.locator(".gv-overlay").waitFor();
       await page.keyboard.press("Escape");
@@ -67,10 +67,10 @@ describe("the core plugins' switches", () => {
       await runCommand(page, "Core Plugins…");
       await page.click("input[data-cp=backlinks]");
       await expect.poll(() => status(page)).toMatch(/^core plugins error: /);
-      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "ai", "tasks"]);
+      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "carnatic", "ai", "tasks"]);
       await page.keyboard.press("Escape");
       await openFolder(page, bridge, workspace);
-      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "ai", "backlinks"]);
+      await expect.poll(() => sideTabs(page)).toEqual(["files", "tags", "carnatic", "ai", "backlinks"]);
       await page.keyboard.press("Control+Alt+G");
       await page.click("#graphBtn");
       expect(await page.locator(".gv-overlay").count()).toBe(0);

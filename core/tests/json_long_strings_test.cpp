@@ -37,14 +37,15 @@ TEST(JsonLongStrings, TakesWhatTheReaderAcceptsWithTheReadersValue) {
   for (const Case& c : cases) {
     for (const std::string& literal : {c.literal + padding, padding + c.literal}) {
       const std::string text = R"({"k":")" + literal + R"("})";
-      const auto reader = parse(text);
+      // The library's own reader: ours also mends lone surrogates before reading.
+      const Json reader = Json::parse(text, nullptr, /*allow_exceptions=*/false);
       const auto taken = take_long_strings(text, 50);
-      ASSERT_EQ(taken.has_value(), reader.has_value()) << c.name;
+      ASSERT_EQ(taken.has_value(), !reader.is_discarded()) << c.name;
       if (taken) {
         EXPECT_EQ(taken->text, R"({"k":""})") << c.name;
         ASSERT_EQ(taken->strings.size(), 1U) << c.name;
         EXPECT_EQ(taken->strings[0].ordinal, 1U) << c.name;
-        EXPECT_EQ(taken->strings[0].value, (*reader)["k"].get<std::string>()) << c.name;
+        EXPECT_EQ(taken->strings[0].value, reader["k"].get<std::string>()) << c.name;
       }
     }
   }
