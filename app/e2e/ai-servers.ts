@@ -2,7 +2,8 @@
 // tests: an Ollama server (model list; chat streamed as one JSON object a
 // line) and an OpenAI-compatible one (chat streamed as server-sent events).
 // Each chat request waits in a queue until the test answers it, piece by
-// piece, so a test can act while a reply streams in.
+// piece, so a test can act while a reply streams in. A request that does not
+// ask for a stream gets the pieces joined in one JSON answer at the end.
 
 import { type IncomingMessage, type ServerResponse, createServer } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -56,25 +57,41 @@ async function readBody(request: IncomingMessage): Promise<string> {
   return Buffer.concat(chunks).toString("utf8");
 }
 
+function whole(format: Format, text: string): string {
+  return JSON.stringify(
+    format === "ollama"
+      ? { model: "m", message: { role: "assistant", content: text }, done: true }
+      : { choices: [{ index: 0, message: { role: "assistant", content: text } }] },
+  );
+}
+
 function exchange(format: Format, request: IncomingMessage, response: ServerResponse, text: string): Exchange {
   let started = false;
+  let joined = "";
+  const body = JSON.parse(text) as Exchange["body"];
+  const streamed = body.stream === true;
   const start = () => {
     if (!started) {
       started = true;
-      response.writeHead(200, { "Content-Type": format === "ollama" ? "application/x-ndjson" : "text/event-stream" });
+      const type = !streamed ? "application/json" : format === "ollama" ? "application/x-ndjson" : "text/event-stream";
+      response.writeHead(200, { "Content-Type": type });
     }
   };
   const self: Exchange = {
     path: request.url ?? "",
     headers: request.headers,
-    body: JSON.parse(text) as Exchange["body"],
+    body,
     piece(piece) {
       start();
-      response.write(line(format, piece));
+      if (streamed) {
+        response.write(line(format, piece));
+      } else {
+        joined += piece;
+      }
     },
     end() {
       start();
-      response.end(closing(format));
+      response.end(streamed ? closing(format) : whole(format, joined));
     },
     fail(status, body) {
       response.writeHead(status, { "Content-Type": "text/plain" });

@@ -79,7 +79,7 @@ describe("the assistant's settings", () => {
     await expect.poll(() => page.inputValue(".ai-head select")).toBe("claude");
     expect(await page.inputValue(".ai-head .ai-model")).toBe("claude-haiku-4-5-20251001");
     expect(await page.locator(".ai-url").count()).toBe(0);
-    expect(await text(page, ".ai-key")).toBe("🔑 no key set");
+    expect(await text(page, ".ai-key-state")).toBe("🔑 no key set");
     expect(await page.locator("#ai-model-list option").evaluateAll((options) => options.map((o) => (o as HTMLOptionElement).value))).toEqual([
       "claude-opus-4-8",
       "claude-sonnet-5",
@@ -109,8 +109,6 @@ describe("the assistant's settings", () => {
     await runCommand(page, "AI: research a topic");
     await expect.poll(() => page.inputValue(input)).toBe("Research this topic and give a cited overview: ");
     expect(await page.isChecked(".ai-note input")).toBe(false);
-    await runCommand(page, "AI: manage API keys");
-    expect(await status(page)).toBe("AI API keys is not available in this build");
   });
 });
 
@@ -128,7 +126,7 @@ describe("chatting", () => {
       .poll(() => page.locator("#ai-model-list option").evaluateAll((options) => options.map((o) => (o as HTMLOptionElement).value)))
       .toEqual(["tiny:1b", "llama3.1:8b"]);
     expect(ollama.listed).toEqual([undefined]);
-    expect(await text(page, ".ai-key")).toBe("🔑 no key (optional)");
+    expect(await text(page, ".ai-key-state")).toBe("🔑 no key (optional)");
 
     // Blanks are no message.
     await page.fill(input, "   ");
@@ -174,12 +172,16 @@ describe("chatting", () => {
     await expect.poll(() => text(page, ".ai-err")).toBe('ollama error 500 Internal Server Error: {"error":"model \\"tiny:1b\\" not found"}');
     expect(await bubbles(page)).toHaveLength(4);
 
-    // A provider that needs a key answers, with no key store yet, that it needs one.
+    // A provider that needs a key asks for the passphrase first; cancelled, nothing is sent.
     await page.selectOption(".ai-head select", "gemini");
     expect(await page.inputValue(".ai-head .ai-model")).toBe("gemini-1.5-pro");
+    expect(await status(page)).toBe("Gemini: set an API key (🔑 Set key) to enable it.");
     await page.fill(input, "Hi Gemini");
     await page.press(input, "Enter");
-    await expect.poll(() => page.locator(".ai-err").last().textContent()).toBe("Gemini API key required");
+    expect(await text(page, ".pass-title")).toBe("Create a passphrase to encrypt AI keys");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator(".pass-back").count()).toBe(0);
+    expect(await bubbles(page)).toHaveLength(4);
     expect(await page.evaluate(() => document.title)).not.toBe("pwned");
   });
 

@@ -3,7 +3,6 @@
 // the reply written in as it arrives. It always loads.
 
 import { EditorView } from "@codemirror/view";
-import { frameStrings } from "../../shell/frame";
 import type { Plugin, PluginApi } from "../host";
 import {
   type AiAction,
@@ -12,6 +11,8 @@ import {
   aiSession,
   chatRequest,
   ensureAiKey,
+  loadAiKeys,
+  lockAiKeys,
   mapActionPlaces,
   runAiEditorAction,
   sendChatTurn,
@@ -19,6 +20,7 @@ import {
   stopActions,
   stopActionsOfOtherNotes,
 } from "./model";
+import { connectAiKeys, openAiKeyManager } from "./keys";
 import { PANEL_ID, connectAiPanel, openAiPanel, refreshAiPanel, renderAiPanel, showPiece } from "./panel";
 import { loadAiConfig } from "./settings";
 import { streamAiChat } from "./stream";
@@ -61,7 +63,9 @@ function runAction(plugin: PluginApi, action: AiAction): Promise<void> {
 function register(plugin: PluginApi): void {
   api = plugin;
   connectAiPanel({ api: plugin, send });
+  connectAiKeys(plugin, refreshAiPanel);
   void loadAiConfig(plugin).then(refreshAiPanel);
+  void loadAiKeys().then(refreshAiPanel);
   plugin.registerPanel({ id: PANEL_ID, title: strings.panelTitle, icon: ICON, render: renderAiPanel });
   const commands: [id: string, title: string, run: () => unknown, hint?: string][] = [
     ["ai.open", strings.openCommand, () => openAiPanel(), "⌘⇧A"],
@@ -84,7 +88,7 @@ function register(plugin: PluginApi): void {
     ["ai.summarize", strings.summarizeCommand, () => runAction(plugin, "summarize")],
     ["ai.rewrite", strings.rewriteCommand, () => runAction(plugin, "rewrite")],
     ["ai.continue", strings.continueCommand, () => runAction(plugin, "continue")],
-    ["ai.keys", strings.keysCommand, () => plugin.setStatus(frameStrings.notAvailable(strings.keyStore))],
+    ["ai.keys", strings.keysCommand, openAiKeyManager],
   ];
   for (const [id, title, run, hint] of commands) {
     plugin.registerCommand({ id, title, run, ...(hint ? { hint } : {}) });
@@ -100,8 +104,10 @@ function register(plugin: PluginApi): void {
     }),
   );
   plugin.onNoteOpen(() => stopActions((text) => plugin.setStatus(text)));
+  // Every load of the workspace locks the keys: the next request that needs one asks again.
   plugin.onVaultLoad(() => {
-    void loadAiConfig(plugin).then(refreshAiPanel);
+    lockAiKeys();
+    void Promise.all([loadAiConfig(plugin), loadAiKeys()]).then(refreshAiPanel);
   });
 }
 

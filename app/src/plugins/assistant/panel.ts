@@ -12,7 +12,11 @@ import {
   chooseProvider,
   hasStoredKey,
   aiKey,
+  aiKeysRead,
   keyStateText,
+  loadAiKeys,
+  setAiKey,
+  unlockAiKeys,
   listedModels,
   setBaseUrl,
   setDraft,
@@ -21,6 +25,7 @@ import {
   setPrefill,
   takePrefill,
 } from "./model";
+import { openAiKeyManager } from "./keys";
 import { fetchOllamaModels, saveAiConfig } from "./settings";
 import { strings } from "./strings";
 
@@ -57,9 +62,13 @@ function providerSelect(api: PluginApi): HTMLSelectElement {
     select.append(option);
   }
   select.addEventListener("change", () => {
-    chooseProvider(select.value, aiProvider(select.value).defaultModel);
+    const row = aiProvider(select.value);
+    chooseProvider(select.value, row.defaultModel);
     void saveAiConfig(api);
     refreshAiPanel();
+    if (row.needsKey && !hasStoredKey(row.id)) {
+      api.setStatus(strings.setKeyHint(row.label));
+    }
   });
   return select;
 }
@@ -129,9 +138,34 @@ function noteSwitch(): HTMLElement {
   return el("label", "ai-note", box, strings.includeNote);
 }
 
-function keyLine(): HTMLElement {
+function keyButton(text: string, run: () => unknown): HTMLButtonElement {
+  const button = el("button", "ai-key-btn", text);
+  button.type = "button";
+  button.addEventListener("click", () => void run());
+  return button;
+}
+
+function keyLine(): HTMLElement | null {
   const row = aiProvider(aiSession().provider);
-  return el("div", "ai-key", keyStateText(row, aiKey(row.id) !== null, hasStoredKey(row.id)));
+  if (!row.needsKey && !row.allowsKey) {
+    return null;
+  }
+  if (!aiKeysRead()) {
+    void loadAiKeys().then(refreshAiPanel);
+  }
+  const ready = aiKey(row.id) !== null;
+  const stored = hasStoredKey(row.id);
+  const action =
+    !ready && stored
+      ? keyButton(strings.keyUnlock, async () => {
+          if (await unlockAiKeys()) {
+            refreshAiPanel();
+          }
+        })
+      : keyButton(ready ? strings.keyChange : strings.keySet, () => setAiKey(row.id));
+  const manage = keyButton(strings.keyManage, openAiKeyManager);
+  manage.classList.add("ai-key-manage");
+  return el("div", "ai-key", el("span", "ai-key-state", keyStateText(row, ready, stored)), action, manage);
 }
 
 function messages(): HTMLElement {
@@ -198,7 +232,8 @@ export function renderAiPanel(target: HTMLElement): void {
   const typing = document.activeElement instanceof HTMLTextAreaElement && target.contains(document.activeElement);
   const list = messages();
   const { part, area } = input(send);
-  target.replaceChildren(el("div", "ai-wrap", head(api), noteSwitch(), keyLine(), list, part));
+  const key = keyLine();
+  target.replaceChildren(el("div", "ai-wrap", head(api), noteSwitch(), ...(key ? [key] : []), list, part));
   scrollToEnd(list);
   if (typing) {
     area.focus();

@@ -8,7 +8,7 @@ export { appendBuildLabel, buildEditorColumn, inFocusMode, toggleClass, toggleFo
 export { closeModal, modalOpen, openModal, wireModal } from "./modal";
 export * from "./model";
 export { restorePaneWidths, wireSplitters } from "./panes";
-export { installPasswordKeyGuard, passwordPrompt, passwordPromptOpen } from "./password";
+export { installPasswordKeyGuard, passwordPrompt, passwordPromptOpen, secretPrompt, type SecretPromptSpec } from "./password";
 export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";
 export { failureText, setStatus, statusCount } from "./status";
 export { VERSION, strings as frameStrings } from "./strings";

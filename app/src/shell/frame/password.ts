@@ -59,6 +59,17 @@ function passwordInput(className: string, placeholder: string): HTMLInputElement
   return input;
 }
 
+/** What a secret prompt asks: its title, fields, confirm button and rule. */
+export interface SecretPromptSpec {
+  title: string;
+  placeholder: string;
+  /** The second field's placeholder, when the text is typed twice. */
+  confirmPlaceholder?: string | undefined;
+  okLabel: string;
+  /** The message that keeps the prompt open, or null when the first field's text goes. */
+  problem(first: string, second: string | null): string | null;
+}
+
 /**
  * Asks for a password; resolves with it, or null when cancelled (Cancel,
  * Escape, a press on the dimmed backdrop, or another prompt taking its
@@ -67,15 +78,33 @@ function passwordInput(className: string, placeholder: string): HTMLInputElement
  * shown as text, its line breaks kept.
  */
 export function passwordPrompt(title: string, confirm = false): Promise<string | null> {
+  return secretPrompt({
+    title,
+    placeholder: strings.placeholder,
+    confirmPlaceholder: confirm ? strings.confirmPlaceholder : undefined,
+    okLabel: strings.ok,
+    problem: (first, second) => {
+      const problem = passwordProblem(first, second);
+      return problem === null ? null : strings.problems[problem];
+    },
+  });
+}
+
+/**
+ * Asks for a secret in the password prompt's overlay, every key press kept
+ * to it; resolves with the first field's text as typed, or null when
+ * cancelled.
+ */
+export function secretPrompt(spec: SecretPromptSpec): Promise<string | null> {
   shown?.cancel();
   return new Promise((resolve) => {
-    const first = passwordInput("pass-in", strings.placeholder);
-    const second = confirm ? passwordInput("pass-in2", strings.confirmPlaceholder) : null;
+    const first = passwordInput("pass-in", spec.placeholder);
+    const second = spec.confirmPlaceholder === undefined ? null : passwordInput("pass-in2", spec.confirmPlaceholder);
     const message = el("div", "pass-msg");
     const cancelButton = el("button", "pass-cancel choice-btn", strings.cancel);
-    const okButton = el("button", "pass-ok choice-btn primary", strings.ok);
+    const okButton = el("button", "pass-ok choice-btn primary", spec.okLabel);
     const inputs = second ? [first, second] : [first];
-    const box = el("div", "pass-box", el("div", "pass-title", title), ...inputs, message, el("div", "pass-row", cancelButton, okButton));
+    const box = el("div", "pass-box", el("div", "pass-title", spec.title), ...inputs, message, el("div", "pass-row", cancelButton, okButton));
     const back = el("div", "pass-back", box);
     back.setAttribute("role", "dialog");
     back.setAttribute("aria-modal", "true");
@@ -95,9 +124,9 @@ export function passwordPrompt(title: string, confirm = false): Promise<string |
       resolve(password);
     };
     const submit = (): void => {
-      const problem = passwordProblem(first.value, second ? second.value : null);
+      const problem = spec.problem(first.value, second ? second.value : null);
       if (problem !== null) {
-        message.textContent = strings.problems[problem];
+        message.textContent = problem;
         return;
       }
       finish(first.value);
