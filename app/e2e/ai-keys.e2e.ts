@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { describe, onTestFinished } from "vitest";
 import { type FakeServer, startFakeOpenAi } from "./ai-servers";
 import { expect, test } from "./fixtures";
-import { openFolder, runCommand, text } from "./notes";
+import { card, openFolder, runCommand, text } from "./notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
@@ -205,5 +205,71 @@ describe("the AI key store", () => {
     expect(await page.locator(".pass-back").count()).toBe(0);
     const stored = JSON.parse(readFileSync(join(workspace, ".orlumi", "ai", "keys.json"), "utf8")) as { keys: Record<string, string> };
     expect(Object.keys(stored.keys)).toEqual(["openai"]);
+  });
+});
+
+describe("tagging notes with AI", () => {
+  test.scoped({
+    notes: {
+      "a.md": "# Alpha\n\nAbout ragas.\n",
+      "b.md": "---\ntags: [music]\n---\n# Beta\n",
+      "c.md": "# Gamma\n",
+      "secret.md": "# Secret\n",
+    },
+  });
+
+  test("writes the selected notes' tags, leaves a protected one out, and writes nothing when a request fails", async ({
+    page,
+    bridge,
+    workspace,
+    ipc,
+  }) => {
+    const server = await fakeOpenAi();
+    useServer(workspace, server);
+    expect((await ipc.invoke("note_protect", { path: join(workspace, "secret.md"), password: "a good password" })).ok).toBe(true);
+    const read = (name: string) => readFileSync(join(workspace, name), "utf8");
+    const envelope = read("secret.md");
+    await openFolder(page, bridge, workspace);
+    for (const title of ["Alpha", "Beta", "Gamma", "Secret"]) {
+      await card(page, title).click({ modifiers: ["Control"] });
+    }
+    const tagSelected = async () => {
+      await card(page, "Beta").click({ button: "right" });
+      await page.locator(".ctx-menu .ctx-item", { hasText: "Generate tags with AI" }).click();
+    };
+    await tagSelected();
+    await answer(page, PASSPHRASE, PASSPHRASE);
+    await answer(page, SECRET);
+
+    const replies: Record<string, string> = {
+      "# Alpha": "Music, Raga Theory.",
+      "# Beta": "1. music\n2. notes",
+      "# Gamma": '```json\n["gamma", "#Greek Letters"]\n```',
+    };
+    for (let i = 0; i < 3; i += 1) {
+      const exchange = await server.next();
+      if (i === 0) {
+        expect(await status(page)).toBe("AI tagging 3 notes…");
+      }
+      expect(exchange.headers.authorization).toBe(`Bearer ${SECRET}`);
+      expect(exchange.body.stream).not.toBe(true);
+      const content = exchange.body.messages!.at(-1)!.content;
+      expect(content.startsWith("Note content:\n\n")).toBe(true);
+      expect(content).not.toContain("ORLUMI-ENC");
+      exchange.reply(Object.entries(replies).find(([marker]) => content.includes(marker))![1]);
+    }
+    await expect.poll(() => status(page)).toBe("AI tagged 3 notes · 1 encrypted note skipped");
+    expect(read("a.md")).toMatch(/^---\ntags: \[music, raga-theory\]\n---\n+# Alpha\n\nAbout ragas\.\n$/);
+    expect(read("b.md")).toMatch(/^---\ntags: \[music, notes\]\n---\n+# Beta\n$/);
+    expect(read("c.md")).toMatch(/^---\ntags: \[gamma, greek-letters\]\n---\n+# Gamma\n$/);
+    expect(read("secret.md")).toBe(envelope);
+
+    // A failure on the second note: the status says so and no note changes.
+    const before = ["a.md", "b.md", "c.md"].map(read);
+    await tagSelected();
+    (await server.next()).reply("extra");
+    (await server.next()).fail(500, '{"error":{"message":"overloaded"}}');
+    await expect.poll(() => status(page)).toMatch(/^AI tag error: .*overloaded/);
+    expect(["a.md", "b.md", "c.md"].map(read)).toEqual(before);
   });
 });

@@ -198,11 +198,6 @@ describe("the cards' context menu", () => {
     await expect.poll(() => text(page, "#status")).toMatch(/^updated 2 notes, 1 failed \(meta error: .+\)$/);
     expect(read("a.md")).not.toContain("status:");
     expect(read("c.md")).not.toContain("status:");
-
-    // The AI tagging comes with the assistant.
-    await rightClick(page, "Alpha");
-    await choose(page, "Generate tags with AI");
-    expect(await text(page, "#status")).toBe("Tagging notes with AI is not available in this build");
   });
 
   test("stays inside the window and closes on a press outside it or a scroll", async ({ page, bridge, workspace }) => {

@@ -25,6 +25,7 @@ import { PANEL_ID, connectAiPanel, openAiPanel, refreshAiPanel, renderAiPanel, s
 import { loadAiConfig } from "./settings";
 import { streamAiChat } from "./stream";
 import { strings } from "./strings";
+import { connectAiTagging } from "./tagging";
 
 import "./assistant.css";
 
@@ -64,6 +65,7 @@ function register(plugin: PluginApi): void {
   api = plugin;
   connectAiPanel({ api: plugin, send });
   connectAiKeys(plugin, refreshAiPanel);
+  connectAiTagging(plugin);
   void loadAiConfig(plugin).then(refreshAiPanel);
   void loadAiKeys().then(refreshAiPanel);
   plugin.registerPanel({ id: PANEL_ID, title: strings.panelTitle, icon: ICON, render: renderAiPanel });

@@ -9,3 +9,4 @@ export * from "./model/key-prompts";
 export * from "./model/keys";
 export * from "./model/providers";
 export * from "./model/session";
+export * from "./model/tagging";

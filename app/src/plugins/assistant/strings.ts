@@ -73,4 +73,14 @@ export const strings = {
   passphraseTooShort: "Use at least 6 characters.",
   passphraseMismatch: "Passphrases do not match.",
   enterValue: "Enter a value.",
+
+  tagSystem:
+    "You generate concise topical tags for a note. Reply with ONLY a comma-separated list of 3–6 short lowercase tags (single or hyphenated words, no # symbol, no other text).",
+  tagNotePrefix: "Note content:",
+  tagging: (count: number) => `AI tagging ${count} note${count > 1 ? "s" : ""}…`,
+  tagError: (error: string) => `AI tag error: ${error}`,
+  tagged: (written: number, failed: number, firstFailure: string, skipped: number) =>
+    `AI tagged ${written} note${written === 1 ? "" : "s"}` +
+    (failed > 0 ? `, ${failed} failed (${firstFailure})` : "") +
+    (skipped > 0 ? ` · ${skipped} encrypted note${skipped === 1 ? "" : "s"} skipped` : ""),
 } as const;

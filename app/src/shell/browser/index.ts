@@ -11,7 +11,7 @@ import { wireSortButton } from "./sort";
 
 export * from "./model";
 export { selectFolder, setTagFilter } from "./browse";
-export { setMetaForNotes, writeNoteMeta } from "./meta";
+export { setMetaForNotes, writeNoteMeta, type MetaWriteResult } from "./meta";
 export { closeMetaPopover, fillMetaPopover, metaPopoverOpen, openMetaPopover, updateCurrentMeta } from "./meta-popover";
 export { closeNoteMenu, openNoteMenu, setNoteTagger, type NoteTagger } from "./note-menu";
 export { renderFilterChips, renderNoteList } from "./list-view";

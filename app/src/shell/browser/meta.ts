@@ -47,12 +47,22 @@ export async function writeNoteMeta(entry: FileEntry, change: MetaChange): Promi
   setStatus(strings.metaSaved);
 }
 
+/** How a change to several notes went: how many were written, how many failed, and the first failure's text. */
+export interface MetaWriteResult {
+  updated: number;
+  failed: number;
+  firstFailure: string;
+}
+
 /**
  * Writes a change to several notes, one after the other; a note that fails
  * says so and the next is still written. The status then tells how many
  * were updated and, when any failed, how many and why.
  */
-export async function setMetaForNotes(entries: readonly FileEntry[], changeOf: (entry: FileEntry) => MetaChange): Promise<void> {
+export async function setMetaForNotes(
+  entries: readonly FileEntry[],
+  changeOf: (entry: FileEntry) => MetaChange,
+): Promise<MetaWriteResult> {
   let updated = 0;
   let failed = 0;
   let firstFailure = "";
@@ -69,4 +79,5 @@ export async function setMetaForNotes(entries: readonly FileEntry[], changeOf: (
   }
   redraw();
   setStatus(updatedNotesText(updated, failed, firstFailure));
+  return { updated, failed, firstFailure };
 }

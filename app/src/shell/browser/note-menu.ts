@@ -1,7 +1,8 @@
 // The context menu of the note list's cards: status, favourite, tags and the
 // AI tagging of the clicked card, or of every selected card when it is one
 // of several selected. Encrypted notes are never offered these: their front
-// matter cannot be written.
+// matter cannot be written. The AI tagging gets them too, to leave them out
+// and say so.
 
 import type { FileEntry } from "../../backend";
 import { el, frameStrings, setStatus } from "../frame";
@@ -57,7 +58,7 @@ function item(active: boolean, run: () => void, ...children: (Node | string)[]):
   return element;
 }
 
-function itemElement(row: NoteMenuItem, targets: readonly FileEntry[]): HTMLElement {
+function itemElement(row: NoteMenuItem, targets: readonly FileEntry[], all: readonly FileEntry[]): HTMLElement {
   const apply = (changeOf: (target: FileEntry) => MetaChange) => () => void setMetaForNotes(targets, changeOf);
   switch (row.kind) {
     case "label":
@@ -74,7 +75,7 @@ function itemElement(row: NoteMenuItem, targets: readonly FileEntry[]): HTMLElem
     case "favourite":
       return item(row.active, apply(() => ({ pinned: row.pin })), row.label);
     case "ai":
-      return item(false, () => void tagger(targets), row.label);
+      return item(false, () => void tagger(all), row.label);
     case "tags": {
       const colours = workspaceState().settings.tagColors;
       return el(
@@ -98,9 +99,10 @@ function itemElement(row: NoteMenuItem, targets: readonly FileEntry[]): HTMLElem
 export function openNoteMenu(x: number, y: number, entry: FileEntry): void {
   closeNoteMenu();
   const { selection, visibleNotes } = browserState();
-  const targets = menuTargets(entry, selection, visibleNotes).filter(metaEditable);
+  const all = menuTargets(entry, selection, visibleNotes);
+  const targets = all.filter(metaEditable);
   const listingTags = tagCounts(workspaceState().fileListing, compareText).map((count) => count.tag);
-  const shown = el("div", "ctx-menu", ...noteMenuItems(targets, listingTags).map((row) => itemElement(row, targets)));
+  const shown = el("div", "ctx-menu", ...noteMenuItems(targets, listingTags).map((row) => itemElement(row, targets, all)));
   document.body.append(shown);
   const { left, top } = menuPlacement(
     x,
