@@ -90,20 +90,24 @@ function modelList(): HTMLDataListElement {
   const row = aiProvider(aiSession().provider);
   const list = el("datalist");
   list.id = "ai-model-list";
-  let names: readonly string[];
+  const fill = (names: readonly string[]): void => {
+    list.replaceChildren(
+      ...names.map((name) => {
+        const option = el("option");
+        option.value = name;
+        return option;
+      }),
+    );
+  };
   if (row.id === "ollama") {
     const cache = aiSession().modelCache;
     if (cache === null) {
-      void fetchOllamaModels(row).then(() => refreshAiPanel());
+      // Only the suggestions change: a drawing of the whole panel would take what is being typed in its fields.
+      void fetchOllamaModels(row).then(fill);
     }
-    names = cache ?? [];
+    fill(cache ?? []);
   } else {
-    names = listedModels(row);
-  }
-  for (const name of names) {
-    const option = el("option");
-    option.value = name;
-    list.append(option);
+    fill(listedModels(row));
   }
   return list;
 }
@@ -164,8 +168,7 @@ function keyLine(): HTMLElement | null {
         })
       : keyButton(ready ? strings.keyChange : strings.keySet, () => setAiKey(row.id));
   const manage = keyButton(strings.keyManage, openAiKeyManager);
-  manage.classList.add("ai-key-manage");
-  return el("div", "ai-key", el("span", "ai-key-state", keyStateText(row, ready, stored)), action, manage);
+  return el("div", "ai-key", el("span", "ai-key-state", keyStateText(row, ready, stored)), el("span", "ai-key-btns", action, manage));
 }
 
 function messages(): HTMLElement {
