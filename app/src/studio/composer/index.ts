@@ -1,0 +1,8 @@
+// The composer and reference tools: they fill their slots in the studio's
+// tool and block-action tables when the studio's code loads.
+
+export { duplicateSangati } from "./sangati";
+export { insertKonnakkolLine, openKonnakkolInsert } from "./konnakkol-dialog";
+export { openTransformDialog } from "./transform-dialog";
+export { openSahityaEditor } from "./sahitya-dialog";
+export { openRepertoire, scanRepertoire } from "./repertoire-dialog";
