@@ -1,0 +1,161 @@
+// The studio's composer and reference tools in the page: the transform and
+// sahitya dialogs from a grid's buttons, the sangati and konnakkol commands
+// from the palette, and the repertoire writing a set-list note. Each inserts
+// into a real note that is then saved to disk.
+
+import { mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { describe } from "vitest";
+import { expect, test } from "./fixtures";
+import { editorText, openCard, openFolder, runCommand, text } from "./notes";
+import { liveGrids } from "./studio-notes";
+
+const shots = process.env.ORLUMI_SCREENSHOTS;
+const status = (page: Page) => text(page, "#status");
+
+/** Screenshots of the page in both themes, for a person to look at. */
+async function shoot(page: Page, name: string): Promise<void> {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
+  await page.screenshot({ path: join(shots, `${name}-light.png`) });
+  await theme(true);
+  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
+  await theme(false);
+}
+
+/** Puts the main editor's cursor at a position of its text, found as the editor library finds its view. */
+async function setCursor(page: Page, at: number | "end"): Promise<void> {
+  await page.evaluate((where) => {
+    type View = { state: { doc: { length: number } }; dispatch(spec: unknown): void };
+    const view = (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: View } } }).cmTile.root.view;
+    const anchor = where === "end" ? view.state.doc.length : where;
+    view.dispatch({ selection: { anchor } });
+  }, at);
+}
+
+async function saveNote(page: Page, file: string): Promise<string> {
+  await page.keyboard.press("Control+S");
+  await expect.poll(() => status(page)).toBe("saved");
+  return readFileSync(file, "utf8");
+}
+
+const SONG = "# Song\n\n```carnatic\nraga: Mayamalavagowla\ntala: Adi\nS R1 G3 M1 | P D1 | N3 S+ ||\n```\n\nend\n";
+
+describe("block tools", () => {
+  test.scoped({ notes: { "Song.md": SONG } });
+
+  test("Transform inserts a re-snapped, re-keyed copy and Sahitya a copy with its syllables; the source stays", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Song", "Song.md");
+    await expect.poll(() => liveGrids(page).count()).toBe(1);
+
+    await liveGrids(page).locator(".cn-btn", { hasText: "⇄ Transform" }).click();
+    await page.locator("#tf-raga").waitFor();
+    expect(await text(page, "#tf-raga option")).toBe("— keep Mayamalavagowla —");
+    expect(await text(page, "#tf-sruti option")).toBe("— keep default —");
+    await page.selectOption("#tf-raga", "Mohanam");
+    await page.selectOption("#tf-sruti", "C#4");
+    await shoot(page, "composer-transform");
+    await setCursor(page, "end");
+    await page.click(".tf-go");
+    await expect.poll(() => status(page)).toBe("inserted transformed copy");
+    expect(await page.locator("#tf-raga").count()).toBe(0);
+
+    await liveGrids(page).first().locator(".cn-btn", { hasText: "✎ Sahitya" }).click();
+    const inputs = page.locator("#sy-rows input");
+    await expect.poll(() => inputs.count()).toBe(8);
+    await shoot(page, "composer-sahitya");
+    // Enter moves on, Shift+Enter back, and the moves stop at the ends.
+    await page.keyboard.type("pa");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("da");
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.type("ni");
+    await setCursor(page, "end");
+    await page.click(".sy-go");
+    await expect.poll(() => status(page)).toBe("inserted notation with sahitya");
+
+    const saved = await saveNote(page, join(workspace, "Song.md"));
+    expect(saved.startsWith(SONG)).toBe(true);
+    const blocks = saved.slice(SONG.length).split("```carnatic\n").slice(1).map((block) => block.split("\n```")[0]);
+    // The leading N3 and the upper Sa both land on the upper Sa.
+    expect(blocks[0]).toBe("raga: Mohanam\ntala: Adi\nsruti: C#4\nsystem: carnatic\nSw: S S G3 G3 | P P | S+ S+ ||");
+    expect(blocks[1]).toBe("raga: Mayamalavagowla\ntala: Adi\nsystem: carnatic\nSw: S R1 G3 M1 | P D1 | N3 S+ ||\nSa: ni da _ _ _ _ _ _");
+  });
+});
+
+describe("palette commands", () => {
+  const PIECE = "# Piece\n\n```carnatic\ntala: Adi\nsangati: 1\nS R G M | P D | N S ||\n\n```\n\n```hindustani\nS r g\n```\n";
+  test.scoped({ notes: { "Piece.md": PIECE } });
+
+  test("a new sangati copies the line above; konnakkol lands in the block, or after another system's block", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Piece", "Piece.md");
+
+    // The cursor on the empty line under the swaras.
+    await setCursor(page, PIECE.indexOf("||\n") + 3);
+    await runCommand(page, "Carnatic: new sangati from previous line");
+    await expect.poll(() => status(page)).toBe("added sangati 2 — edit the copy; the differences highlight automatically");
+    expect(await editorText(page)).toContain("S R G M | P D | N S ||\n\nsangati: 2\nS R G M | P D | N S ||\n\n```");
+
+    await runCommand(page, "Carnatic: konnakkol / percussion");
+    await page.locator(".kk-j").first().waitFor();
+    expect(await page.locator(".kk-j").allTextContents()).toEqual([
+      "Tisra (3): Ta Ki Ta", "Chatusra (4): Ta Ka Dhi Mi", "Khanda (5): Ta Ka Ta Ki Ta",
+      "Misra (7): Ta Ki Ta Ta Ka Dhi Mi", "Sankeerna (9): Ta Ka Dhi Mi Ta Ka Ta Ki Ta",
+    ]);
+    await shoot(page, "composer-konnakkol");
+    await page.click(".kk-j >> nth=2");
+    await expect.poll(() => status(page)).toBe("inserted konnakkol line");
+    expect(await editorText(page)).toContain("sangati: 2\nS R G M | P D | N S ||\nKo: Ta Ka Ta Ki Ta | Ta Ka Ta Ki Ta ||\n");
+
+    // Inside the hindustani block: a new carnatic block after its closing fence, the block left whole.
+    const now = await editorText(page);
+    await setCursor(page, now.indexOf("S r") + 2);
+    await runCommand(page, "Carnatic: konnakkol / percussion");
+    await page.click(".kk-j >> nth=0");
+    await expect.poll(() => status(page)).toBe("inserted konnakkol line");
+    const saved = await saveNote(page, join(workspace, "Piece.md"));
+    expect(saved.endsWith("```hindustani\nS r g\n```\n```carnatic\ntala: Adi\ntempo: 80\n\nKo: Ta Ki Ta | Ta Ki Ta ||\n```\n\n")).toBe(true);
+  });
+});
+
+describe("repertoire", () => {
+  test.scoped({
+    notes: {
+      "My Song (live).md": "# My Song (live)\n\n```carnatic\nraga: Kalyani\ntala: Adi\ncomposer: Tyagaraja\nS R G\n```\n",
+      "Other.md": "# Other\n\n```carnatic\nraga: Todi\ntala: Rupaka\nS R G\n```\n",
+      "Plain.md": "# Plain\n\nno notation\n",
+      "Set-list.md": "# Set-list\n\nkeep me\n",
+    },
+  });
+
+  test("groups, filters, and writes a new set-list note whose links work for any name", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await runCommand(page, "Carnatic: repertoire & set-lists");
+    await page.locator("#rp-list").waitFor();
+    expect(await page.locator("#rp-list .rp-open").allTextContents()).toEqual(["My Song (live)", "Other"]);
+    await page.fill("#rp-q", "todi");
+    expect(await page.locator("#rp-list .rp-open").allTextContents()).toEqual(["Other"]);
+    await page.fill("#rp-q", "");
+    await page.click(".rp-f >> text=Composer");
+    expect(await page.locator("#rp-list > div").first().textContent()).toBe("Tyagaraja (1)");
+
+    await page.click(".rp-chk >> nth=0");
+    await page.click(".rp-chk >> nth=1");
+    expect(await text(page, "#rp-basket")).toContain("Set-list (2)");
+    expect(await text(page, "#rp-basket")).toContain("✓ Pacing: no adjacent repeats");
+    await shoot(page, "composer-repertoire");
+    await page.click(".rp-make");
+    await expect.poll(() => status(page)).toBe("created “Set-list 2”");
+    expect(readFileSync(join(workspace, "Set-list.md"), "utf8")).toBe("# Set-list\n\nkeep me\n");
+    const note = readFileSync(join(workspace, "Set-list 2.md"), "utf8");
+    expect(note).toContain("1. [My Song (live)](<My Song (live).md>) — Kalyani · Adi\n2. [Other](<Other.md>) — Todi · Rupaka\n\n## Balance\n");
+  });
+});
