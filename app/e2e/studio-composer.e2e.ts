@@ -159,3 +159,18 @@ describe("repertoire", () => {
     expect(note).toContain("1. [My Song (live)](<My Song (live).md>) — Kalyani · Adi\n2. [Other](<Other.md>) — Todi · Rupaka\n\n## Balance\n");
   });
 });
+
+test("the notation guide lists every section and the gamaka table, and closes", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await runCommand(page, "Carnatic: guide / help");
+  await page.locator(".ch-close").waitFor();
+  const body = await page.locator(".ch-close").evaluate((button) => button.closest("div[style*='max-height']")?.textContent ?? "");
+  expect(body).toContain("📖 Carnatic guide");
+  for (const heading of ["Quick start", "Gamakas (ornaments)", "Tools — Reference", "Export"]) {
+    expect(body).toContain(heading);
+  }
+  expect(body).toContain("~ Kampita — oscillation around the svara (the common gamaka)");
+  await shoot(page, "composer-guide");
+  await page.click(".ch-close");
+  expect(await page.locator(".ch-close").count()).toBe(0);
+});

@@ -15,7 +15,7 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import {
-  duplicateSangati, openKonnakkolInsert, openRepertoire, openSahityaEditor, openTransformDialog,
+  duplicateSangati, openKonnakkolInsert, openNotationGuide, openRepertoire, openSahityaEditor, openTransformDialog,
 } from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
@@ -55,7 +55,7 @@ Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonna
 studioTools.openShrutiBox = openShrutiBox;
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
-Object.assign(studioTools, { duplicateSangati, openKonnakkolInsert, openRepertoire });
+Object.assign(studioTools, { duplicateSangati, openKonnakkolInsert, openNotationGuide, openRepertoire });
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

@@ -6,3 +6,4 @@ export { insertKonnakkolLine, openKonnakkolInsert } from "./konnakkol-dialog";
 export { openTransformDialog } from "./transform-dialog";
 export { openSahityaEditor } from "./sahitya-dialog";
 export { openRepertoire, scanRepertoire } from "./repertoire-dialog";
+export { openNotationGuide } from "./guide-dialog";
