@@ -112,7 +112,8 @@ describe("palette commands", () => {
     await shoot(page, "composer-konnakkol");
     await page.click(".kk-j >> nth=2");
     await expect.poll(() => status(page)).toBe("inserted konnakkol line");
-    expect(await editorText(page)).toContain("sangati: 2\nS R G M | P D | N S ||\nKo: Ta Ka Ta Ki Ta | Ta Ka Ta Ki Ta ||\n");
+    // The cursor stood behind the sangati's copy: the line goes on a line of its own there.
+    expect(await editorText(page)).toContain("sangati: 2\nS R G M | P D | N S ||\n\nKo: Ta Ka Ta Ki Ta | Ta Ka Ta Ki Ta ||\n\n```");
 
     // Inside the hindustani block: a new carnatic block after its closing fence, the block left whole.
     const now = await editorText(page);
