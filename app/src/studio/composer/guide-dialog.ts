@@ -34,7 +34,9 @@ export function openNotationGuide(): void {
       body.push(paragraph([el("b", "", name), " ", muted(`— ${description}`)]));
     }
   }
+  const subtitle = muted(guideSubtitle);
+  subtitle.style.cssText += ";display:block;font-size:12px";
   const close = studioButton(composerTexts.close, "ch-close");
-  const dialog = openStudioDialog([dialogTitle(guideTitle), muted(guideSubtitle), ...body, buttonRow(close)]);
+  const dialog = openStudioDialog([dialogTitle(guideTitle), subtitle, ...body, buttonRow(close)]);
   close.addEventListener("click", dialog.close);
 }

@@ -24,7 +24,7 @@ export function muted(text: string): HTMLElement {
 
 export function code(text: string): HTMLElement {
   const element = el("code", "", text);
-  element.style.cssText = "font-family:var(--mono);font-size:11.5px;background:var(--surface);padding:0 4px;border-radius:4px";
+  element.style.cssText = "font-family:var(--mono);font-size:11.5px;background:var(--surface);padding:0 4px;border-radius:4px;white-space:nowrap";
   return element;
 }
 
