@@ -15,7 +15,8 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import {
-  duplicateSangati, openKonnakkolInsert, openNotationGuide, openRepertoire, openSahityaEditor, openTransformDialog,
+  duplicateSangati, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire, openSahityaEditor,
+  openTransformDialog,
 } from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
@@ -55,7 +56,7 @@ Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonna
 studioTools.openShrutiBox = openShrutiBox;
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
-Object.assign(studioTools, { duplicateSangati, openKonnakkolInsert, openNotationGuide, openRepertoire });
+Object.assign(studioTools, { duplicateSangati, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire });
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

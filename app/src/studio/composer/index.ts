@@ -7,3 +7,4 @@ export { openTransformDialog } from "./transform-dialog";
 export { openSahityaEditor } from "./sahitya-dialog";
 export { openRepertoire, scanRepertoire } from "./repertoire-dialog";
 export { openNotationGuide } from "./guide-dialog";
+export { openRagaReference } from "./raga-reference-dialog";
