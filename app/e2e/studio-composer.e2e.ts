@@ -175,3 +175,36 @@ test("the notation guide lists every section and the gamaka table, and closes", 
   await page.click(".ch-close");
   expect(await page.locator(".ch-close").count()).toBe(0);
 });
+
+test("the raga reference filters by type, chakra and text, and plays a raga's scale", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const sounds: string[] = [];
+  page.on("request", (request) => {
+    const body = request.method() === "POST" ? request.postData() : null;
+    const cmd = body === null ? undefined : (JSON.parse(body) as { cmd?: string }).cmd;
+    if (cmd !== undefined && /audio/.test(cmd)) sounds.push(cmd);
+  });
+  await runCommand(page, "Carnatic: raga reference");
+  await page.locator("#rd-list").waitFor();
+  expect(await text(page, "#rd-count")).toBe("90 ragas");
+  await page.click(".rd-t >> text=Melakarta");
+  await page.selectOption("#rd-chakra", "2");
+  expect(await text(page, "#rd-count")).toBe("6 ragas");
+  await page.fill("#rd-q", "MORNING");
+  expect(await text(page, "#rd-count")).toBe("1 raga");
+  expect(await text(page, "#rd-list b")).toBe("Hanumatodi (Todi)");
+  expect(await text(page, "#rd-list")).toContain("kritis: Rave Himagiri Kumari (Sastri)");
+
+  await page.fill("#rd-q", "");
+  await page.click(".rd-play >> nth=0");
+  expect(await text(page, ".rd-play >> nth=0")).toBe("■");
+  await expect.poll(() => text(page, ".rd-now >> nth=0"), { timeout: 8000 }).toBe("S");
+  expect(sounds).toContain("play_audio");
+  await shoot(page, "composer-raga-reference");
+  // Another row's ▶ takes over: the first row is reset.
+  await page.click(".rd-play >> nth=1");
+  expect(await page.locator(".rd-play").allTextContents()).toEqual(["▶", "■", "▶", "▶", "▶", "▶"]);
+  expect(await text(page, ".rd-now >> nth=0")).toBe("");
+  await page.click(".rd-close");
+  expect(sounds.at(-1)).toBe("stop_audio");
+});
