@@ -208,3 +208,22 @@ test("the raga reference filters by type, chakra and text, and plays a raga's sc
   await page.click(".rd-close");
   expect(sounds.at(-1)).toBe("stop_audio");
 });
+
+test("the gamaka guide lists the five symbols and plays a demonstration of one", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const sounds: string[] = [];
+  page.on("request", (request) => {
+    const body = request.method() === "POST" ? request.postData() : null;
+    const cmd = body === null ? undefined : (JSON.parse(body) as { cmd?: string }).cmd;
+    if (cmd !== undefined && /audio/.test(cmd)) sounds.push(cmd);
+  });
+  await runCommand(page, "Carnatic: gamaka guide");
+  await page.locator(".gg-d").first().waitFor();
+  expect(await page.locator(".gg-d").count()).toBe(5);
+  await shoot(page, "composer-gamaka-guide");
+  await page.click(".gg-d >> nth=0");
+  await expect.poll(() => sounds.includes("play_audio"), { timeout: 8000 }).toBe(true);
+  await page.click(".gg-close");
+  await expect.poll(() => sounds.at(-1)).toBe("stop_audio");
+  expect(await page.locator(".gg-d").count()).toBe(0);
+});

@@ -15,7 +15,8 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import {
-  duplicateSangati, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire, openSahityaEditor,
+  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire,
+  openSahityaEditor,
   openTransformDialog,
 } from "./composer";
 
@@ -56,7 +57,9 @@ Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonna
 studioTools.openShrutiBox = openShrutiBox;
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
-Object.assign(studioTools, { duplicateSangati, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire });
+Object.assign(studioTools, {
+  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire,
+});
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

@@ -8,3 +8,4 @@ export { openSahityaEditor } from "./sahitya-dialog";
 export { openRepertoire, scanRepertoire } from "./repertoire-dialog";
 export { openNotationGuide } from "./guide-dialog";
 export { openRagaReference } from "./raga-reference-dialog";
+export { openGamakaGuide } from "./gamaka-guide-dialog";
