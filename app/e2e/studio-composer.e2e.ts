@@ -88,6 +88,28 @@ describe("block tools", () => {
   });
 });
 
+describe("new composition", () => {
+  test.scoped({ notes: { "New.md": "# New\n" } });
+
+  test("the guided grid is inserted into the note from the palette", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "New", "New.md");
+    await setCursor(page, "end");
+    await runCommand(page, "Carnatic: new composition (guided grid)");
+    await page.locator("#nc-title").waitFor();
+    await page.fill("#nc-title", "Study <one>");
+    await page.fill("#nc-raga", "Hamsadhwani");
+    await page.selectOption("#nc-jaathi", "5");
+    await shoot(page, "composer-new-composition");
+    await page.click(".nc-go");
+    await expect.poll(() => status(page)).toBe("inserted Adi grid (9 aksharas/avartana)");
+    const saved = await saveNote(page, join(workspace, "New.md"));
+    expect(saved).toContain("# New\n\n```carnatic\nraga: Hamsadhwani\ntala: Adi\ngati: 5\nkriti: Study <one>\nprovenance: user-authored\n\nsection: Pallavi\nSw: , , , , , | , , | , , ||\nSa: _ _ _ _ _ | _ _ | _ _ ||\n");
+    await expect.poll(() => liveGrids(page).count()).toBe(1);
+  });
+});
+
 describe("palette commands", () => {
   const PIECE = "# Piece\n\n```carnatic\ntala: Adi\nsangati: 1\nS R G M | P D | N S ||\n\n```\n\n```hindustani\nS r g\n```\n";
   test.scoped({ notes: { "Piece.md": PIECE } });

@@ -15,9 +15,8 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import {
-  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire,
-  openSahityaEditor,
-  openTransformDialog,
+  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide, openRagaReference,
+  openRepertoire, openSahityaEditor, openTransformDialog,
 } from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
@@ -58,7 +57,8 @@ studioTools.openShrutiBox = openShrutiBox;
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
 Object.assign(studioTools, {
-  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNotationGuide, openRagaReference, openRepertoire,
+  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide, openRagaReference,
+  openRepertoire,
 });
 
 /**

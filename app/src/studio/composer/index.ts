@@ -9,3 +9,4 @@ export { openRepertoire, scanRepertoire } from "./repertoire-dialog";
 export { openNotationGuide } from "./guide-dialog";
 export { openRagaReference } from "./raga-reference-dialog";
 export { openGamakaGuide } from "./gamaka-guide-dialog";
+export { openNewComposition } from "./composition-dialog";
