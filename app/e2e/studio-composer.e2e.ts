@@ -110,6 +110,43 @@ describe("new composition", () => {
   });
 });
 
+describe("note palette and cell entry", () => {
+  test.scoped({ notes: { "Pad.md": "# Pad\n\n```carnatic\n\n```\n" } });
+
+  test("the palette and the cell entry write swaras at the cursor", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Pad", "Pad.md");
+    await setCursor(page, "# Pad\n\n```carnatic\n".length);
+    await runCommand(page, "Carnatic: note palette");
+    await page.click(".pl-s >> text=S");
+    await page.click(".pl-o >> text=Tara");
+    await page.click(".pl-s >> text=R1");
+    await page.click(".pl-m[title=Kampita]");
+    await page.click(".pl-m >> text=‖ end");
+    await page.click(".pl-m >> text=↵ line");
+    await shoot(page, "composer-note-palette");
+    await page.click(".pl-undo");
+    await expect.poll(() => status(page)).toBe("use Ctrl+Z to undo palette inserts");
+    await page.click(".pl-close");
+    expect(await editorText(page)).toBe("# Pad\n\n```carnatic\n S R1+~ ||\n\n```\n");
+
+    await runCommand(page, "Carnatic: cell entry (auto-advance grid)");
+    await page.locator("#ce-grid").waitFor();
+    expect(await page.locator("#ce-grid .ce-cell").count()).toBe(8);
+    await page.keyboard.type("srgmpdn");
+    await page.click(".ce-o >> text=Tara");
+    await page.keyboard.type("s");
+    await shoot(page, "composer-cell-entry");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => status(page)).toBe("inserted avartana — grid cleared");
+    expect(await page.locator("#ce-grid .ce-cell").allTextContents()).toEqual(Array(8).fill("·"));
+    await page.click(".ce-close");
+    const saved = await saveNote(page, join(workspace, "Pad.md"));
+    expect(saved).toBe("# Pad\n\n```carnatic\n S R1+~ ||\nS R G M | P D | N S+ ||\n\n```\n");
+  });
+});
+
 describe("palette commands", () => {
   const PIECE = "# Piece\n\n```carnatic\ntala: Adi\nsangati: 1\nS R G M | P D | N S ||\n\n```\n\n```hindustani\nS r g\n```\n";
   test.scoped({ notes: { "Piece.md": PIECE } });

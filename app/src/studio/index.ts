@@ -15,8 +15,8 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import {
-  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide, openRagaReference,
-  openRepertoire, openSahityaEditor, openTransformDialog,
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
 } from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
@@ -57,8 +57,8 @@ studioTools.openShrutiBox = openShrutiBox;
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
 Object.assign(studioTools, {
-  duplicateSangati, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide, openRagaReference,
-  openRepertoire,
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire,
 });
 
 /**

@@ -10,3 +10,4 @@ export { openNotationGuide } from "./guide-dialog";
 export { openRagaReference } from "./raga-reference-dialog";
 export { openGamakaGuide } from "./gamaka-guide-dialog";
 export { openNewComposition } from "./composition-dialog";
+export { openCellEntry, openNotePalette } from "./note-palette";
