@@ -3,26 +3,25 @@
 // from the palette, and the repertoire writing a set-list note. Each inserts
 // into a real note that is then saved to disk.
 
-import { mkdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text } from "./notes";
-import { liveGrids } from "./studio-notes";
+import { liveGrids, shoot } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
 
-/** Screenshots of the page in both themes, for a person to look at. */
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
+/** The names of the sound commands the page sends from now on. */
+function watchAudio(page: Page): string[] {
+  const sounds: string[] = [];
+  page.on("request", (request) => {
+    const body = request.method() === "POST" ? request.postData() : null;
+    const cmd = body === null ? undefined : (JSON.parse(body) as { cmd?: string }).cmd;
+    if (cmd !== undefined && /audio/.test(cmd)) sounds.push(cmd);
+  });
+  return sounds;
 }
 
 /** Puts the main editor's cursor at a position of its text, found as the editor library finds its view. */
@@ -237,12 +236,7 @@ test("the notation guide lists every section and the gamaka table, and closes", 
 
 test("the raga reference filters by type, chakra and text, and plays a raga's scale", async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  const sounds: string[] = [];
-  page.on("request", (request) => {
-    const body = request.method() === "POST" ? request.postData() : null;
-    const cmd = body === null ? undefined : (JSON.parse(body) as { cmd?: string }).cmd;
-    if (cmd !== undefined && /audio/.test(cmd)) sounds.push(cmd);
-  });
+  const sounds = watchAudio(page);
   await runCommand(page, "Carnatic: raga reference");
   await page.locator("#rd-list").waitFor();
   expect(await text(page, "#rd-count")).toBe("90 ragas");
@@ -270,12 +264,7 @@ test("the raga reference filters by type, chakra and text, and plays a raga's sc
 
 test("the gamaka guide lists the five symbols and plays a demonstration of one", async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  const sounds: string[] = [];
-  page.on("request", (request) => {
-    const body = request.method() === "POST" ? request.postData() : null;
-    const cmd = body === null ? undefined : (JSON.parse(body) as { cmd?: string }).cmd;
-    if (cmd !== undefined && /audio/.test(cmd)) sounds.push(cmd);
-  });
+  const sounds = watchAudio(page);
   await runCommand(page, "Carnatic: gamaka guide");
   await page.locator(".gg-d").first().waitFor();
   expect(await page.locator(".gg-d").count()).toBe(5);

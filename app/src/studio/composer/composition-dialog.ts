@@ -6,7 +6,7 @@ import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton, studioInputStyle } from "../frame/dialog-kit";
 import { ragaNameList, talaNameList } from "../notation";
 import { compositionText } from "./model/composition";
-import { accentButton, buttonRow, code, dialogTitle, hint } from "./ui";
+import { accentButton, buttonRow, code, dialogTitle, hint, selectOf } from "./ui";
 
 function field(label: string, control: HTMLElement): HTMLElement {
   const caption = el("span", "", label);
@@ -30,12 +30,9 @@ function suggestions(id: string, names: readonly string[]): HTMLDataListElement 
   return list;
 }
 
-function select(id: string, options: readonly (readonly [string, string])[], selected: string): HTMLSelectElement {
-  const element = el("select");
-  element.id = id;
-  element.style.cssText = studioInputStyle + ";flex:1";
-  element.append(...options.map(([value, label]) => Object.assign(el("option", "", label), { value })));
-  element.value = selected;
+function wide(id: string, options: readonly (readonly [string, string])[], selected: string): HTMLSelectElement {
+  const element = selectOf(id, options, selected);
+  element.style.flex = "1";
   return element;
 }
 
@@ -54,9 +51,9 @@ export function openNewComposition(): void {
   const composer = input("nc-composer", "e.g. Muthuswami Dikshitar");
   const raga = input("nc-raga", "e.g. Hamsadhwani", "", "nc-ragas");
   const tala = input("nc-tala", "e.g. Adi", "Adi", "nc-talas");
-  const jaathi = select("nc-jaathi", [["3", "Tisra (3)"], ["4", "Chatusra (4)"], ["5", "Khanda (5)"], ["7", "Misra (7)"], ["9", "Sankeerna (9)"]], "4");
-  const kale = select("nc-kale", [["1", "1 (single)"], ["2", "2 (double)"]], "1");
-  const avartanas = select("nc-av", [["1", "1"], ["2", "2"]], "1");
+  const jaathi = wide("nc-jaathi", [["3", "Tisra (3)"], ["4", "Chatusra (4)"], ["5", "Khanda (5)"], ["7", "Misra (7)"], ["9", "Sankeerna (9)"]], "4");
+  const kale = wide("nc-kale", [["1", "1 (single)"], ["2", "2 (double)"]], "1");
+  const avartanas = wide("nc-av", [["1", "1"], ["2", "2"]], "1");
   const lyrics = Object.assign(el("input"), { id: "nc-lyr", type: "checkbox", checked: true });
   const lyricsLabel = el("label", "", lyrics, " include Sa: row");
   lyricsLabel.style.cssText = "font-size:12px;flex:1";

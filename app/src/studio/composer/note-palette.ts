@@ -14,6 +14,12 @@ function title(text: string): HTMLElement {
   return element;
 }
 
+function labelOf(text: string): HTMLElement {
+  const element = el("span", "", text);
+  element.style.cssText = "font-size:12px;font-weight:600";
+  return element;
+}
+
 function pad(...buttons: HTMLElement[]): HTMLElement {
   const element = el("div", "", ...buttons);
   element.style.cssText = "display:flex;flex-wrap:wrap;gap:5px;margin:6px 0";
@@ -31,7 +37,7 @@ function octaveRow(label: string, className: string, names: readonly string[], c
     return button;
   });
   buttons[1]!.style.borderColor = "var(--accent)";
-  const row = pad(el("span", "", label), ...buttons);
+  const row = pad(labelOf(label), ...buttons);
   row.style.alignItems = "center";
   return row;
 }
@@ -194,7 +200,7 @@ export function openCellEntry(): void {
   const close = studioButton("Close", "ce-close");
   const head = el("div", "", title("⌗ Cell entry"), close);
   head.style.cssText = "display:flex;justify-content:space-between;align-items:center";
-  const talaRow = pad(el("span", "", "Tala"), talaChoice, count);
+  const talaRow = pad(labelOf("Tala"), talaChoice, count);
   talaRow.style.alignItems = "center";
   const panel = openFloatingPanel([
     head,

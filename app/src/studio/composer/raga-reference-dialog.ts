@@ -9,17 +9,9 @@ import {
   chakraOption, filterReference, kritisOf, ragaCount, referenceDetail, referenceMoods, referenceRows,
   type ReferenceFilter,
 } from "./model/raga-reference";
-import { buttonRow, dialogTitle, muted } from "./ui";
+import { buttonRow, dialogTitle, muted, selectOf } from "./ui";
 
 const defaultSaHz = 261.63;
-
-function select(id: string, options: readonly (readonly [string, string])[]): HTMLSelectElement {
-  const element = el("select");
-  element.id = id;
-  element.style.cssText = studioInputStyle;
-  element.append(...options.map(([value, label]) => Object.assign(el("option", "", label), { value })));
-  return element;
-}
 
 function mono(...children: (string | Node)[]): HTMLElement {
   const element = el("div", "", ...children);
@@ -44,8 +36,8 @@ export function openRagaReference(): void {
     });
     return { type, button };
   });
-  const chakra = select("rd-chakra", [["0", "All chakras"], ...Array.from({ length: 12 }, (_, i) => [String(i + 1), chakraOption(i + 1)] as const)]);
-  const mood = select("rd-mood", [["", "All moods"], ...referenceMoods.map((value) => [value, value] as const)]);
+  const chakra = selectOf("rd-chakra", [["0", "All chakras"], ...Array.from({ length: 12 }, (_, i) => [String(i + 1), chakraOption(i + 1)] as const)]);
+  const mood = selectOf("rd-mood", [["", "All moods"], ...referenceMoods.map((value) => [value, value] as const)]);
   const query = el("input");
   query.id = "rd-q";
   query.placeholder = "filter by name / mood / time…";

@@ -41,15 +41,23 @@ export function accentButton(label: string, className: string): HTMLButtonElemen
   return button;
 }
 
-/** A labelled choice; option labels and values enter as text. */
+/** A choice of [value, label] options, labels and values entering as text; the first is chosen unless `selected` is given. */
+export function selectOf(id: string, options: readonly (readonly [string, string])[], selected?: string): HTMLSelectElement {
+  const select = el("select");
+  select.id = id;
+  select.style.cssText = studioInputStyle;
+  select.append(...options.map(([value, text]) => Object.assign(el("option", "", text), { value })));
+  if (selected !== undefined) select.value = selected;
+  return select;
+}
+
+/** A labelled full-width choice. */
 export function choice(id: string, label: string, options: readonly (readonly [string, string])[]): {
   row: HTMLElement;
   select: HTMLSelectElement;
 } {
-  const select = el("select");
-  select.id = id;
-  select.style.cssText = studioInputStyle + ";width:100%";
-  select.append(...options.map(([value, text]) => Object.assign(el("option", "", text), { value })));
+  const select = selectOf(id, options);
+  select.style.width = "100%";
   const caption = el("div", "", label);
   caption.style.cssText = "font-size:12px;font-weight:600;margin:10px 0 4px";
   return { row: el("div", "", caption, select), select };
