@@ -3,7 +3,7 @@
 // from the palette, and the repertoire writing a set-list note. Each inserts
 // into a real note that is then saved to disk.
 
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
@@ -211,10 +211,13 @@ describe("repertoire", () => {
     expect(await text(page, "#rp-basket")).toContain("Set-list (2)");
     expect(await text(page, "#rp-basket")).toContain("✓ Pacing: no adjacent repeats");
     await shoot(page, "composer-repertoire");
+    // A file written after the listing was read is not overwritten either.
+    writeFileSync(join(workspace, "Set-list 2.md"), "written elsewhere\n");
     await page.click(".rp-make");
-    await expect.poll(() => status(page)).toBe("created “Set-list 2”");
+    await expect.poll(() => status(page)).toBe("created “Set-list 3”");
     expect(readFileSync(join(workspace, "Set-list.md"), "utf8")).toBe("# Set-list\n\nkeep me\n");
-    const note = readFileSync(join(workspace, "Set-list 2.md"), "utf8");
+    expect(readFileSync(join(workspace, "Set-list 2.md"), "utf8")).toBe("written elsewhere\n");
+    const note = readFileSync(join(workspace, "Set-list 3.md"), "utf8");
     expect(note).toContain("1. [My Song (live)](<My Song (live).md>) — Kalyani · Adi\n2. [Other](<Other.md>) — Todi · Rupaka\n\n## Balance\n");
   });
 });
