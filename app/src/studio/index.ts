@@ -14,6 +14,10 @@ import { openShrutiBox } from "./shruti/dialog";
 import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
+import {
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
+} from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -50,6 +54,12 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 // So do the players, the WAV export and the shruti box.
 Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
 studioTools.openShrutiBox = openShrutiBox;
+// And the composer and reference tools.
+Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
+Object.assign(studioTools, {
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire,
+});
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
