@@ -5,6 +5,7 @@
 // Worker, is reached through the global scope.
 
 export { fftInPlace } from "./fft";
+export { downmixToMono, resampleBandLimited, resampledLength } from "./resample";
 export {
   analysisRate, analysisWindow, binCount, floorQuantile, frameCount, frameSize, hopSeconds, hopSize, magnitudeAtHz,
   spectralFloor, stftMagnitudes, type MagnitudeFrames,
