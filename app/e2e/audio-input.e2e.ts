@@ -116,3 +116,52 @@ test("a 48 kHz recording resamples to 16 kHz, and a 16 kHz one is answered as it
   expect(outcome).toMatchObject({ length: 16_000, same: true });
   expect(Math.abs(outcome.crossings - 220)).toBeLessThanOrEqual(1);
 });
+
+// Runs `body` in the page with the audio input module as `input`, every
+// stream that getUserMedia gave out in `streams`, and the status texts in `statuses`.
+function withMicrophone<T>(page: Page, body: string): Promise<T> {
+  return page.evaluate(`(async () => {
+    const input = globalThis.orlumiAudioInput;
+    const streams = [];
+    const statuses = [];
+    const report = (text) => statuses.push(text);
+    const media = navigator.mediaDevices;
+    const original = media.getUserMedia.bind(media);
+    media.getUserMedia = async (constraints) => { const stream = await original(constraints); streams.push(stream); return stream; };
+    const ended = () => streams.every((stream) => stream.getTracks().every((track) => track.readyState === "ended"));
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    ${body}
+  })()`) as Promise<T>;
+}
+
+test("the fake microphone records blocks at the context's rate; a second start is refused and opens no stream", async ({ page }) => {
+  await loadAudioInput(page);
+  const outcome = await withMicrophone<Record<string, unknown>>(page, `
+    const first = await input.startMicCapture(report);
+    const second = await input.startMicCapture(report);
+    await wait(700);
+    const recording = await input.stopMicCapture();
+    return {
+      first, second, statuses, streams: streams.length, ended: ended(), running: input.micCaptureRunning(),
+      sr: recording.sr, rateMatches: recording.sr === new AudioContext().sampleRate,
+      whole: recording.mono.length > 0 && recording.mono.length % 4096 === 0,
+      heard: recording.mono.some((x) => Math.abs(x) > 0.01),
+      again: await input.stopMicCapture(),
+    };`);
+  expect(outcome).toMatchObject({
+    first: true, second: false, statuses: ["a recording is already running — stop it first"], streams: 1, ended: true,
+    running: false, rateMatches: true, whole: true, heard: true, again: null,
+  });
+});
+
+test("a capture stopped before any block arrived records nothing, and one aborted while starting leaves no stream open", async ({ page }) => {
+  await loadAudioInput(page);
+  const outcome = await withMicrophone<Record<string, unknown>>(page, `
+    await input.startMicCapture(report);
+    const empty = await input.stopMicCapture();
+    const pending = input.startMicCapture(report);
+    await input.abortMicCapture();
+    const started = await pending;
+    return { empty, started, streams: streams.length, ended: ended(), running: input.micCaptureRunning(), statuses };`);
+  expect(outcome).toEqual({ empty: null, started: false, streams: 2, ended: true, running: false, statuses: [] });
+});
