@@ -14,6 +14,7 @@ import { openShrutiBox } from "./shruti/dialog";
 import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
+import { openTranscribeDialog } from "./transcribe/dialog";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -43,6 +44,8 @@ export { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player
 export { playScale, stopScale, type ScaleCallback } from "./playback/scale-player";
 export { exportWav } from "./playback/wav-export";
 export { openShrutiBox } from "./shruti/dialog";
+export { openTranscribeDialog } from "./transcribe/dialog";
+export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
 // The score exports fill their buttons' slots as soon as the studio's code is here.
@@ -50,6 +53,7 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 // So do the players, the WAV export and the shruti box.
 Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
 studioTools.openShrutiBox = openShrutiBox;
+studioTools.openTranscribeDialog = openTranscribeDialog;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
