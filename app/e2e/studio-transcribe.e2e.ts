@@ -3,10 +3,12 @@
 // separation asks for an open folder and reports a missing model.
 
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
+import { appDir } from "./bridge";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
 
@@ -123,4 +125,28 @@ describe("transcribe dialog", () => {
     expect(input.readInt16LE(44 + 4 * 20_000)).toBe(input.readInt16LE(46 + 4 * 20_000));
     expect(await editorText(page)).toBe("# A\n\n");
   });
+
+  test("HD separation round-trips through the back end with a model that keeps the voice as it is", async ({ page, bridge, workspace }) => {
+    // The separation tests' tiny models; "identity" answers the whole input as the voice.
+    const models = mkdtempSync(join(tmpdir(), "orlumi-models-"));
+    execFileSync("/usr/bin/python3", [join(appDir, "..", "audio", "tests", "make_models.py"), models]);
+    mkdirSync(join(workspace, ".orlumi", "carnatic"), { recursive: true });
+    copyFileSync(join(models, "identity.onnx"), join(workspace, ".orlumi", "carnatic", "umxhq_vocals.onnx"));
+    const wav = join(workspace, "scale.wav");
+    singScale(wav);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "A", "a.md");
+    await toEnd(page);
+    await openDialog(page);
+    await page.fill("#tr-raga", "Mohanam");
+    await page.selectOption("#tr-sa", "261.63");
+    await page.check("#tr-studio");
+    await pickFile(page, wav);
+    await expect.poll(() => status(page), { timeout: 100_000 }).toBe("transcription inserted — please verify");
+    expect(existsSync(join(workspace, ".orlumi", "carnatic", "sep_out.wav"))).toBe(true);
+    const note = await editorText(page);
+    expect(note).toMatch(/^# A\n\n\n```carnatic\nraga: Mohanam\ntempo: 80\nprovenance: user-transcribed\n/);
+    const swaras = /\nSw: (.*)\n```\n$/.exec(note)?.[1] ?? "";
+    expect(swaras.match(/[SRGPD]\+?/g)?.filter((swara, index, all) => swara !== all[index - 1])).toEqual(["S", "R", "G", "P", "D", "S+"]);
+  }, 120_000);
 });
