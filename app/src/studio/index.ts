@@ -15,6 +15,7 @@ import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import { openTranscribeDialog } from "./transcribe/dialog";
+import { openIdentifyRaga } from "./identify/dialog";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -45,6 +46,8 @@ export { playScale, stopScale, type ScaleCallback } from "./playback/scale-playe
 export { exportWav } from "./playback/wav-export";
 export { openShrutiBox } from "./shruti/dialog";
 export { openTranscribeDialog } from "./transcribe/dialog";
+export { pickAudioFiles } from "./transcribe/picker";
+export { openIdentifyRaga } from "./identify/dialog";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -54,6 +57,7 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
 studioTools.openShrutiBox = openShrutiBox;
 studioTools.openTranscribeDialog = openTranscribeDialog;
+studioTools.openIdentifyRaga = openIdentifyRaga;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
