@@ -16,6 +16,7 @@ import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
 import { openTranscribeDialog } from "./transcribe/dialog";
 import { openIdentifyRaga } from "./identify/dialog";
+import { openBatchTranscription } from "./batch/dialog";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -48,6 +49,7 @@ export { openShrutiBox } from "./shruti/dialog";
 export { openTranscribeDialog } from "./transcribe/dialog";
 export { pickAudioFiles } from "./transcribe/picker";
 export { openIdentifyRaga } from "./identify/dialog";
+export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -58,6 +60,7 @@ Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonna
 studioTools.openShrutiBox = openShrutiBox;
 studioTools.openTranscribeDialog = openTranscribeDialog;
 studioTools.openIdentifyRaga = openIdentifyRaga;
+studioTools.openBatchTranscription = openBatchTranscription;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
