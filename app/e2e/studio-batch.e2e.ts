@@ -61,3 +61,47 @@ describe("batch transcription", () => {
 });
 
 const status = (page: Page) => text(page, "#status");
+
+/** A melody of semitones above `sa`, 0.4 s a note, with two harmonics. */
+function melody(path: string, sa: number, semitones: readonly number[]): void {
+  const parts = semitones.flatMap((semi, index) => {
+    const hz = sa * 2 ** (semi / 12);
+    return [...(index ? [":"] : []), "synth", "0.4", "sine", String(hz), "sine", String(2 * hz), "sine", String(3 * hz)];
+  });
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", path, ...parts, "remix", "-", "vol", "0.3"]);
+}
+
+async function pickForComparison(page: Page, paths: string[]): Promise<void> {
+  await runCommand(page, "Carnatic: compare renditions");
+  const chooser = page.waitForEvent("filechooser");
+  await page.click("#pk-go");
+  await (await chooser).setFiles(paths);
+}
+
+test("a transposed copy compares near 100 % with the reference, a different tune lower, and a file of no audio as unsupported", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const tune = [0, 2, 4, 7, 9, 12, 9, 7, 4, 2, 0, 4, 7, 4, 0];
+  const reference = join(recordings, "reference.wav");
+  const transposed = join(recordings, "transposed <b>.wav");
+  const other = join(recordings, "other.wav");
+  const broken = join(recordings, "broken.wav");
+  melody(reference, 261.63, tune);
+  melody(transposed, 293.66, tune);
+  melody(other, 261.63, [0, 1, 5, 6, 8, 10, 11, 8, 6, 5, 1, 0, 5, 1, 0]);
+  writeFileSync(broken, "not audio");
+
+  await pickForComparison(page, [reference]);
+  await expect.poll(() => page.getByText("Pick at least two recordings to compare against the reference.").count()).toBe(1);
+  await page.mouse.click(5, 5);
+
+  await pickForComparison(page, [reference, transposed, other, broken]);
+  const rows = page.locator(".rn-row");
+  await expect.poll(() => rows.count(), { timeout: 60_000 }).toBe(3);
+  const cells = await rows.evaluateAll((all) => all.map((row) => Array.from(row.children, (td) => td.textContent)));
+  expect(cells[0]![0]).toBe("transposed <b>.wav");
+  expect(Number.parseInt(cells[0]![1]!, 10)).toBeGreaterThanOrEqual(95);
+  expect(Number.parseInt(cells[1]![1]!, 10)).toBeLessThan(70);
+  expect(cells[2]).toEqual(["broken.wav", "unsupported audio"]);
+  await shoot(page, "compare-renditions");
+  await page.click("#rn-close");
+});

@@ -17,6 +17,7 @@ import { studioTools } from "./frame/tools";
 import { openTranscribeDialog } from "./transcribe/dialog";
 import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
+import { openCompareRenditions } from "./batch/compare";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -50,6 +51,7 @@ export { openTranscribeDialog } from "./transcribe/dialog";
 export { pickAudioFiles } from "./transcribe/picker";
 export { openIdentifyRaga } from "./identify/dialog";
 export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
+export { openCompareRenditions } from "./batch/compare";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -61,6 +63,7 @@ studioTools.openShrutiBox = openShrutiBox;
 studioTools.openTranscribeDialog = openTranscribeDialog;
 studioTools.openIdentifyRaga = openIdentifyRaga;
 studioTools.openBatchTranscription = openBatchTranscription;
+studioTools.openCompareRenditions = openCompareRenditions;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for
