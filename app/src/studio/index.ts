@@ -18,6 +18,7 @@ import { openTranscribeDialog } from "./transcribe/dialog";
 import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
 import { openCompareRenditions } from "./batch/compare";
+import { openLearnAlong } from "./learn/panel";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -52,6 +53,7 @@ export { pickAudioFiles } from "./transcribe/picker";
 export { openIdentifyRaga } from "./identify/dialog";
 export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
 export { openCompareRenditions } from "./batch/compare";
+export { openLearnAlong } from "./learn/panel";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -64,6 +66,7 @@ studioTools.openTranscribeDialog = openTranscribeDialog;
 studioTools.openIdentifyRaga = openIdentifyRaga;
 studioTools.openBatchTranscription = openBatchTranscription;
 studioTools.openCompareRenditions = openCompareRenditions;
+studioTools.openLearnAlong = openLearnAlong;
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

@@ -1,0 +1,84 @@
+// The learn-along player in the page: the picked recording plays from a
+// blob: address under the page's policy, loops between A and B at half
+// speed with the pitch kept, and its A–B region becomes a draft at the cursor.
+
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { describe } from "vitest";
+import { expect, test } from "./fixtures";
+import { editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
+
+const shots = process.env.ORLUMI_SCREENSHOTS;
+
+async function shoot(page: Page, name: string): Promise<void> {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
+  await page.screenshot({ path: join(shots, `${name}-light.png`) });
+  await theme(true);
+  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
+  await theme(false);
+}
+
+const seek = (page: Page, seconds: number) =>
+  page.evaluate((at) => { (document.querySelector("#la-audio") as HTMLAudioElement).currentTime = at; }, seconds);
+
+describe("learn-along player", () => {
+  test.scoped({ notes: { "a.md": "# A\n\n" } });
+
+  test("loops A–B at half speed with the pitch kept, and drafts the region at the cursor", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const wav = join(workspace, "class.wav");
+    execFileSync("sox", ["-n", "-r", "44100", "-c", "1", wav, "synth", "1", "sine", "261.63", ":", "synth", "1", "sine", "329.63", ":", "synth", "1", "sine", "392", "vol", "0.3"]);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "A", "a.md");
+    await toEnd(page);
+    await runCommand(page, "Carnatic: learn-along A–B player");
+    const chooser = page.waitForEvent("filechooser");
+    await page.click("#pk-go");
+    await (await chooser).setFiles(wav);
+    await expect.poll(() => page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement | null)?.readyState ?? 0)).toBeGreaterThanOrEqual(1);
+    expect(await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).src)).toMatch(/^blob:/);
+
+    // B before A does nothing.
+    await seek(page, 1.5);
+    await page.click("#la-setB");
+    expect(await text(page, "#la-ab")).toBe("A – · B –");
+    await seek(page, 1.05);
+    await page.click("#la-setA");
+    await seek(page, 1.55);
+    await page.click("#la-setB");
+    expect(await text(page, "#la-ab")).toBe("A 0:01.0 · B 0:01.5");
+    await page.check("#la-loop");
+    await page.locator("#la-rate").fill("0.5");
+    expect(await text(page, "#la-rate-v")).toBe("0.50×");
+    await shoot(page, "learn-along");
+
+    await seek(page, 1.05);
+    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).play());
+    // 0.5 s of recording takes a second at half speed: after three the player has looped.
+    const positions: number[] = [];
+    for (let i = 0; i < 12; i += 1) {
+      await page.waitForTimeout(250);
+      positions.push(await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).currentTime));
+    }
+    const state = await page.evaluate(() => {
+      const audio = document.querySelector("#la-audio") as HTMLAudioElement;
+      audio.pause();
+      return { rate: audio.playbackRate, pitchKept: audio.preservesPitch };
+    });
+    expect(state).toEqual({ rate: 0.5, pitchKept: true });
+    expect(Math.min(...positions)).toBeGreaterThanOrEqual(1.0);
+    // Never far past B, and back near A at least once after the start.
+    expect(Math.max(...positions)).toBeLessThan(1.85);
+    expect(positions.slice(4).some((at) => at < 1.3)).toBe(true);
+
+    await page.click("#la-draft");
+    await expect.poll(() => text(page, "#la-status"), { timeout: 30_000 }).toBe("draft inserted (0:01.0 – 0:01.5) — verify & correct");
+    expect(await editorText(page)).toMatch(/^# A\n\n\n```carnatic\n/);
+    await page.click("#la-close");
+    expect(await page.locator("#la-audio").count()).toBe(0);
+  });
+});
