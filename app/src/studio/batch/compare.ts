@@ -7,8 +7,8 @@ import { el } from "../../shell/frame";
 import { pitchSequence, scorePitchSequence } from "../analysis";
 import { decodeAudioFile } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { openStudioDialog, showNotice, studioButton, trustedMarkup } from "../frame/dialog-kit";
-import { pickAudioFiles } from "../transcribe/picker";
+import { openStudioDialog, showNotice, studioButton } from "../frame/dialog-kit";
+import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
 import { compareTexts as text } from "./compare-strings";
 
@@ -39,7 +39,7 @@ export async function openCompareRenditions(): Promise<void> {
     return;
   }
   const files = await pickAudioFiles(
-    trustedMarkup(`<div style="font-weight:600;font-size:15px;margin-bottom:6px">${text.title}</div><div style="font-size:12px;color:var(--muted)">${text.pickerLine}</div>`),
+    pickerIntro(text.title, text.pickerLine),
     true,
   );
   if (files.length === 1) {

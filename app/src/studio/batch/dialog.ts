@@ -7,8 +7,8 @@ import { errorText, readFileBytes, writeFile } from "../../backend";
 import { el } from "../../shell/frame";
 import { decodeAudioFile } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { openStudioDialog, showNotice, studioButton, trustedMarkup } from "../frame/dialog-kit";
-import { pickAudioFiles } from "../transcribe/picker";
+import { openStudioDialog, showNotice, studioButton } from "../frame/dialog-kit";
+import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
 import { batchErrorReport, noteStemOf, takenNamesOf, uniqueNoteStem, type BatchError } from "./model";
 import { batchTexts as text } from "./strings";
@@ -58,7 +58,7 @@ export async function openBatchTranscription(): Promise<void> {
     return;
   }
   const files = await pickAudioFiles(
-    trustedMarkup(`<div style="font-weight:600;font-size:15px;margin-bottom:6px">${text.title}</div><div style="font-size:12px;color:var(--muted)">${text.pickerLine}</div>`),
+    pickerIntro(text.title, text.pickerLine),
     true,
   );
   if (files.length === 0) {

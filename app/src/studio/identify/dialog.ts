@@ -6,8 +6,8 @@ import { errorText } from "../../backend";
 import { el } from "../../shell/frame";
 import { decodeAudioFile } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { openStudioDialog, studioButton, trustedMarkup } from "../frame/dialog-kit";
-import { pickAudioFiles } from "../transcribe/picker";
+import { openStudioDialog, studioButton } from "../frame/dialog-kit";
+import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
 import type { RecordingAnalysis } from "../analysis";
 import { identifyTexts as text } from "./strings";
@@ -45,9 +45,7 @@ export async function openIdentifyRaga(): Promise<void> {
   if (api === undefined) {
     return;
   }
-  const intro = trustedMarkup(
-    `<div style="font-weight:600;font-size:15px;margin-bottom:6px">${text.pickerTitle}</div><div style="font-size:12px;color:var(--muted)">${text.pickerLine}</div>`,
-  );
+  const intro = pickerIntro(text.pickerTitle, text.pickerLine);
   const [file] = await pickAudioFiles(intro, false);
   if (file === undefined) {
     return;

@@ -8,8 +8,8 @@ import { el } from "../../shell/frame";
 import { decodeAudioFile } from "../audio-input";
 import { analysisRate } from "../analysis";
 import { studioContext } from "../frame/context";
-import { openFloatingPanel, studioButton, trustedMarkup } from "../frame/dialog-kit";
-import { pickAudioFiles } from "../transcribe/picker";
+import { openFloatingPanel, studioButton } from "../frame/dialog-kit";
+import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
 import { loopTarget, markText, marksLine, regionOf, setMarkA, setMarkB, type Marks } from "./model";
 import { learnTexts as text } from "./strings";
@@ -34,7 +34,7 @@ export async function openLearnAlong(): Promise<void> {
     return;
   }
   const [file] = await pickAudioFiles(
-    trustedMarkup(`<div style="font-weight:600;font-size:15px;margin-bottom:6px">${text.pickerTitle}</div><div style="font-size:12px;color:var(--muted)">${text.pickerLine}</div>`),
+    pickerIntro(text.pickerTitle, text.pickerLine),
     false,
   );
   if (file === undefined) {

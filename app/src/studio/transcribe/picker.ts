@@ -2,7 +2,14 @@
 // caller's introduction and a button that opens the page's file chooser.
 
 import { el } from "../../shell/frame";
-import { openStudioDialog, studioButton, type TrustedMarkup, fillContent } from "../frame/dialog-kit";
+import { fillContent, openStudioDialog, studioButton, trustedMarkup, type TrustedMarkup } from "../frame/dialog-kit";
+
+/** A picker's introduction: a title and a line of the tool's own text (the line may hold its own markup). */
+export function pickerIntro(title: string, lineHtml: string): TrustedMarkup {
+  return trustedMarkup(
+    `<div style="font-weight:600;font-size:15px;margin-bottom:6px">${title}</div><div style="font-size:12px;color:var(--muted)">${lineHtml}</div>`,
+  );
+}
 
 /**
  * Asks for audio files: settles with the picked files in the chooser's
