@@ -1,6 +1,6 @@
 // Notes and steps shared by the music studio's end-to-end tests.
 
-import { readdirSync } from "node:fs";
+import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { distPath } from "./fixtures";
@@ -55,3 +55,15 @@ export async function exposeStudio(page: Page): Promise<void> {
 
 /** The live grids of the main editor. */
 export const liveGrids = (page: Page) => page.locator("#editor .cm-content .cn-block.cn-inline");
+
+/** Screenshots of the page in both themes (switched under any open dialog) when ORLUMI_SCREENSHOTS names a folder, for a person to look at. */
+export async function shoot(page: Page, name: string): Promise<void> {
+  const shots = process.env.ORLUMI_SCREENSHOTS;
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
+  await page.screenshot({ path: join(shots, `${name}-light.png`) });
+  await theme(true);
+  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
+  await theme(false);
+}

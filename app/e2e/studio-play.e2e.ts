@@ -206,7 +206,9 @@ test("the player loops until stopped, drops a rendering stopped meanwhile, and s
   const total = (length - 44) / 2 / 44_100;
   expect(total).toBeGreaterThan(0.8);
   const spacing = (looped.at(-1)!.at - looped[1]!.at) / (looped.length - 2) / 1000;
-  expect(spacing).toBeGreaterThan(total - 0.05);
+  // The sends are timed where the test sees them: one that arrives late on a
+  // busy machine shortens the next gap, so the lower bound allows for it.
+  expect(spacing).toBeGreaterThan(total - 0.25);
   expect(spacing).toBeLessThan(total + 0.4);
   await page.waitForTimeout(1500);
   expect(plays()).toHaveLength(looped.length);

@@ -10,21 +10,10 @@ import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, text } from "./notes";
-import { liveGrids, TWO_SYSTEMS } from "./studio-notes";
+import { liveGrids, shoot, TWO_SYSTEMS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
-
-/** Screenshots of the page in both themes (switched under any open dialog), for a person to look at. */
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
-}
 
 test("the side panel's groups and starters insert their text; kriti templates and tools run through the palette", async ({ page, bridge, workspace }) => {
   await page.setViewportSize({ width: 1280, height: 900 });

@@ -14,18 +14,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { launchChromium, startBridge } from "../../app/e2e/bridge";
+import { median, ms } from "../lib/page-run";
 
 const RUNS = 7;
 const GOAL_RATIO = 2;
 const GOAL_TASK_MS = 50;
 const TYPED = 100;
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
-}
-
-const ms = (value: number) => `${value.toFixed(1)} ms`;
 
 /** One section of an ordinary note: a heading, prose with inline markup and a formula, a list, a table and code. */
 function section(index: number): string {

@@ -19,6 +19,10 @@ import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
 import { openCompareRenditions } from "./batch/compare";
 import { openLearnAlong } from "./learn/panel";
+import {
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
+} from "./composer";
 
 export { runStudioCommand, openStudioSettings } from "./frame/commands";
 export { studioContext, type StudioContext } from "./frame/context";
@@ -62,11 +66,16 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 // So do the players, the WAV export and the shruti box.
 Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
 studioTools.openShrutiBox = openShrutiBox;
-studioTools.openTranscribeDialog = openTranscribeDialog;
-studioTools.openIdentifyRaga = openIdentifyRaga;
-studioTools.openBatchTranscription = openBatchTranscription;
-studioTools.openCompareRenditions = openCompareRenditions;
-studioTools.openLearnAlong = openLearnAlong;
+// The analysis tools.
+Object.assign(studioTools, {
+  openTranscribeDialog, openIdentifyRaga, openBatchTranscription, openCompareRenditions, openLearnAlong,
+});
+// And the composer and reference tools.
+Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
+Object.assign(studioTools, {
+  duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
+  openNotePalette, openRagaReference, openRepertoire,
+});
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

@@ -1,0 +1,60 @@
+// Copying a swara line into a new numbered sangati under the cursor's line.
+
+// Keys that mark a line as something other than swaras.
+const lineKeys =
+  /^\s*(section|sangati|sa|me|ko(\(\d\))?|raga|mela|tala|taal|thaat|mukhda|system|tempo|gati|kalai|composer|type|kriti|title|sruti|deity|language|western|autooctave|percussion|provenance)\s*:/i;
+
+function isFence(line: string): boolean {
+  return line.trim().startsWith("```");
+}
+
+function isSwaraLine(line: string): boolean {
+  const at = line.indexOf("//");
+  const cut = (at < 0 ? line : line.slice(0, at)).trim();
+  return cut !== "" && !lineKeys.test(cut) && !cut.startsWith("```");
+}
+
+/** A sangati to add: its number and the swara line to copy (trimmed, comment kept). */
+export interface SangatiCopy {
+  number: number;
+  source: string;
+}
+
+/**
+ * The sangati for the cursor on line `index` of `lines`: the nearest swara
+ * line at or above it, not past a fence, and the number one above the count
+ * of "sangati:" lines back to the block's opening fence. Undefined without a
+ * swara line.
+ */
+export function sangatiCopy(lines: readonly string[], index: number): SangatiCopy | undefined {
+  let source: string | undefined;
+  for (let at = index; at >= 0; at -= 1) {
+    const line = lines[at] ?? "";
+    if (at < index && isFence(line)) {
+      break;
+    }
+    if (isSwaraLine(line)) {
+      source = line.trim();
+      break;
+    }
+  }
+  if (source === undefined) {
+    return undefined;
+  }
+  let count = 0;
+  for (let at = index; at >= 0; at -= 1) {
+    const line = (lines[at] ?? "").trim();
+    if (line.startsWith("```")) {
+      break;
+    }
+    if (line.toLowerCase().startsWith("sangati:")) {
+      count += 1;
+    }
+  }
+  return { number: count + 1, source };
+}
+
+/** The text inserted at the end of the cursor's line. */
+export function sangatiText(copy: SangatiCopy): string {
+  return `\nsangati: ${copy.number}\n${copy.source}\n`;
+}
