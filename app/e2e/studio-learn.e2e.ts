@@ -3,7 +3,7 @@
 // speed with the pitch kept, and its A–B region becomes a draft at the cursor.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
@@ -80,5 +80,69 @@ describe("learn-along player", () => {
     expect(await editorText(page)).toMatch(/^# A\n\n\n```carnatic\n/);
     await page.click("#la-close");
     expect(await page.locator("#la-audio").count()).toBe(0);
+  });
+});
+
+describe("learn-along follow-along", () => {
+  test.scoped({ notes: { ".orlumi/carnatic/settings.json": '{"defaultSa": 261.63}', "a.md": "# A\n\n" } });
+
+  const lit = (page: Page) => page.evaluate(() => {
+    const accent = getComputedStyle(document.querySelector("#la-draft")!).backgroundColor;
+    return [...document.querySelectorAll<HTMLElement>("#la-strip .la-pc")]
+      .filter((chip) => getComputedStyle(chip).backgroundColor === accent)
+      .map((chip) => `${chip.dataset.pc}:${chip.textContent}`);
+  });
+  const shown = (page: Page, id: string) => page.evaluate((sel) => getComputedStyle(document.querySelector(sel)!).display, id);
+
+  test("lights the swara sung at the recording's own position at half speed, and an undecodable file says so", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const wav = join(workspace, "class.wav");
+    // Sa, G₃ and P for a second each over Sa = 261.63 Hz.
+    execFileSync("sox", ["-n", "-r", "44100", "-c", "1", wav, "synth", "1", "sine", "261.63", ":", "synth", "1", "sine", "329.63", ":", "synth", "1", "sine", "392", "vol", "0.3"]);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "A", "a.md");
+    await runCommand(page, "Carnatic: learn-along A–B player");
+    const chooser = page.waitForEvent("filechooser");
+    await page.click("#pk-go");
+    await (await chooser).setFiles(wav);
+    await expect.poll(() => page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement | null)?.readyState ?? 0)).toBeGreaterThanOrEqual(1);
+    expect(await shown(page, "#la-strip")).toBe("none");
+    expect(await page.locator("#la-strip .la-pc").allTextContents()).toEqual(["S", "R₁", "R₂", "G₂", "G₃", "M₁", "M₂", "P", "D₁", "D₂", "N₂", "N₃"]);
+
+    await page.check("#la-follow");
+    expect(await shown(page, "#la-strip")).toBe("flex");
+    expect(await text(page, "#la-cur")).toBe("▶ —");
+    await expect.poll(() => text(page, "#la-status"), { timeout: 30_000 }).toBe("pitch analysed — Sa ≈ 262 Hz");
+
+    // At half speed, from inside the second tone: the highlight follows the recording's time, not the clock's.
+    await page.locator("#la-rate").fill("0.5");
+    await seek(page, 1.1);
+    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).play());
+    await expect.poll(() => text(page, "#la-cur")).toBe("▶ G₃");
+    expect(await lit(page)).toEqual(["4:G₃"]);
+    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).pause());
+    await shoot(page, "learn-along-follow");
+    await seek(page, 2.4);
+    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).play());
+    await expect.poll(() => text(page, "#la-cur")).toBe("▶ P");
+    expect(await lit(page)).toEqual(["7:P"]);
+    // The end of the recording puts the highlight out.
+    await expect.poll(() => text(page, "#la-cur"), { timeout: 15_000 }).toBe("▶ —");
+    expect(await lit(page)).toEqual([]);
+
+    await page.uncheck("#la-follow");
+    expect(await shown(page, "#la-strip")).toBe("none");
+    expect(await shown(page, "#la-cur")).toBe("none");
+    await page.click("#la-close");
+
+    const broken = join(workspace, "broken.wav");
+    writeFileSync(broken, "RIFF not really audio");
+    await runCommand(page, "Carnatic: learn-along A–B player");
+    const again = page.waitForEvent("filechooser");
+    await page.click("#pk-go");
+    await (await again).setFiles(broken);
+    await page.check("#la-follow");
+    await expect.poll(() => text(page, "#la-status"), { timeout: 30_000 }).toBe("could not analyse audio for follow-along");
+    expect(await text(page, "#la-cur")).toBe("▶ —");
   });
 });

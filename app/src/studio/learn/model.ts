@@ -43,3 +43,35 @@ export function regionOf(marks: Marks, length: number, rate: number): { from: nu
   const end = marks.b === undefined ? length : Math.floor(marks.b * rate);
   return { from: Math.max(0, Math.min(start, length - 1)), to: Math.min(length, Math.max(start + 1, end)) };
 }
+
+/** The follow-along strip's names, by semitone above Sa. */
+export const stripNames: readonly string[] = [
+  "S", "R₁", "R₂", "G₂", "G₃", "M₁", "M₂", "P", "D₁", "D₂", "N₂", "N₃",
+];
+
+/** The swara sung at a position: its semitone class (undefined without a pitch) and the line shown for it. */
+export interface SungSwara {
+  pitchClass: number | undefined;
+  line: string;
+}
+
+const noSwara: SungSwara = { pitchClass: undefined, line: "▶ —" };
+
+/**
+ * The swara of the pitch track's frame at a position in seconds of the
+ * recording (not of the playback, so a slowed player reads the same frame):
+ * its class by the nearest semitone above Sa, and one "+" per octave above
+ * or "-" per octave below the middle one.
+ */
+export function sungSwaraAt(f0: readonly number[], hopSec: number, sa: number, position: number): SungSwara {
+  const frame = Math.floor(position / hopSec);
+  const hz = frame >= 0 && frame < f0.length ? f0[frame]! : 0;
+  if (!(hz > 0) || !(sa > 0)) {
+    return noSwara;
+  }
+  const semitone = Math.round(12 * Math.log2(hz / sa));
+  const pitchClass = ((semitone % 12) + 12) % 12;
+  const octave = Math.floor(semitone / 12);
+  const marks = octave > 0 ? "+".repeat(octave) : "-".repeat(-octave);
+  return { pitchClass, line: `▶ ${stripNames[pitchClass]!}${marks}` };
+}

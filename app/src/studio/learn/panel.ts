@@ -1,17 +1,21 @@
 // The learn-along player: a floating panel that plays a picked recording
 // from an object address with the page's own audio element, loops between
 // the marks A and B at a changed speed with the pitch kept, and transcribes
-// the A–B region into a draft at the cursor.
+// the A–B region into a draft at the cursor. Ticked, "follow along" tracks
+// the recording's pitch once in the analysis worker and lights the swara
+// sung at the playing position on every screen refresh while it plays.
 
 import { errorText } from "../../backend";
 import { el } from "../../shell/frame";
 import { decodeAudioFile } from "../audio-input";
-import { analysisRate } from "../analysis";
+import { analysisRate, type PitchTrack } from "../analysis";
 import { studioContext } from "../frame/context";
 import { openFloatingPanel, studioButton } from "../frame/dialog-kit";
 import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
-import { loopTarget, markText, marksLine, regionOf, setMarkA, setMarkB, type Marks } from "./model";
+import {
+  loopTarget, markText, marksLine, regionOf, setMarkA, setMarkB, stripNames, sungSwaraAt, type Marks,
+} from "./model";
 import { learnTexts as text } from "./strings";
 
 function withId<T extends HTMLElement>(element: T, id: string): T {
@@ -68,12 +72,25 @@ export async function openLearnAlong(): Promise<void> {
   rate.style.width = "100%";
   const speed = el("div", "", text.speed, rateValue, " ", text.pitchKept);
   speed.style.cssText = "font-size:12px;margin-top:8px";
+  const follow = checkBox("la-follow", text.follow);
+  follow.row.style.marginTop = "8px";
+  follow.row.style.fontSize = "12px";
+  const chips = stripNames.map((name, pitchClass) => {
+    const chip = el("span", "la-pc", name);
+    chip.dataset.pc = String(pitchClass);
+    chip.style.cssText = "flex:1;text-align:center;padding:3px 0;border-radius:5px;border:1px solid var(--border);font-size:12px";
+    return chip;
+  });
+  const strip = withId(el("div", "", ...chips), "la-strip");
+  strip.style.cssText = "display:none;gap:3px;margin-top:6px";
+  const current = withId(el("div", "", "▶ —"), "la-cur");
+  current.style.cssText = "display:none;font-size:13px;font-weight:600;margin-top:4px;font-family:var(--mono, monospace)";
   const draft = withId(studioButton(text.draft), "la-draft");
   draft.style.cssText += ";width:100%;margin-top:10px;background:var(--accent);color:#fff;border-color:var(--accent)";
   const status = withId(el("div", "", text.ready), "la-status");
   status.style.cssText = "font-size:11px;color:var(--muted);margin-top:8px";
 
-  const panel = openFloatingPanel([header, audio, controls, line, speed, rate, draft, status]);
+  const panel = openFloatingPanel([header, audio, controls, line, speed, rate, follow.row, strip, current, draft, status]);
   panel.box.parentElement!.style.width = "min(500px, 96vw)";
 
   const showMarks = (next: Marks): void => {
@@ -119,7 +136,81 @@ export async function openLearnAlong(): Promise<void> {
       }
     })();
   });
+
+  // Follow along: the pitch track and Sa, computed once for the panel's life.
+  let followed: { track: PitchTrack; sa: number } | undefined;
+  let analysing = false;
+  let refresh = 0;
+  let closed = false;
+  const paint = (pitchClass: number | undefined, shown: string): void => {
+    for (const chip of chips) {
+      const lit = chip.dataset.pc === String(pitchClass);
+      chip.style.background = lit ? "var(--accent)" : "var(--surface)";
+      chip.style.color = lit ? "#fff" : "var(--fg)";
+    }
+    current.textContent = shown;
+  };
+  const resetHighlight = (): void => paint(undefined, "▶ —");
+  const stopHighlight = (): void => {
+    if (refresh !== 0) cancelAnimationFrame(refresh);
+    refresh = 0;
+  };
+  const step = (): void => {
+    refresh = 0;
+    if (followed === undefined || audio.paused || !follow.box.checked) return;
+    const sung = sungSwaraAt(followed.track.f0, followed.track.hopSec, followed.sa, audio.currentTime);
+    paint(sung.pitchClass, sung.line);
+    refresh = requestAnimationFrame(step);
+  };
+  const startHighlight = (): void => {
+    if (refresh === 0 && followed !== undefined && follow.box.checked && !audio.paused) {
+      refresh = requestAnimationFrame(step);
+    }
+  };
+  const analyse = async (): Promise<void> => {
+    if (followed !== undefined || analysing) return;
+    analysing = true;
+    status.textContent = text.analysing;
+    try {
+      const samples = await decodeAudioFile(file);
+      if (samples === null) {
+        if (!closed) status.textContent = text.unanalysable;
+        return;
+      }
+      const { track, sa } = await analysisClient().analyse(samples, { sa: studioContext.musicSettings.defaultSa, raga: false });
+      if (closed) return;
+      followed = { track, sa };
+      status.textContent = text.analysed(sa);
+      startHighlight();
+    } catch {
+      if (!closed) status.textContent = text.unanalysable;
+    } finally {
+      analysing = false;
+    }
+  };
+  resetHighlight();
+  follow.box.addEventListener("change", () => {
+    const on = follow.box.checked;
+    strip.style.display = on ? "flex" : "none";
+    current.style.display = on ? "block" : "none";
+    if (on) {
+      void analyse();
+      startHighlight();
+    } else {
+      stopHighlight();
+      resetHighlight();
+    }
+  });
+  audio.addEventListener("play", startHighlight);
+  audio.addEventListener("pause", stopHighlight);
+  audio.addEventListener("ended", () => {
+    stopHighlight();
+    resetHighlight();
+  });
+
   close.addEventListener("click", () => {
+    closed = true;
+    stopHighlight();
     try {
       audio.pause();
     } catch {

@@ -10,6 +10,7 @@ export const learnTexts = {
   loop: "Loop A–B",
   speed: "Speed ",
   pitchKept: "(pitch kept)",
+  follow: "Highlight sung swara (analyses pitch)",
   draft: "Transcribe A–B → draft",
   ready: "Play, mark A then B, tick Loop, and type in the editor.",
   decoding: "decoding…",
@@ -17,4 +18,7 @@ export const learnTexts = {
   transcribing: "transcribing…",
   inserted: (from: string, to: string) => `draft inserted (${from} – ${to}) — verify & correct`,
   failed: (message: string) => `transcription failed: ${message}`,
+  analysing: "analysing pitch…",
+  unanalysable: "could not analyse audio for follow-along",
+  analysed: (sa: number) => `pitch analysed — Sa ≈ ${Math.round(sa)} Hz`,
 } as const;
