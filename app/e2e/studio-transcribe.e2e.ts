@@ -67,9 +67,21 @@ describe("transcribe dialog", () => {
 
     const wav = join(workspace, "scale.wav");
     singScale(wav);
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { statuses: string[] }).statuses = seen;
+      const line = document.querySelector("#status")!;
+      new MutationObserver(() => seen.push(line.textContent ?? "")).observe(line, { childList: true, characterData: true, subtree: true });
+    });
     await pickFile(page, wav);
     await expect.poll(() => status(page), { timeout: 30_000 }).toBe("transcription inserted — please verify");
     expect(await page.locator("#tr-file").count()).toBe(0);
+    // The worker's progress shows in the status line, rising, before the result.
+    const statuses = await page.evaluate(() => (window as unknown as { statuses: string[] }).statuses);
+    const percents = statuses.map((line) => /^transcribing… \(best-effort\) (\d+)%$/.exec(line)?.[1]).filter((p) => p !== undefined).map(Number);
+    expect(percents.length).toBeGreaterThan(2);
+    expect(percents).toEqual([...percents].sort((x, y) => x - y));
+    expect(statuses.indexOf("decoding audio…")).toBeLessThan(statuses.findIndex((line) => line.endsWith("%")));
     const note = await editorText(page);
     expect(note).toMatch(/^# A\n\n\n```carnatic\nraga: mohanam\ntala: Adi\ntempo: 60\nprovenance: user-transcribed\n/);
     const swaras = /\nSw: (.*)\n```\n$/.exec(note)?.[1] ?? "";

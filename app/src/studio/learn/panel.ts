@@ -13,6 +13,7 @@ import { studioContext } from "../frame/context";
 import { openFloatingPanel, studioButton } from "../frame/dialog-kit";
 import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
+import { transcribeTexts } from "../transcribe/strings";
 import {
   loopTarget, markText, marksLine, regionOf, setMarkA, setMarkB, stripNames, sungSwaraAt, type Marks,
 } from "./model";
@@ -128,7 +129,10 @@ export async function openLearnAlong(): Promise<void> {
       const settings = studioContext.musicSettings;
       const request = { sa: settings.defaultSa, ragaName: settings.defaultRaga, talaName: settings.defaultTala, bpm: 0, studio: false };
       try {
-        const { block } = await analysisClient().transcribe(samples.slice(from, to), request);
+        const onProgress = (fraction: number): void => {
+          status.textContent = transcribeTexts.withProgress(text.transcribing, fraction);
+        };
+        const { block } = await analysisClient().transcribe(samples.slice(from, to), request, { onProgress });
         studioContext.musicApi?.insertAtCursor(block);
         status.textContent = text.inserted(marks.a === undefined ? "start" : markText(marks.a), marks.b === undefined ? "end" : markText(marks.b));
       } catch (error) {
@@ -177,7 +181,11 @@ export async function openLearnAlong(): Promise<void> {
         if (!closed) status.textContent = text.unanalysable;
         return;
       }
-      const { track, sa } = await analysisClient().analyse(samples, { sa: studioContext.musicSettings.defaultSa, raga: false });
+      const onProgress = (fraction: number): void => {
+        if (!closed) status.textContent = transcribeTexts.withProgress(text.analysing, fraction);
+      };
+      const options = { sa: studioContext.musicSettings.defaultSa, raga: false };
+      const { track, sa } = await analysisClient().analyse(samples, options, { onProgress });
       if (closed) return;
       followed = { track, sa };
       status.textContent = text.analysed(sa);

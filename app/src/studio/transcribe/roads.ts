@@ -33,14 +33,19 @@ export function analysisClient(): AnalysisClient {
 
 const yieldOnce = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
-/** Transcribes 16 kHz samples in the worker and inserts the block at the main editor's cursor. */
-export async function insertTranscription(samples: Float32Array, request: TranscriptionRequest): Promise<void> {
+/**
+ * Transcribes 16 kHz samples in the worker and inserts the block at the main
+ * editor's cursor; meanwhile the status shows `working` with how far the
+ * worker is.
+ */
+export async function insertTranscription(samples: Float32Array, request: TranscriptionRequest, working: string): Promise<void> {
   const api = studioContext.musicApi;
   if (api === undefined) {
     return;
   }
   try {
-    const result = await analysisClient().transcribe(samples, request);
+    const onProgress = (fraction: number): void => api.setStatus(text.withProgress(working, fraction));
+    const result = await analysisClient().transcribe(samples, request, { onProgress });
     api.insertAtCursor(result.block);
     api.setStatus(text.inserted(result.saNote));
   } catch (error) {
@@ -112,7 +117,7 @@ export async function transcribeFile(file: Blob, request: TranscriptionRequest):
     }
     api.setStatus(text.transcribingSeparated);
     await yieldOnce();
-    await insertTranscription(samples, request);
+    await insertTranscription(samples, request, text.transcribingSeparated);
     return;
   }
   const Context = audioContextConstructor();
@@ -135,7 +140,7 @@ export async function transcribeFile(file: Blob, request: TranscriptionRequest):
   } finally {
     await closeQuietly(context);
   }
-  await insertTranscription(samples, request);
+  await insertTranscription(samples, request, text.transcribing);
 }
 
 /** The microphone road: the running capture stopped, resampled, transcribed and inserted; never separated. */
@@ -151,5 +156,5 @@ export async function transcribeMicRecording(request: TranscriptionRequest): Pro
   }
   api.setStatus(text.transcribing);
   await yieldOnce();
-  await insertTranscription(await resampleTo16k(recording.mono, recording.sr), request);
+  await insertTranscription(await resampleTo16k(recording.mono, recording.sr), request, text.transcribing);
 }
