@@ -42,7 +42,7 @@ export {
 } from "./rhythm";
 export { detectOnsets } from "./onsets";
 export { scoreTiming, type TimingScore } from "./timing";
-export { analysisMessages, transcriptionTexts } from "./strings";
+export { analysisMessages, progressText, transcriptionTexts } from "./strings";
 export {
   progressStep, readReplyMessage, readRequestMessage, type AnalyseJob, type AnalysisDoneMessage, type AnalysisFailedMessage,
   type AnalysisJob, type AnalysisProgressMessage, type AnalysisReplyMessage, type AnalysisRequestMessage,

@@ -4,7 +4,7 @@
 
 import { errorText } from "../../backend";
 import { el } from "../../shell/frame";
-import { pitchSequence, scorePitchSequence } from "../analysis";
+import { pitchSequence, progressText, scorePitchSequence, type Progress } from "../analysis";
 import { decodeAudioFile } from "../audio-input";
 import { studioContext } from "../frame/context";
 import { openStudioDialog, showNotice, studioButton } from "../frame/dialog-kit";
@@ -17,12 +17,12 @@ export function similarityColour(percent: number): string {
   return percent >= 70 ? "#22c55e" : percent >= 45 ? "#eab308" : "#ef4444";
 }
 
-async function sequenceOf(file: File): Promise<number[] | null> {
+async function sequenceOf(file: File, onProgress: Progress): Promise<number[] | null> {
   const samples = await decodeAudioFile(file);
   if (samples === null) {
     return null;
   }
-  const { track, sa } = await analysisClient().analyse(samples, { sa: 0, raga: false });
+  const { track, sa } = await analysisClient().analyse(samples, { sa: 0, raga: false }, { onProgress });
   return pitchSequence(track.f0, sa, track.hopSec);
 }
 
@@ -51,8 +51,10 @@ export async function openCompareRenditions(): Promise<void> {
   api.setStatus(text.comparing);
   const sequences: (number[] | null)[] = [];
   try {
-    for (const file of files) {
-      sequences.push(await sequenceOf(file));
+    for (const [index, file] of files.entries()) {
+      // The share of all the recordings done so far.
+      const onProgress = (fraction: number): void => api.setStatus(progressText(text.comparing, (index + fraction) / files.length));
+      sequences.push(await sequenceOf(file, onProgress));
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
   } catch (error) {

@@ -5,6 +5,7 @@
 
 import { errorText, readFileBytes, writeFile } from "../../backend";
 import { el } from "../../shell/frame";
+import { progressText } from "../analysis";
 import { decodeAudioFile } from "../audio-input";
 import { studioContext } from "../frame/context";
 import { openStudioDialog, showNotice, studioButton } from "../frame/dialog-kit";
@@ -110,7 +111,8 @@ export async function openBatchTranscription(): Promise<void> {
       if (samples === null) {
         throw new Error(text.undecodable);
       }
-      const { block } = await analysisClient().transcribe(samples, request);
+      const onProgress = (fraction: number): void => show(index, progressText(text.transcribing, fraction));
+      const { block } = await analysisClient().transcribe(samples, request, { onProgress });
       const name = await uniqueNoteStem(noteStemOf(file.name), taken, (note) => existsOnDisk(`${root}/${note}`));
       await writeFile({ path: `${root}/${name}.md`, contents: `# ${name}\n\n${text.noteIntro(file.name)}\n${block}` });
       saved += 1;

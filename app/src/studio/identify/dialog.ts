@@ -9,7 +9,7 @@ import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton } from "../frame/dialog-kit";
 import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
-import type { RecordingAnalysis } from "../analysis";
+import { progressText, type RecordingAnalysis } from "../analysis";
 import { identifyTexts as text } from "./strings";
 
 function showResult(analysis: RecordingAnalysis): void {
@@ -57,7 +57,8 @@ export async function openIdentifyRaga(): Promise<void> {
     return;
   }
   try {
-    const analysis = await analysisClient().analyse(samples, { sa: 0, raga: true });
+    const onProgress = (fraction: number): void => api.setStatus(progressText(text.analysing, fraction));
+    const analysis = await analysisClient().analyse(samples, { sa: 0, raga: true }, { onProgress });
     api.setStatus("");
     showResult(analysis);
   } catch (error) {

@@ -8,12 +8,11 @@
 import { errorText } from "../../backend";
 import { el } from "../../shell/frame";
 import { decodeAudioFile } from "../audio-input";
-import { analysisRate, type PitchTrack } from "../analysis";
+import { analysisRate, progressText, type PitchTrack } from "../analysis";
 import { studioContext } from "../frame/context";
 import { openFloatingPanel, studioButton } from "../frame/dialog-kit";
 import { pickAudioFiles, pickerIntro } from "../transcribe/picker";
 import { analysisClient } from "../transcribe/roads";
-import { transcribeTexts } from "../transcribe/strings";
 import {
   loopTarget, markText, marksLine, regionOf, setMarkA, setMarkB, stripNames, sungSwaraAt, type Marks,
 } from "./model";
@@ -130,7 +129,7 @@ export async function openLearnAlong(): Promise<void> {
       const request = { sa: settings.defaultSa, ragaName: settings.defaultRaga, talaName: settings.defaultTala, bpm: 0, studio: false };
       try {
         const onProgress = (fraction: number): void => {
-          status.textContent = transcribeTexts.withProgress(text.transcribing, fraction);
+          status.textContent = progressText(text.transcribing, fraction);
         };
         const { block } = await analysisClient().transcribe(samples.slice(from, to), request, { onProgress });
         studioContext.musicApi?.insertAtCursor(block);
@@ -182,7 +181,7 @@ export async function openLearnAlong(): Promise<void> {
         return;
       }
       const onProgress = (fraction: number): void => {
-        if (!closed) status.textContent = transcribeTexts.withProgress(text.analysing, fraction);
+        if (!closed) status.textContent = progressText(text.analysing, fraction);
       };
       const options = { sa: studioContext.musicSettings.defaultSa, raga: false };
       const { track, sa } = await analysisClient().analyse(samples, options, { onProgress });

@@ -4,7 +4,7 @@
 // inserted on a failure.
 
 import { errorText, readFileBytes, separateVocals, writeBytes } from "../../backend";
-import { createAnalysisClient, type AnalysisClient, type TranscriptionRequest } from "../analysis";
+import { createAnalysisClient, progressText, type AnalysisClient, type TranscriptionRequest } from "../analysis";
 import {
   audioContextConstructor, audioInputTexts, closeQuietly, decodeBytes, renderTo16kMono, resampleTo16k, stopMicCapture,
 } from "../audio-input";
@@ -44,7 +44,7 @@ export async function insertTranscription(samples: Float32Array, request: Transc
     return;
   }
   try {
-    const onProgress = (fraction: number): void => api.setStatus(text.withProgress(working, fraction));
+    const onProgress = (fraction: number): void => api.setStatus(progressText(working, fraction));
     const result = await analysisClient().transcribe(samples, request, { onProgress });
     api.insertAtCursor(result.block);
     api.setStatus(text.inserted(result.saNote));

@@ -26,8 +26,6 @@ export const transcribeTexts = {
   decoding: "decoding audio…",
   transcribing: "transcribing… (best-effort)",
   transcribingSeparated: "transcribing separated voice…",
-  /** A long step's status with how far the worker is. */
-  withProgress: (status: string, fraction: number) => `${status} ${Math.floor(Math.min(1, Math.max(0, fraction)) * 100)}%`,
   transcriptionError: (message: string) => `transcription error: ${message}`,
   inserted: (saNote: string) => `transcription inserted — please verify${saNote}`,
   noVault: "open a vault first — HD separation needs local storage",
