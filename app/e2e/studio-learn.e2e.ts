@@ -114,21 +114,50 @@ describe("learn-along follow-along", () => {
     expect(await text(page, "#la-cur")).toBe("▶ —");
     await expect.poll(() => text(page, "#la-status"), { timeout: 30_000 }).toBe("pitch analysed — Sa ≈ 262 Hz");
 
-    // At half speed, from inside the second tone: the highlight follows the recording's time, not the clock's.
+    // At half speed from inside the second tone to the end: sampled on every screen refresh, the line and the lit
+    // chip name the tone at the recording's own position (not the clock's), and the end puts the highlight out.
     await page.locator("#la-rate").fill("0.5");
     await seek(page, 1.1);
-    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).play());
-    await expect.poll(() => text(page, "#la-cur")).toBe("▶ G₃");
-    expect(await lit(page)).toEqual(["4:G₃"]);
-    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).pause());
-    await shoot(page, "learn-along-follow");
-    await seek(page, 2.4);
-    await page.evaluate(() => (document.querySelector("#la-audio") as HTMLAudioElement).play());
-    await expect.poll(() => text(page, "#la-cur")).toBe("▶ P");
-    expect(await lit(page)).toEqual(["7:P"]);
-    // The end of the recording puts the highlight out.
-    await expect.poll(() => text(page, "#la-cur"), { timeout: 15_000 }).toBe("▶ —");
+    const samples = await page.evaluate(() => new Promise<{ at: number; line: string; lit: string[]; rate: number }[]>((resolve) => {
+      const audio = document.querySelector("#la-audio") as HTMLAudioElement;
+      const accent = getComputedStyle(document.querySelector("#la-draft")!).backgroundColor;
+      const seen: { at: number; line: string; lit: string[]; rate: number }[] = [];
+      const look = (): void => {
+        const lit = [...document.querySelectorAll<HTMLElement>("#la-strip .la-pc")]
+          .filter((chip) => getComputedStyle(chip).backgroundColor === accent)
+          .map((chip) => `${chip.dataset.pc}:${chip.textContent}`);
+        seen.push({ at: audio.currentTime, line: document.querySelector("#la-cur")!.textContent ?? "", lit, rate: audio.playbackRate });
+        if (audio.ended) resolve(seen);
+        else requestAnimationFrame(look);
+      };
+      void audio.play().then(() => requestAnimationFrame(look));
+    }));
+    const expected = (at: number) => (at < 2 ? { line: "▶ G₃", lit: ["4:G₃"] } : { line: "▶ P", lit: ["7:P"] });
+    // Away from the change of tone, where a frame's lag could show either.
+    const steady = samples.filter(({ at, line }) => line !== "▶ —" && Math.abs(at - 2) > 0.1 && at < 2.9);
+    expect(steady.map(({ at, line, lit }) => ({ at, line, lit }))).toEqual(steady.map(({ at }) => ({ at, ...expected(at) })));
+    expect(steady.filter(({ line }) => line === "▶ G₃").length).toBeGreaterThan(2);
+    expect(steady.filter(({ line }) => line === "▶ P").length).toBeGreaterThan(2);
+    expect(samples.every(({ rate }) => rate === 0.5)).toBe(true);
+    await expect.poll(() => text(page, "#la-cur")).toBe("▶ —");
     expect(await lit(page)).toEqual([]);
+    // A still picture of the highlight for the screenshots.
+    await seek(page, 1.5);
+    const still = await page.evaluate(() => new Promise<string>((resolve) => {
+      const audio = document.querySelector("#la-audio") as HTMLAudioElement;
+      const line = document.querySelector("#la-cur")!;
+      const look = (): void => {
+        if (line.textContent === "▶ —") {
+          requestAnimationFrame(look);
+          return;
+        }
+        audio.pause();
+        resolve(line.textContent ?? "");
+      };
+      void audio.play().then(() => requestAnimationFrame(look));
+    }));
+    expect(still).toBe("▶ G₃");
+    await shoot(page, "learn-along-follow");
 
     await page.uncheck("#la-follow");
     expect(await shown(page, "#la-strip")).toBe("none");
