@@ -85,6 +85,8 @@ for format in mp3 flac; do
   xdotool type --window "$window" "transcribe audio"
   sleep 0.5
   xdotool key --window "$window" Return
+  # The first studio command fetches the studio's code before its dialog opens.
+  wait_for "asset /assets/studio-" 30
   sleep 1
   for _ in $(seq 9); do
     xdotool key --window "$window" Tab
