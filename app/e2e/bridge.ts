@@ -92,6 +92,9 @@ export function launchChromium(profile: string): Promise<BrowserContext> {
       "--disable-component-update",
       "--disable-sync",
       "--no-first-run",
+      // A fake microphone, granted without asking, for the studio's recordings.
+      "--use-fake-ui-for-media-stream",
+      "--use-fake-device-for-media-stream",
     ],
   });
 }

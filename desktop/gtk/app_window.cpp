@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu_bar.hpp"
+#include "orlumi/desktop/permissions.hpp"
 #include "orlumi/desktop/serve_asset.hpp"
 
 namespace orlumi::desktop {
@@ -33,9 +34,7 @@ PushFn page_pusher(MainQueue& queue, const ShellWindow& shell) {
   };
 }
 
-static bool is_own_page(std::string_view uri) {
-  return uri == kOrigin || (uri.starts_with(kOrigin) && uri.size() > kOrigin.size() && uri[kOrigin.size()] == '/');
-}
+static bool is_own_page(std::string_view uri) { return orlumi::desktop::is_own_page(uri, kOrigin); }
 
 static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* state = static_cast<const WindowState*>(data);
@@ -128,13 +127,14 @@ static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* deci
   return TRUE;
 }
 
-// The studio records from the microphone; nothing else is granted.
-static gboolean on_permission_request(WebKitWebView* /*view*/, WebKitPermissionRequest* request, gpointer /*data*/) {
+// The studio records from the microphone, and only the app's own page may; nothing else is granted.
+static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer /*data*/) {
   bool allow = false;
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    allow = webkit_user_media_permission_is_for_audio_device(media) &&
-            !webkit_user_media_permission_is_for_video_device(media);
+    const char* page = webkit_web_view_get_uri(view);
+    allow = page != nullptr && grants_media_capture(page, kOrigin, webkit_user_media_permission_is_for_audio_device(media),
+                                                    webkit_user_media_permission_is_for_video_device(media));
   } else if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request) || WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
     allow = true;
   }

@@ -17,7 +17,7 @@ AppContext app_context(const AssetTable& assets) {
   context.window.min_height = 480.0;
   context.content_security_policy =
       "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self'; img-src 'self' data:; "
-      "font-src 'self' data:";
+      "font-src 'self' data:; media-src 'self' blob:; worker-src 'self'";
   context.assets = &assets;
   return context;
 }

@@ -112,4 +112,12 @@ std::string plugin_refusal(std::string_view command, PluginAccess access) {
   return commands::not_found_text(command);
 }
 
+bool is_own_page(std::string_view uri, std::string_view origin) {
+  return uri == origin || (uri.starts_with(origin) && uri.size() > origin.size() && uri[origin.size()] == '/');
+}
+
+bool grants_media_capture(std::string_view page_uri, std::string_view origin, bool audio, bool video) {
+  return audio && !video && is_own_page(page_uri, origin);
+}
+
 }  // namespace orlumi::desktop

@@ -36,5 +36,27 @@ TEST(Permissions, RefusalTexts) {
   EXPECT_EQ(plugin_refusal("plugin:shell|open", PluginAccess::unknown), "Command plugin:shell|open not found");
 }
 
+TEST(MediaCapture, OnlyTheMicrophoneAndOnlyForTheOwnPage) {
+  constexpr std::string_view origin = "orlumi://localhost";
+  struct Case {
+    std::string_view page;
+    bool audio;
+    bool video;
+    bool granted;
+  };
+  for (const Case& c : {Case{"orlumi://localhost/index.html", true, false, true},
+                        Case{"orlumi://localhost", true, false, true},
+                        Case{"orlumi://localhost/index.html", true, true, false},
+                        Case{"orlumi://localhost/index.html", false, true, false},
+                        Case{"orlumi://localhost/index.html", false, false, false},
+                        Case{"orlumi://localhost.example/index.html", true, false, false},
+                        Case{"orlumi://localhostx", true, false, false},
+                        Case{"https://example.org/orlumi://localhost/", true, false, false},
+                        Case{"", true, false, false}}) {
+    EXPECT_EQ(grants_media_capture(c.page, origin, c.audio, c.video), c.granted)
+        << c.page << " audio=" << c.audio << " video=" << c.video;
+  }
+}
+
 }  // namespace
 }  // namespace orlumi::desktop

@@ -129,7 +129,7 @@ TEST(ServeAsset, OnlyPagesCarryThePolicyWithOneHashPerScript) {
     EXPECT_EQ(page.header("Content-Type"), "text/html") << url;
     EXPECT_EQ(page.header("Content-Security-Policy"),
               "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self' 'sha256-one' 'sha256-two'; "
-              "img-src 'self' data:; font-src 'self' data:")
+              "img-src 'self' data:; font-src 'self' data:; media-src 'self' blob:; worker-src 'self'")
         << url;
     EXPECT_EQ(page.body, kPage) << url;
   }

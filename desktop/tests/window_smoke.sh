@@ -2,9 +2,11 @@
 # Smoke run of the real window under Xvfb, on a private D-Bus session: the
 # window's title, size and minimum size; the page, served from the embedded
 # table, reaches the back end and opens the note named at launch; a second
-# launch hands its file to the running window as "open-file"; Ctrl+, sends
-# "menu:settings" once; Ctrl+Q quits. Needs a Debug build, where the page's
-# console goes to standard output.
+# launch hands its file to the running window as "open-file"; an MP3 and a
+# FLAC picked through the page's own file chooser decode in the web view
+# (GStreamer) and are transcribed in the analysis worker into the note;
+# Ctrl+, sends "menu:settings" once; Ctrl+Q quits. Needs a Debug build, where
+# the page's console goes to standard output.
 #
 #   desktop/tests/window_smoke.sh path/to/orlumi [screenshot.png]
 set -euo pipefail
@@ -19,6 +21,10 @@ if [ -z "${ORLUMI_SMOKE_WORK:-}" ]; then
   trap 'for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$work" 2>/dev/null && break; sleep 0.5; done; rm -rf "$work"' EXIT
   printf '# Smoke\n' >"$work/Smoke Note.md"
   printf '# Second\n' >"$work/second.md"
+  # Sa, Ri, Ga at C4; sox writes both formats.
+  for format in mp3 flac; do
+    sox -n -r 44100 -c 1 "$work/scale.$format" synth 0.5 sine 261.63 : synth 0.5 sine 293.66 : synth 0.5 sine 329.63 vol 0.3
+  done
   export ORLUMI_SMOKE_WORK=$work ORLUMI_SMOKE_BIN=$orlumi ORLUMI_SMOKE_SHOT=$shot
   export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
   cd "$work"
@@ -41,11 +47,11 @@ fail() {
   exit 1
 }
 
-# Waits until the program's output holds the text.
+# Waits until the program's output holds the text (at least the given number of times, once by default).
 wait_for() {
-  local text=$1 tries=$(($2 * 4))
+  local text=$1 tries=$(($2 * 4)) times=${3:-1}
   for _ in $(seq "$tries"); do
-    grep -qF -- "$text" "$out" "$err" && return 0
+    [ "$(cat "$out" "$err" | grep -cF -- "$text")" -ge "$times" ] && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $text"
     sleep 0.25
   done
@@ -65,6 +71,46 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" || fail
 timeout 30 "$orlumi" second.md >/dev/null 2>&1 || fail "the second launch failed"
 wait_for "orlumi event open-file: $work/second.md" 20
 wait_for "orlumi status: opened second.md" 10
+
+# A recording of each format, picked through the transcribe dialog's file
+# chooser: Tab from the dialog's first field to "Choose file…" (after Sa,
+# raga, tala, tempo, its check box, HD, Cancel and Record), then the chooser's
+# location entry. An undecodable file would end in "transcription error: ".
+count=0
+for format in mp3 flac; do
+  count=$((count + 1))
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" ctrl+shift+p
+  sleep 1
+  xdotool type --window "$window" "transcribe audio"
+  sleep 0.5
+  xdotool key --window "$window" Return
+  # The first studio command fetches the studio's code before its dialog opens.
+  wait_for "asset /assets/studio-" 30
+  sleep 1
+  for _ in $(seq 9); do
+    xdotool key --window "$window" Tab
+  done
+  xdotool key --window "$window" Return
+  chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select File$' | head -n 1) || fail "no file chooser for the $format file"
+  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+l
+  xdotool type "$work/scale.$format"
+  sleep 0.3
+  xdotool key Return
+  wait_for "orlumi status: decoding audio…" 20 "$count"
+  for _ in $(seq 480); do
+    grep -qF "transcription error" "$out" "$err" && fail "the $format file did not decode"
+    [ "$(cat "$out" "$err" | grep -cF "orlumi status: transcription inserted")" -ge "$count" ] && break
+    sleep 0.25
+  done
+  wait_for "orlumi status: transcription inserted — please verify" 1 "$count"
+done
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+s
+wait_for "orlumi status: saved" 10
+[ "$(grep -c '^```carnatic$' "$work/second.md")" -eq 2 ] || fail "second.md does not hold the two transcriptions"
 
 # The Settings accelerator.
 xdotool windowfocus --sync "$window" 2>/dev/null || true

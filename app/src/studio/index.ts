@@ -14,6 +14,11 @@ import { openShrutiBox } from "./shruti/dialog";
 import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
+import { openTranscribeDialog } from "./transcribe/dialog";
+import { openIdentifyRaga } from "./identify/dialog";
+import { openBatchTranscription } from "./batch/dialog";
+import { openCompareRenditions } from "./batch/compare";
+import { openLearnAlong } from "./learn/panel";
 import {
   duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
   openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
@@ -47,6 +52,13 @@ export { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player
 export { playScale, stopScale, type ScaleCallback } from "./playback/scale-player";
 export { exportWav } from "./playback/wav-export";
 export { openShrutiBox } from "./shruti/dialog";
+export { openTranscribeDialog } from "./transcribe/dialog";
+export { pickAudioFiles } from "./transcribe/picker";
+export { openIdentifyRaga } from "./identify/dialog";
+export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
+export { openCompareRenditions } from "./batch/compare";
+export { openLearnAlong } from "./learn/panel";
+export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
 // The score exports fill their buttons' slots as soon as the studio's code is here.
@@ -54,6 +66,10 @@ Object.assign(blockActions, { exportMidi, exportLilyPond, exportMusicXml, openTy
 // So do the players, the WAV export and the shruti box.
 Object.assign(blockActions, { playBlock, stopPlayback, isBlockPlaying, playKonnakkolLine, exportWav });
 studioTools.openShrutiBox = openShrutiBox;
+// The analysis tools.
+Object.assign(studioTools, {
+  openTranscribeDialog, openIdentifyRaga, openBatchTranscription, openCompareRenditions, openLearnAlong,
+});
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
 Object.assign(studioTools, {

@@ -5,6 +5,7 @@
 // Worker, is reached through the global scope.
 
 export { fftInPlace } from "./fft";
+export { downmixToMono, resampleBandLimited, resampledLength } from "./resample";
 export {
   analysisRate, analysisWindow, binCount, floorQuantile, frameCount, frameSize, hopSeconds, hopSize, magnitudeAtHz,
   spectralFloor, stftMagnitudes, type MagnitudeFrames,
@@ -41,7 +42,7 @@ export {
 } from "./rhythm";
 export { detectOnsets } from "./onsets";
 export { scoreTiming, type TimingScore } from "./timing";
-export { analysisMessages, transcriptionTexts } from "./strings";
+export { analysisMessages, progressText, transcriptionTexts } from "./strings";
 export {
   progressStep, readReplyMessage, readRequestMessage, type AnalyseJob, type AnalysisDoneMessage, type AnalysisFailedMessage,
   type AnalysisJob, type AnalysisProgressMessage, type AnalysisReplyMessage, type AnalysisRequestMessage,

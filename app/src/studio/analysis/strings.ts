@@ -27,6 +27,11 @@ export const transcriptionTexts = {
   tempoAutoEnd: " bpm",
 } as const;
 
+/** A long step's status with how far the analysis is: "transcribing… 42%". */
+export function progressText(status: string, fraction: number): string {
+  return `${status} ${Math.floor(Math.min(1, Math.max(0, fraction)) * 100)}%`;
+}
+
 /** Messages of the analysis worker and its client. */
 export const analysisMessages = {
   /** A request that the caller cancelled. */

@@ -28,4 +28,11 @@ PluginAccess plugin_access(std::string_view command);
 /// ACL" (refused) or "Command NAME not found" (unknown).
 std::string plugin_refusal(std::string_view command, PluginAccess access);
 
+/// True for the app's own pages: the origin itself or a path under it.
+bool is_own_page(std::string_view uri, std::string_view origin);
+
+/// Whether a page's request for capture devices is granted: the microphone
+/// alone, and only to the app's own page; never a camera.
+bool grants_media_capture(std::string_view page_uri, std::string_view origin, bool audio, bool video);
+
 }  // namespace orlumi::desktop
