@@ -6,11 +6,12 @@
 // microphone's file from its command line, so each recording is a browser
 // launch of its own.
 
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { afterAll } from "vitest";
+import { writeWav } from "../tests/studio/sound/measure";
 import { launchChromium } from "./bridge";
 import { expect, test, type Bridge } from "./fixtures";
 import { runCommand, text } from "./notes";
@@ -37,23 +38,7 @@ function writeRecitation(name: string, clicks: number[], syllables: number[], se
   for (const at of syllables) {
     add(at, 0.1, (t) => 0.5 * Math.exp(-t / 0.025) * [1, 0.6, 0.4, 0.25].reduce((sum, gain, h) => sum + gain * Math.sin(2 * Math.PI * 220 * (h + 1) * t), 0));
   }
-  const bytes = Buffer.alloc(44 + 2 * samples.length);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + 2 * samples.length, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(2 * rate, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(2 * samples.length, 40);
-  samples.forEach((value, index) => bytes.writeInt16LE(Math.round(32_767 * Math.max(-1, Math.min(1, value))), 44 + 2 * index));
-  const path = join(scratch, name);
-  writeFileSync(path, bytes);
-  return path;
+  return writeWav(join(scratch, name), samples, rate);
 }
 
 const countInClicks = [0, 1, 2, 3].map((beat) => coldLead + 0.05 + beat * 0.5);

@@ -37,6 +37,7 @@ describe("practice tools for scales and rhythm", () => {
     await picker.fill("moha");
     await page.locator("#vr-raga-slot button", { hasText: "Mohanam" }).waitFor();
     expect(await page.locator("#vr-raga-slot button").allTextContents()).toEqual(["Mohanam"]);
+    await shoot(page, "varisai-picker");
     await page.keyboard.press("Enter");
     expect(await picker.inputValue()).toBe("Mohanam");
     // Emptying the picker keeps the raga picked last.

@@ -4,8 +4,8 @@
 
 import { el } from "../../shell/frame";
 import { studioContext } from "../frame/context";
-import { fillContent, openStudioDialog, studioButton, studioInputStyle, trustedMarkup } from "../frame/dialog-kit";
-import { dialogTitle, selectOf } from "../composer/ui";
+import { fillContent, openStudioDialog, studioButton, trustedMarkup } from "../frame/dialog-kit";
+import { buttonRow, captioned, controlRow, dialogTitle, hint, numberInput, selectOf } from "../composer/ui";
 import { entryPreview, kanakkuBlock, kanakkuGatis, kanakkuView, talaChoices, type KanakkuMode } from "./model";
 import { kanakkuTexts as text } from "./strings";
 
@@ -21,19 +21,10 @@ export function openKanakku(): void {
   gati.title = text.gatiTip;
   const cycles = selectOf("kk-cycles", text.cycles.map((label, index) => [String(index + 1), label] as const));
   cycles.title = text.cyclesTip;
-  const eduppu = el("input");
-  eduppu.id = "kk-eduppu";
-  eduppu.type = "number";
-  eduppu.min = "0";
-  eduppu.max = "16";
-  eduppu.value = "0";
+  const eduppu = numberInput("kk-eduppu", 0, 16, 0, "64px");
   eduppu.title = text.eduppuTip;
-  eduppu.style.cssText = `${studioInputStyle};width:64px`;
   const mode = selectOf("kk-mode", text.modes);
-  const eduppuLabel = el("label", "", text.eduppu, eduppu);
-  eduppuLabel.style.cssText = "font-size:12px;display:flex;gap:6px;align-items:center";
-  const controls = el("div", "", tala, gati, cycles, eduppuLabel, mode);
-  controls.style.cssText = "display:flex;gap:8px;flex-wrap:wrap;align-items:center;margin-top:10px";
+  const controls = controlRow(tala, gati, cycles, captioned(text.eduppu, eduppu), mode);
 
   const info = el("div");
   info.id = "kk-info";
@@ -43,13 +34,9 @@ export function openKanakku(): void {
   list.style.cssText = "max-height:260px;overflow:auto;display:flex;flex-direction:column;gap:6px";
   const close = studioButton(text.close, "kk-close");
   close.id = "kk-close";
-  const buttons = el("div", "", close);
-  buttons.style.cssText = "display:flex;justify-content:flex-end;margin-top:12px";
-
-  const line = el("div");
-  line.style.cssText = "font-size:12px;color:var(--muted);line-height:1.55";
+  const line = hint();
   fillContent(line, trustedMarkup(text.line));
-  const dialog = openStudioDialog([dialogTitle(text.title), line, controls, info, list, buttons]);
+  const dialog = openStudioDialog([dialogTitle(text.title), line, controls, info, list, buttonRow(close)]);
 
   const refresh = (): void => {
     const choice = talas.find((entry) => entry.key === tala.value) ?? talas[0]!;

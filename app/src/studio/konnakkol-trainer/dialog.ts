@@ -6,9 +6,9 @@
 import { el } from "../../shell/frame";
 import { abortMicCapture, startMicCapture, stopMicCapture } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { fillContent, openStudioDialog, studioButton, studioInputStyle, trustedMarkup } from "../frame/dialog-kit";
+import { fillContent, openStudioDialog, studioButton, trustedMarkup } from "../frame/dialog-kit";
 import { talaChoices } from "../kanakku/model";
-import { accentButton, dialogTitle, selectOf } from "../composer/ui";
+import { accentButton, buttonRow, captioned, controlRow, dialogTitle, hint, numberInput, selectOf } from "../composer/ui";
 import { stopPlayback } from "../playback/block-player";
 import { audioStartLatency, encodeWav, markAudioBusy, percussionTonic, playWavBytes } from "../sound";
 import {
@@ -61,18 +61,9 @@ export function openKonnakkolTrainer(): void {
   const mode = selectOf("tr-mode", text.modes);
   const tala = selectOf("tr-tala", talas.map((choice) => [choice.key, choice.name] as const), "adi");
   const gati = selectOf("tr-gati", trainerGatis.map((g) => [String(g), text.gati(g)] as const), "4");
-  const bpm = el("input");
-  bpm.id = "tr-bpm";
-  bpm.type = "number";
-  bpm.min = "40";
-  bpm.max = "160";
-  bpm.value = "70";
-  bpm.style.cssText = `${studioInputStyle};width:64px`;
+  const bpm = numberInput("tr-bpm", 40, 160, 70, "64px");
   const rounds = selectOf("tr-rounds", trainerRounds.map((r) => [String(r), text.rounds(r)] as const), "3");
-  const bpmLabel = el("label", "", text.bpm, bpm);
-  bpmLabel.style.cssText = "font-size:12px;display:flex;gap:6px;align-items:center";
-  const controls = el("div", "", mode, tala, gati, bpmLabel, rounds);
-  controls.style.cssText = "display:flex;gap:8px;flex-wrap:wrap;align-items:center;margin-top:10px";
+  const controls = controlRow(mode, tala, gati, captioned(text.bpm, bpm), rounds);
   const phrase = el("div");
   phrase.id = "tr-phrase";
   phrase.style.cssText = "font-family:var(--mono);font-size:11.5px;color:var(--muted);margin:10px 0;line-height:1.5";
@@ -80,19 +71,16 @@ export function openKonnakkolTrainer(): void {
   const recite = markupButton(text.recite, "tr-recite", false);
   const stop = studioButton(text.stop, "tr-stop");
   stop.id = "tr-stop";
-  const actions = el("div", "", play, recite, stop);
-  actions.style.cssText = "display:flex;gap:8px;flex-wrap:wrap";
+  const actions = controlRow(play, recite, stop);
+  actions.style.marginTop = "0";
   const result = el("div");
   result.id = "tr-result";
   result.style.cssText = "margin-top:10px;min-height:1.2em";
   const close = studioButton(text.close, "tr-close");
   close.id = "tr-close";
-  const closeRow = el("div", "", close);
-  closeRow.style.cssText = "display:flex;justify-content:flex-end;margin-top:12px";
-  const line = el("div");
-  line.style.cssText = "font-size:12px;color:var(--muted);line-height:1.55";
+  const line = hint();
   fillContent(line, trustedMarkup(text.line));
-  const dialog = openStudioDialog([dialogTitle(text.title), line, controls, phrase, actions, result, closeRow]);
+  const dialog = openStudioDialog([dialogTitle(text.title), line, controls, phrase, actions, result, buttonRow(close)]);
 
   const config = (): TrainerConfig => trainerConfig(
     talas.find((choice) => choice.key === tala.value) ?? talas[0]!,

@@ -4,17 +4,11 @@
 import { el } from "../../shell/frame";
 import type { VarisaiOptions } from "../analysis/varisai";
 import { studioContext } from "../frame/context";
-import { openStudioDialog, studioButton, studioInputStyle } from "../frame/dialog-kit";
-import { accentButton, dialogTitle, hint } from "../composer/ui";
+import { openStudioDialog, studioButton } from "../frame/dialog-kit";
+import { accentButton, controlRow, dialogTitle, hint, numberInput } from "../composer/ui";
 import { startingChoice, varisaiChoices, varisaiInsertion } from "./model";
 import { scalePicker } from "./picker";
 import { varisaiTexts as text } from "./strings";
-
-function row(...children: HTMLElement[]): HTMLElement {
-  const element = el("div", "", ...children);
-  element.style.cssText = "display:flex;gap:10px;align-items:center;margin-top:10px;flex-wrap:wrap";
-  return element;
-}
 
 /** Opens varisai practice. */
 export function openVarisai(): void {
@@ -31,14 +25,8 @@ export function openVarisai(): void {
   }));
   slot.id = "vr-raga-slot";
   slot.style.cssText = "flex:1;min-width:180px";
-  const tempo = el("input");
-  tempo.id = "vr-tempo";
-  tempo.type = "number";
-  tempo.min = "40";
-  tempo.max = "200";
-  tempo.value = "72";
+  const tempo = numberInput("vr-tempo", 40, 200, 72, "80px");
   tempo.title = text.tempoTip;
-  tempo.style.cssText = `${studioInputStyle};width:80px`;
 
   const boxes = text.sets.map(([key, label]) => {
     const box = el("input", "vr-set");
@@ -60,9 +48,9 @@ export function openVarisai(): void {
   const dialog = openStudioDialog([
     dialogTitle(text.title),
     hint(text.line),
-    row(slot, tempo),
-    row(...boxes.map(({ caption }) => caption)),
-    row(insert, spacer, close),
+    controlRow(slot, tempo),
+    controlRow(...boxes.map(({ caption }) => caption)),
+    controlRow(insert, spacer, close),
   ]);
 
   insert.addEventListener("click", () => {
