@@ -25,7 +25,9 @@ const rate = 44_100;
 const step = 60 / 120 / 3;
 const coldLead = 2.3;
 const countIn = 2;
-const firstSyllable = coldLead + 0.05 + countIn;
+// The student comes in 0.15 s after the count-in's cycle: the score is anchored to the first syllable, and the
+// margin keeps that syllable clear of the count-in's filter however late the capture took up the file.
+const firstSyllable = coldLead + 0.05 + countIn + 0.15;
 
 /** A 16-bit mono WAV of `seconds` with a click at each of `clicks` and a spoken syllable at each of `syllables`. */
 function writeRecitation(name: string, clicks: number[], syllables: number[], seconds = 9): string {
