@@ -19,6 +19,9 @@ import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
 import { openCompareRenditions } from "./batch/compare";
 import { openLearnAlong } from "./learn/panel";
+import { openVarisai } from "./varisai/dialog";
+import { openKanakku } from "./kanakku/dialog";
+import { openKonnakkolTrainer } from "./konnakkol-trainer/dialog";
 import {
   duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
   openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
@@ -76,6 +79,8 @@ Object.assign(studioTools, {
   duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
   openNotePalette, openRagaReference, openRepertoire,
 });
+// The rhythm and scale practice tools.
+Object.assign(studioTools, { openVarisai, openKanakku, openKonnakkolTrainer });
 
 /**
  * Starts the studio with the plugin API it registered with: keeps the API for

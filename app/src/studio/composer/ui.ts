@@ -62,3 +62,29 @@ export function choice(id: string, label: string, options: readonly (readonly [s
   caption.style.cssText = "font-size:12px;font-weight:600;margin:10px 0 4px";
   return { row: el("div", "", caption, select), select };
 }
+
+/** A number input in the tools' style with its bounds, first value and width. */
+export function numberInput(id: string, min: number, max: number, value: number, width: string): HTMLInputElement {
+  const input = el("input");
+  input.id = id;
+  input.type = "number";
+  input.min = String(min);
+  input.max = String(max);
+  input.value = String(value);
+  input.style.cssText = `${studioInputStyle};width:${width}`;
+  return input;
+}
+
+/** A wrapping row of controls. */
+export function controlRow(...children: (string | Node)[]): HTMLElement {
+  const row = el("div", "", ...children);
+  row.style.cssText = "display:flex;gap:8px;flex-wrap:wrap;align-items:center;margin-top:10px";
+  return row;
+}
+
+/** A control with its caption before it. */
+export function captioned(caption: string, control: HTMLElement): HTMLElement {
+  const label = el("label", "", caption, control);
+  label.style.cssText = "font-size:12px;display:flex;gap:6px;align-items:center";
+  return label;
+}
