@@ -42,6 +42,9 @@ pid=$!
 
 fail() {
   echo "window smoke: FAILED: $*"
+  # What the screen showed, for the one who reads the failure.
+  import -window root "${TMPDIR:-/tmp}/orlumi-window-smoke-failure.png" 2>/dev/null &&
+    echo "screen at the failure: ${TMPDIR:-/tmp}/orlumi-window-smoke-failure.png"
   echo "--- output"; cat "$out" "$err" | grep -v '^$' | tail -n 60
   kill "$pid" 2>/dev/null || true
   exit 1
@@ -93,13 +96,25 @@ for format in mp3 flac; do
   done
   xdotool key --window "$window" Return
   chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select File$' | head -n 1) || fail "no file chooser for the $format file"
-  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
-  sleep 0.5
-  xdotool key ctrl+l
-  xdotool type "$work/scale.$format"
-  sleep 0.3
-  xdotool key Return
-  wait_for "orlumi status: decoding audio…" 20 "$count"
+  # On a busy machine the location entry's completion can race the typed
+  # keys; while the chooser stays open, its path is typed afresh.
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+    sleep 0.5
+    xdotool key ctrl+l
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$work/scale.$format"
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 20); do
+      xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1 || break
+      sleep 0.25
+    done
+    xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1 || break
+    [ "$attempt" = 3 ] && fail "the file chooser kept the $format file's path"
+  done
+  wait_for "orlumi status: decoding audio…" 40 "$count"
   for _ in $(seq 480); do
     grep -qF "transcription error" "$out" "$err" && fail "the $format file did not decode"
     [ "$(cat "$out" "$err" | grep -cF "orlumi status: transcription inserted")" -ge "$count" ] && break
