@@ -19,6 +19,9 @@ import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
 import { openCompareRenditions } from "./batch/compare";
 import { openLearnAlong } from "./learn/panel";
+import { openPracticeRoom } from "./practice/room";
+import { openVoiceTuner } from "./tuner/dialog";
+import { openSadhakam } from "./sadhakam/dialog";
 import {
   duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
   openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
@@ -58,6 +61,11 @@ export { openIdentifyRaga } from "./identify/dialog";
 export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
 export { openCompareRenditions } from "./batch/compare";
 export { openLearnAlong } from "./learn/panel";
+export { openPracticeRoom } from "./practice/room";
+export { openVoiceTuner } from "./tuner/dialog";
+export { openSadhakam } from "./sadhakam/dialog";
+export { practiceScales, type ScaleChoice } from "./sadhakam/model";
+export { scalePicker } from "./sadhakam/picker";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -70,6 +78,9 @@ studioTools.openShrutiBox = openShrutiBox;
 Object.assign(studioTools, {
   openTranscribeDialog, openIdentifyRaga, openBatchTranscription, openCompareRenditions, openLearnAlong,
 });
+// The practice tools.
+blockActions.openPracticeRoom = openPracticeRoom;
+Object.assign(studioTools, { openVoiceTuner, openSadhakam });
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
 Object.assign(studioTools, {
