@@ -80,8 +80,8 @@ export async function startBridge(
   return { bridge, child };
 }
 
-/** Debian's chromium, headless, with a fresh profile in `profile`. */
-export function launchChromium(profile: string): Promise<BrowserContext> {
+/** Debian's chromium, headless, with a fresh profile in `profile` (and `extraArgs`, e.g. the fake microphone's file). */
+export function launchChromium(profile: string, extraArgs: readonly string[] = []): Promise<BrowserContext> {
   return chromium.launchPersistentContext(profile, {
     executablePath: process.env.ORLUMI_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -95,6 +95,7 @@ export function launchChromium(profile: string): Promise<BrowserContext> {
       // A fake microphone, granted without asking, for the studio's recordings.
       "--use-fake-ui-for-media-stream",
       "--use-fake-device-for-media-stream",
+      ...extraArgs,
     ],
   });
 }

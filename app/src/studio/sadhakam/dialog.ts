@@ -6,6 +6,7 @@ import { el } from "../../shell/frame";
 import { chromaticSwaraNames } from "../analysis";
 import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton, studioInputStyle } from "../frame/dialog-kit";
+import { settingsOfFolder } from "../frame/settings";
 import { audioStartLatency, markAudioBusy, playWavBytes, renderNotesToWav, stopNativeSound } from "../sound";
 import {
   drawMystery, practiceScales, questionClip, sadhakamLevels, speedFromInput, walkClip, type DrillClip,
@@ -40,11 +41,12 @@ async function playClip(clip: DrillClip): Promise<void> {
 }
 
 /** Opens the ear-trainer and plays its first question. */
-export function openSadhakam(): void {
-  if (studioContext.musicApi === undefined) {
+export async function openSadhakam(): Promise<void> {
+  const api = studioContext.musicApi;
+  if (api === undefined) {
     return;
   }
-  const sa = studioContext.musicSettings.defaultSa || 261.63;
+  const sa = (await settingsOfFolder(api)).defaultSa || 261.63;
   const scales = practiceScales();
   const state = {
     level: 0,
@@ -127,9 +129,9 @@ export function openSadhakam(): void {
       button.style.borderColor = right;
     } else {
       state.misses.set(state.mystery, (state.misses.get(state.mystery) ?? 0) + 1);
-      const it = el("b", "", name);
+      const it = el("span", "", text.wrong, el("b", "", name));
       it.style.color = wrong;
-      feedback.replaceChildren(text.wrong, it, text.picked(chromaticSwaraNames[semitone]!));
+      feedback.replaceChildren(it, text.picked(chromaticSwaraNames[semitone]!));
       feedback.style.color = "";
       button.style.borderColor = wrong;
       const rightButton = choices.querySelector<HTMLElement>(`.sd-c[data-s="${state.mystery}"]`);

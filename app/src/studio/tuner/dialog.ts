@@ -7,6 +7,7 @@ import { detectPitchAutocorr } from "../analysis/autocorr";
 import { audioContextConstructor, closeQuietly } from "../audio-input";
 import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton, studioInputStyle } from "../frame/dialog-kit";
+import { settingsOfFolder } from "../frame/settings";
 import { fallbackTunerSa, saFromChoice, saOptions, tunerReading } from "./model";
 import { tunerTexts as text } from "./strings";
 
@@ -20,7 +21,7 @@ interface Running {
 }
 
 /** Opens the voice tuner; says so in the status when the page cannot capture audio. */
-export function openVoiceTuner(): void {
+export async function openVoiceTuner(): Promise<void> {
   const api = studioContext.musicApi;
   if (api === undefined) {
     return;
@@ -31,7 +32,7 @@ export function openVoiceTuner(): void {
     api.setStatus(text.notSupported);
     return;
   }
-  let sa = studioContext.musicSettings.defaultSa || fallbackTunerSa;
+  let sa = (await settingsOfFolder(api)).defaultSa || fallbackTunerSa;
 
   const title = el("div", "", text.title);
   title.style.cssText = "font-weight:600;font-size:15px;margin-bottom:4px";
