@@ -80,7 +80,7 @@ export async function startBridge(
   return { bridge, child };
 }
 
-/** Debian's chromium, headless, with a fresh profile in `profile` (and `extraArgs`, e.g. the fake microphone's file). */
+/** Debian's chromium, headless, with a fresh profile in `profile` (and any further switches). */
 export function launchChromium(profile: string, extraArgs: readonly string[] = []): Promise<BrowserContext> {
   return chromium.launchPersistentContext(profile, {
     executablePath: process.env.ORLUMI_CHROMIUM ?? "/usr/bin/chromium",

@@ -11,6 +11,9 @@ import { blockActions } from "./grid";
 import { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player";
 import { exportWav } from "./playback/wav-export";
 import { openShrutiBox } from "./shruti/dialog";
+import { openPracticeRoom } from "./practice/room";
+import { openVoiceTuner } from "./tuner/dialog";
+import { openSadhakam } from "./sadhakam/dialog";
 import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
@@ -19,9 +22,6 @@ import { openIdentifyRaga } from "./identify/dialog";
 import { openBatchTranscription } from "./batch/dialog";
 import { openCompareRenditions } from "./batch/compare";
 import { openLearnAlong } from "./learn/panel";
-import { openPracticeRoom } from "./practice/room";
-import { openVoiceTuner } from "./tuner/dialog";
-import { openSadhakam } from "./sadhakam/dialog";
 import {
   duplicateSangati, openCellEntry, openGamakaGuide, openKonnakkolInsert, openNewComposition, openNotationGuide,
   openNotePalette, openRagaReference, openRepertoire, openSahityaEditor, openTransformDialog,
