@@ -108,7 +108,9 @@ describe("practice room", () => {
 
     const flat = await takeScore(bridge, workspace, sing("flat.wav", SUNG.map((semitone) => hzOf(semitone - 1)), 0.4), seconds);
     expect(flat.percent).toBeLessThanOrEqual(55);
+    // A semitone off is "near" and counts half.
     expect(flat.chips.filter((chip) => chip.endsWith(":ok")).length).toBeLessThanOrEqual(2);
+    expect(flat.chips.filter((chip) => chip.endsWith(":near")).length).toBeGreaterThanOrEqual(12);
     expect(flat.counts).toMatch(/^swara accuracy · ✓\d+ ~\d+ ✗\d+ ·missed \d+/);
   }, 150_000);
 
