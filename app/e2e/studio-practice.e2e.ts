@@ -312,3 +312,23 @@ describe("sadhakam ear-trainer", () => {
     expect(clips).toHaveLength(0);
   });
 });
+
+describe("transcribe dialog", () => {
+  test.scoped({ notes: { "a.md": "# A\n" } });
+
+  test("a recording ends when its dialog is replaced by a new one", async ({ page, bridge, workspace }) => {
+    await page.evaluate(keepStreams);
+    await openFolder(page, bridge, workspace);
+    await runCommand(page, "Carnatic: transcribe audio → swaras");
+    await page.click("#tr-record");
+    await expect.poll(() => text(page, "#tr-record"), { timeout: 5000 }).toMatch(/^■ Stop/);
+    await runCommand(page, "Carnatic: transcribe audio → swaras");
+    expect(await page.locator("#tr-record").count()).toBe(1);
+    await expect.poll(() => liveStreams(page)).toBe(0);
+    // The new dialog records at once: nothing of the old recording is left running.
+    await page.click("#tr-record");
+    await expect.poll(() => text(page, "#tr-record"), { timeout: 5000 }).toMatch(/^■ Stop/);
+    await page.click("#tr-cancel");
+    await expect.poll(() => liveStreams(page)).toBe(0);
+  });
+});
