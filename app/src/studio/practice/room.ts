@@ -95,7 +95,7 @@ export function openPracticeRoom(block: NotationBlock): void {
 
   const drone = button("pr-drone", text.drone);
   const clicks = button("pr-tala", text.tala);
-  const speedButtons = practiceSpeeds.map((speed) => button(speed === 0.5 ? "pr-slow" : `pr-${speed}x`, speed === 0.5 ? "½×" : `${speed}×`));
+  const speedButtons = practiceSpeeds.map((speed, index) => button(speed === 0.5 ? "pr-slow" : `pr-${speed}x`, text.speeds[index]!));
   const markSpeed = (): void => speedButtons.forEach((made, index) => accentOn(made, practiceSpeeds[index] === state.speed));
   markSpeed();
 

@@ -10,6 +10,8 @@ export const practiceTexts = {
   saAuto: "Auto-detect from my singing",
   drone: "🎵 Tanpura",
   tala: "🥁 Tala",
+  /** The speed buttons' labels, slowest first. */
+  speeds: ["½×", "1×", "2×", "3×"],
   wholeNotation: "Whole notation",
   loop: "🔁 Loop",
   loopTip: "Loop the selected section for drilling",

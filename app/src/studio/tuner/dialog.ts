@@ -60,7 +60,7 @@ export async function openVoiceTuner(): Promise<void> {
   needle.style.cssText = "position:absolute;left:50%;top:2px;bottom:2px;width:4px;border-radius:2px;background:var(--accent);transition:left .06s linear";
   const bar = el("div", "", centre, needle);
   bar.style.cssText = "position:relative;height:22px;border:1px solid var(--border);border-radius:6px;background:var(--surface)";
-  const cents = el("span", "", "0¢");
+  const cents = el("span", "", text.zero);
   cents.id = "tu-cents";
   const scale = el("div", "", el("span", "", text.low), cents, el("span", "", text.high));
   scale.style.cssText = "display:flex;justify-content:space-between;font-size:11px;color:var(--muted);margin-top:3px";

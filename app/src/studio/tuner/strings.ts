@@ -7,6 +7,7 @@ export const tunerTexts = {
   none: "—",
   listening: "listening…",
   stopped: "stopped",
+  zero: "0¢",
   low: "−50¢",
   high: "+50¢",
   start: "● Start mic",
