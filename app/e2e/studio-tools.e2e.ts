@@ -32,10 +32,10 @@ test("the side panel's groups and starters insert their text; kriti templates an
   expect(await liveGrids(page).locator(".cn-row").count()).toBe(2);
   expect(await liveGrids(page).locator(".cn-warn").count()).toBe(0);
 
-  // A tool that is not in this build says so.
+  // A tool's panel button opens it.
   await page.locator("#pane-carnatic .cn-panel-group", { hasText: "Practice" }).click();
   await page.locator("#pane-carnatic .cn-panel-btn", { hasText: "Voice tuner" }).click();
-  await expect.poll(() => status(page)).toBe("Carnatic: voice tuner is not available in this build");
+  await page.click("#tu-close");
 
   // The palette: the shell's commands, the studio's 25, then a template per kriti.
   await page.keyboard.press("Control+Shift+P");

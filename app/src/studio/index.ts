@@ -11,6 +11,9 @@ import { blockActions } from "./grid";
 import { isBlockPlaying, playBlock, stopPlayback } from "./playback/block-player";
 import { exportWav } from "./playback/wav-export";
 import { openShrutiBox } from "./shruti/dialog";
+import { openPracticeRoom } from "./practice/room";
+import { openVoiceTuner } from "./tuner/dialog";
+import { openSadhakam } from "./sadhakam/dialog";
 import { playKonnakkolLine } from "./sound";
 import { connectStudio } from "./sound/link";
 import { studioTools } from "./frame/tools";
@@ -61,6 +64,11 @@ export { openIdentifyRaga } from "./identify/dialog";
 export { copyToClipboard, openBatchTranscription } from "./batch/dialog";
 export { openCompareRenditions } from "./batch/compare";
 export { openLearnAlong } from "./learn/panel";
+export { openPracticeRoom } from "./practice/room";
+export { openVoiceTuner } from "./tuner/dialog";
+export { openSadhakam } from "./sadhakam/dialog";
+export { practiceScales, type ScaleChoice } from "./sadhakam/model";
+export { scalePicker } from "./sadhakam/picker";
 export { insertTranscription, separateVoiceHd, transcribeFile, transcribeMicRecording } from "./transcribe/roads";
 export { startLiveDrone, startLiveTalaClicks, type BeatCallback, type StopLive } from "./sound";
 
@@ -73,6 +81,9 @@ studioTools.openShrutiBox = openShrutiBox;
 Object.assign(studioTools, {
   openTranscribeDialog, openIdentifyRaga, openBatchTranscription, openCompareRenditions, openLearnAlong,
 });
+// The practice tools.
+blockActions.openPracticeRoom = openPracticeRoom;
+Object.assign(studioTools, { openVoiceTuner, openSadhakam });
 // And the composer and reference tools.
 Object.assign(blockActions, { openTransformDialog, openSahityaEditor });
 Object.assign(studioTools, {

@@ -94,3 +94,12 @@ export function musicSettingsLoaded(): Promise<void> {
   const waiting = latest;
   return waiting.then(() => (waiting === latest ? undefined : musicSettingsLoaded()));
 }
+
+/** The open folder's settings record, once its latest reload settled (read again when it belongs to another folder). */
+export async function settingsOfFolder(api: PluginApi): Promise<MusicSettings> {
+  await musicSettingsLoaded();
+  if (!settingsOfOpenFolder(api, studioContext.musicSettings)) {
+    await reloadMusicSettings(api);
+  }
+  return studioContext.musicSettings;
+}

@@ -5,10 +5,9 @@
 
 import { errorText, openDialog } from "../../backend";
 import { el } from "../../shell/frame";
-import type { PluginApi } from "../../plugins/host";
 import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton, studioInputStyle, type DialogHandle } from "../frame/dialog-kit";
-import { musicSettingsLoaded, reloadMusicSettings, settingsOfOpenFolder } from "../frame/settings";
+import { settingsOfFolder, settingsOfOpenFolder } from "../frame/settings";
 import { foldName, talaAngaLengths, talaByName, talaNameList } from "../notation";
 import {
   dronePresets, forgetCustomRecording, nearestShrutiChoice, shrutiChoiceOf, shrutiDroneStatus, shrutiPitches,
@@ -26,15 +25,6 @@ const audioExtensions = ["wav", "aif", "aiff", "mp3", "m4a", "flac", "ogg"];
 let running: ShrutiState | undefined;
 // The open dialog's own close, so that a second opening replaces it.
 let closeOpen: (() => void) | undefined;
-
-/** The settings record of the open folder, once loaded. */
-async function settingsOfFolder(api: PluginApi) {
-  await musicSettingsLoaded();
-  if (!settingsOfOpenFolder(api, studioContext.musicSettings)) {
-    await reloadMusicSettings(api);
-  }
-  return studioContext.musicSettings;
-}
 
 function labelled(label: string, ...controls: (HTMLElement | string)[]): HTMLElement {
   const right = el("span", "", ...controls);

@@ -137,7 +137,9 @@ export function openTranscribeDialog(): void {
   let clock: ReturnType<typeof setInterval> | undefined;
   // "starting" while the microphone is being granted: Cancel then closes the stream it brings.
   let state: "idle" | "starting" | "recording" = "idle";
+  // However the dialog goes (Cancel, or replaced by a new one), a recording it started ends with it.
   const close = (): void => {
+    if (state !== "idle") void abortMicCapture();
     if (clock !== undefined) clearInterval(clock);
     overlay.remove();
     if (closeOpen === close) closeOpen = undefined;
@@ -147,10 +149,7 @@ export function openTranscribeDialog(): void {
   overlay.addEventListener("mousedown", (event) => {
     if (event.target === overlay && state === "idle") close();
   });
-  cancel.addEventListener("click", () => {
-    if (state !== "idle") void abortMicCapture();
-    close();
-  });
+  cancel.addEventListener("click", close);
   record.addEventListener("click", () => {
     if (state === "idle") {
       state = "starting";
