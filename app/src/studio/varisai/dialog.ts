@@ -7,7 +7,7 @@ import { studioContext } from "../frame/context";
 import { openStudioDialog, studioButton } from "../frame/dialog-kit";
 import { accentButton, controlRow, dialogTitle, hint, numberInput } from "../composer/ui";
 import { startingChoice, varisaiChoices, varisaiInsertion } from "./model";
-import { scalePicker } from "./picker";
+import { scalePicker } from "../sadhakam/picker";
 import { varisaiTexts as text } from "./strings";
 
 /** Opens varisai practice. */
