@@ -65,8 +65,9 @@ describe("the assistant's settings", () => {
     await page.press(".ai-url", "Tab");
 
     // A folder without settings keeps them, and gets them once one changes.
+    // The panel is drawn anew once the folder's (absent) settings have been read, after the listing shows.
     await openFolder(page, bridge, workspace);
-    expect(await page.inputValue(".ai-url")).toBe("https://proxy.example/v1");
+    await expect.poll(() => page.inputValue(".ai-url")).toBe("https://proxy.example/v1");
     expect(existsSync(settings)).toBe(false);
     await page.fill(".ai-head .ai-model >> nth=0", " gpt-4.1 ");
     await page.press(".ai-head .ai-model >> nth=0", "Tab");
