@@ -121,7 +121,8 @@ static Expected<Json> set_note_meta_entry(const Invocation& call) {
 
 static Expected<Json> analyze_entry(const Invocation& call) {
   ORLUMI_TRY(source, call.args.string_view("source"));
-  return workspace::to_json(workspace::analyze(source, workers_of(call.runtime)));
+  // Written as text at once: the answer of a long note has thousands of blocks.
+  return json::prewritten(workspace::to_json_text(workspace::analyze(source, workers_of(call.runtime))));
 }
 
 static Expected<Json> render_html_entry(const Invocation& call) {

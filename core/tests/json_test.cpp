@@ -150,6 +150,24 @@ TEST(Json, WrittenPiecesJoinToTheText) {
   }
 }
 
+// An answer written as text directly stands in its envelope as if its value
+// had been built: whole or in pieces, small or of megabytes.
+TEST(Json, PrewrittenTextStandsInItsPlace) {
+  std::string long_text;
+  while (long_text.size() < 3'000'000) {
+    long_text += "<p>\"\u00e9\"</p>\n";
+  }
+  for (const Json& value : {Json(nullptr), Json::array(), Json{{"a", Json::array({1, "\u00e9\n"})}},
+                            Json{{"blocks", Json::array({Json{{"html", long_text}}})}}}) {
+    const Json built = {{"id", 7}, {"ok", true}, {"value", value}};
+    const Json carried = {{"id", 7}, {"ok", true}, {"value", prewritten(to_text(value))}};
+    EXPECT_EQ(to_text(carried), to_text(built));
+    std::string joined;
+    write_text(carried, [&](std::string_view piece) { joined += piece; });
+    EXPECT_EQ(joined, to_text(built));
+  }
+}
+
 TEST(Json, TypeMessages) {
   EXPECT_EQ(invalid_type(Json(nullptr), "a string"), "invalid type: null, expected a string");
   EXPECT_EQ(invalid_type(Json(1.5), "u8"), "invalid type: floating point `1.5`, expected u8");

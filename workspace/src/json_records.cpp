@@ -75,44 +75,83 @@ Json to_json(const NoteMetaDto& meta) {
   return Json{{"tags", meta.tags}, {"status", optional_text(meta.status)}, {"pinned", meta.pinned}};
 }
 
-Json to_json(AnalyzeDto analysis) {
-  Json blocks = Json::array();
-  blocks.get_ref<Json::array_t&>().reserve(analysis.blocks.size());
-  for (BlockDto& block : analysis.blocks) {
-    blocks.push_back(Members(4)
-                         .add("kind", core::block_kind_name(block.kind))
-                         .add("start", block.start)
-                         .add("end", block.end)
-                         .add("html", std::move(block.html))
-                         .take());
+namespace {
+
+// Appends `"key":` after the punctuation that opens or separates it.
+void key(std::string& out, std::string_view before, std::string_view name) {
+  out += before;
+  out += '"';
+  out += name;
+  out += "\":";
+}
+
+template <typename Item, typename Write>
+void array(std::string& out, std::string_view before, std::string_view name, const std::vector<Item>& items,
+           const Write& write) {
+  key(out, before, name);
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+    }
+    write(items[i]);
   }
-  Json diagnostics = Json::array();
-  for (core::analysis::Diagnostic& d : analysis.diagnostics) {
-    diagnostics.push_back(Members(6)
-                              .add("code", std::move(d.code))
-                              .add("severity", core::analysis::severity_name(d.severity))
-                              .add("message", std::move(d.message))
-                              .add("line", d.line)
-                              .add("start", d.start)
-                              .add("end", d.end)
-                              .take());
+  out += ']';
+}
+
+}  // namespace
+
+std::string to_json_text(const AnalyzeDto& analysis) {
+  std::size_t size = 64;
+  for (const BlockDto& block : analysis.blocks) {
+    size += block.html.size() + block.html.size() / 8 + 64;
   }
-  Json outline = Json::array();
-  for (core::analysis::OutlineItem& item : analysis.outline) {
-    outline.push_back(Members(6)
-                          .add("level", item.level)
-                          .add("text", std::move(item.text))
-                          .add("slug", std::move(item.slug))
-                          .add("line", item.line)
-                          .add("start", item.start)
-                          .add("end", item.end)
-                          .take());
-  }
-  return Members(3)
-      .add("blocks", std::move(blocks))
-      .add("diagnostics", std::move(diagnostics))
-      .add("outline", std::move(outline))
-      .take();
+  size += (analysis.diagnostics.size() + analysis.outline.size()) * 160;
+  std::string out;
+  out.reserve(size);
+  array(out, "{", "blocks", analysis.blocks, [&](const BlockDto& block) {
+    key(out, "{", "kind");
+    json::append_string(out, core::block_kind_name(block.kind));
+    key(out, ",", "start");
+    json::append_integer(out, block.start);
+    key(out, ",", "end");
+    json::append_integer(out, block.end);
+    key(out, ",", "html");
+    json::append_string(out, block.html);
+    out += '}';
+  });
+  array(out, ",", "diagnostics", analysis.diagnostics, [&](const core::analysis::Diagnostic& d) {
+    key(out, "{", "code");
+    json::append_string(out, d.code);
+    key(out, ",", "severity");
+    json::append_string(out, core::analysis::severity_name(d.severity));
+    key(out, ",", "message");
+    json::append_string(out, d.message);
+    key(out, ",", "line");
+    json::append_integer(out, d.line);
+    key(out, ",", "start");
+    json::append_integer(out, d.start);
+    key(out, ",", "end");
+    json::append_integer(out, d.end);
+    out += '}';
+  });
+  array(out, ",", "outline", analysis.outline, [&](const core::analysis::OutlineItem& item) {
+    key(out, "{", "level");
+    json::append_integer(out, item.level);
+    key(out, ",", "text");
+    json::append_string(out, item.text);
+    key(out, ",", "slug");
+    json::append_string(out, item.slug);
+    key(out, ",", "line");
+    json::append_integer(out, item.line);
+    key(out, ",", "start");
+    json::append_integer(out, item.start);
+    key(out, ",", "end");
+    json::append_integer(out, item.end);
+    out += '}';
+  });
+  out += '}';
+  return out;
 }
 
 }  // namespace orlumi::workspace

@@ -2,6 +2,8 @@
 // The JSON form of the records the workspace commands answer: keys in
 // camelCase, in the order the interface expects them.
 
+#include <string>
+
 #include "orlumi/core/json.hpp"
 #include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/documents.hpp"
@@ -25,8 +27,10 @@ json::Json to_json(const VaultGraph& graph);
 json::Json to_json(const NoteMetaDto& meta);
 
 /// blocks (kind, start, end, html), diagnostics (code, severity, message,
-/// line, start, end) and outline (level, text, slug, line, start, end). Takes
-/// the analysis by value: its texts are moved into the answer.
-json::Json to_json(AnalyzeDto analysis);
+/// line, start, end) and outline (level, text, slug, line, start, end), as
+/// compact JSON text. Written directly rather than through a tree: the editor
+/// asks for it after every pause in typing, and a long note has thousands of
+/// blocks.
+std::string to_json_text(const AnalyzeDto& analysis);
 
 }  // namespace orlumi::workspace
