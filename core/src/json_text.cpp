@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/core/byte_scan.hpp"
@@ -175,6 +176,8 @@ class Writer {
         append_as_library(m_out, value);
         return;
       case Json::value_t::number_float:
+        append_float(m_out, value.get_ref<const Json::number_float_t&>());
+        return;
       case Json::value_t::discarded:
         append_as_library(m_out, value);
         return;
@@ -252,6 +255,17 @@ void append_string(std::string& out, std::string_view text) {
 }
 
 void append_integer(std::string& out, std::uint64_t value) { append_number(out, value); }
+
+void append_float(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  // The shortest form that reads back as the same number, by the function the
+  // library's own writer calls.
+  char digits[64];
+  out.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value));
+}
 
 Json prewritten(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -93,7 +93,8 @@ static Json random_value(std::mt19937& random, int depth) {
     case 2: return -static_cast<std::int64_t>(random()) * 1000003;
     case 3: return static_cast<std::uint64_t>(random()) << 32 | random();
     case 4: {
-      const double floats[] = {0.5, -0.0, 1e300, 3.141592653589793, std::nan(""), 1.0 / 3.0};
+      const double floats[] = {0.5,  -0.0, 1e300, 3.141592653589793, std::nan(""), 1.0 / 3.0, 1734447600.123456,
+                               1e-7, 1.5e21, 5e-324, -1e16, 1e15, 0.0001};
       return floats[random() % std::size(floats)];
     }
     case 5: return random_string(random);

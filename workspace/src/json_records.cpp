@@ -27,23 +27,6 @@ class Members {
 
 }  // namespace
 
-Json to_json(FileEntry entry) {
-  return Members(12)
-      .add("name", std::move(entry.name))
-      .add("path", std::move(entry.path))
-      .add("rel", std::move(entry.rel))
-      .add("modified", entry.modified)
-      .add("title", std::move(entry.title))
-      .add("excerpt", std::move(entry.excerpt))
-      .add("tags", std::move(entry.tags))
-      .add("status", optional_text(std::move(entry.status)))
-      .add("pinned", entry.pinned)
-      .add("encrypted", entry.encrypted)
-      .add("tasksDone", entry.tasks_done)
-      .add("tasksTotal", entry.tasks_total)
-      .take();
-}
-
 Json to_json(const SearchHit& hit) {
   return Members(6)
       .add("path", hit.path)
@@ -100,6 +83,50 @@ void array(std::string& out, std::string_view before, std::string_view name, con
 }
 
 }  // namespace
+
+std::string to_json_text(const std::vector<FileEntry>& entries) {
+  std::size_t size = 2;
+  for (const FileEntry& entry : entries) {
+    size += 200 + entry.name.size() + entry.path.size() + entry.rel.size() + entry.title.size() +
+            entry.excerpt.size() + entry.tags.size() * 16;
+  }
+  std::string out;
+  out.reserve(size + size / 8);
+  out += '[';
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& entry = entries[i];
+    key(out, i == 0 ? "{" : ",{", "name");
+    json::append_string(out, entry.name);
+    key(out, ",", "path");
+    json::append_string(out, entry.path);
+    key(out, ",", "rel");
+    json::append_string(out, entry.rel);
+    key(out, ",", "modified");
+    json::append_float(out, entry.modified);
+    key(out, ",", "title");
+    json::append_string(out, entry.title);
+    key(out, ",", "excerpt");
+    json::append_string(out, entry.excerpt);
+    array(out, ",", "tags", entry.tags, [&](const std::string& tag) { json::append_string(out, tag); });
+    key(out, ",", "status");
+    if (entry.status) {
+      json::append_string(out, *entry.status);
+    } else {
+      out += "null";
+    }
+    key(out, ",", "pinned");
+    out += entry.pinned ? "true" : "false";
+    key(out, ",", "encrypted");
+    out += entry.encrypted ? "true" : "false";
+    key(out, ",", "tasksDone");
+    json::append_integer(out, entry.tasks_done);
+    key(out, ",", "tasksTotal");
+    json::append_integer(out, entry.tasks_total);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
 
 std::string to_json_text(const AnalyzeDto& analysis) {
   std::size_t size = 64;

@@ -61,6 +61,10 @@ void append_string(std::string& out, std::string_view text);
 /// Appends an integer as `to_text` writes it.
 void append_integer(std::string& out, std::uint64_t value);
 
+/// Appends a floating-point number as `to_text` writes it (null when it is
+/// not finite).
+void append_float(std::string& out, double value);
+
 /// A value standing for JSON text already written (with the functions
 /// above): `to_text` and `write_text` put the text in its place as it stands.
 /// It is only for handing an answer to a shell; nothing reads inside it.

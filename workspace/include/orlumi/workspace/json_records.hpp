@@ -3,6 +3,7 @@
 // camelCase, in the order the interface expects them.
 
 #include <string>
+#include <vector>
 
 #include "orlumi/core/json.hpp"
 #include "orlumi/workspace/analyze.hpp"
@@ -13,9 +14,10 @@
 
 namespace orlumi::workspace {
 
-/// name, path, rel, modified, title, excerpt, tags, status, pinned,
-/// encrypted, tasksDone, tasksTotal. The texts are moved into the answer.
-json::Json to_json(FileEntry entry);
+/// A listing as compact JSON text: per note name, path, rel, modified,
+/// title, excerpt, tags, status, pinned, encrypted, tasksDone, tasksTotal.
+/// Written directly, as the analysis is: a listing has thousands of notes.
+std::string to_json_text(const std::vector<FileEntry>& entries);
 
 /// path, rel, title, line, preview, count.
 json::Json to_json(const SearchHit& hit);
