@@ -68,6 +68,7 @@ void key(std::string& out, std::string_view before, std::string_view name) {
   out += "\":";
 }
 
+// Appends `"name":[...]`, each item written by `write`.
 template <typename Item, typename Write>
 void array(std::string& out, std::string_view before, std::string_view name, const std::vector<Item>& items,
            const Write& write) {
@@ -80,6 +81,18 @@ void array(std::string& out, std::string_view before, std::string_view name, con
     write(items[i]);
   }
   out += ']';
+}
+
+// Appends the place a finding or a heading marks (line, start, end) and
+// closes its record.
+void close_with_place(std::string& out, std::size_t line, std::size_t start, std::size_t end) {
+  key(out, ",", "line");
+  json::append_integer(out, line);
+  key(out, ",", "start");
+  json::append_integer(out, start);
+  key(out, ",", "end");
+  json::append_integer(out, end);
+  out += '}';
 }
 
 }  // namespace
@@ -154,13 +167,7 @@ std::string to_json_text(const AnalyzeDto& analysis) {
     json::append_string(out, core::analysis::severity_name(d.severity));
     key(out, ",", "message");
     json::append_string(out, d.message);
-    key(out, ",", "line");
-    json::append_integer(out, d.line);
-    key(out, ",", "start");
-    json::append_integer(out, d.start);
-    key(out, ",", "end");
-    json::append_integer(out, d.end);
-    out += '}';
+    close_with_place(out, d.line, d.start, d.end);
   });
   array(out, ",", "outline", analysis.outline, [&](const core::analysis::OutlineItem& item) {
     key(out, "{", "level");
@@ -169,13 +176,7 @@ std::string to_json_text(const AnalyzeDto& analysis) {
     json::append_string(out, item.text);
     key(out, ",", "slug");
     json::append_string(out, item.slug);
-    key(out, ",", "line");
-    json::append_integer(out, item.line);
-    key(out, ",", "start");
-    json::append_integer(out, item.start);
-    key(out, ",", "end");
-    json::append_integer(out, item.end);
-    out += '}';
+    close_with_place(out, item.line, item.start, item.end);
   });
   out += '}';
   return out;
