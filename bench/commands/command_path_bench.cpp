@@ -97,7 +97,7 @@ int main() {
   const std::string fragment_160mb = orlumi::bench::request_line("render_fragment", "text", note_160mb);
   // Growth: the two sizes timed in turn against each other, nothing else between.
   const auto growth = orlumi::bench::interleaved_best_ms(
-      {[&] { bridge.ask(fragment_10mb, answer); }, [&] { bridge.ask(fragment_160mb, answer); }}, 5);
+      {[&] { bridge.ask(fragment_10mb, answer); }, [&] { bridge.ask(fragment_160mb, answer); }}, 7);
   std::printf("bridge: render_fragment request, real  10 MB      %8.1f ms\n", growth[0]);
   std::printf("bridge: render_fragment request, real 160 MB      %8.1f ms\n", growth[1]);
   goal("bridge cost per byte, 160 MB / 10 MB", growth[1] / 16 / growth[0], "<= 1.1");
@@ -105,7 +105,7 @@ int main() {
   // The same growth of md4c alone in this process, warm: what the machine's
   // caches and memory make of sixteen times the text, whoever renders it.
   const auto md4c_growth = orlumi::bench::interleaved_best_ms(
-      {[&] { orlumi::bench::md4c_render(note_10mb); }, [&] { orlumi::bench::md4c_render(note_160mb); }}, 5);
+      {[&] { orlumi::bench::md4c_render(note_10mb); }, [&] { orlumi::bench::md4c_render(note_160mb); }}, 7);
   std::printf("in process: md4c md_html, real  10 MB             %8.1f ms\n", md4c_growth[0]);
   std::printf("in process: md4c md_html, real 160 MB             %8.1f ms\n", md4c_growth[1]);
   std::printf("%-62s %6.2f   (for reference)\n", "md4c in process cost per byte, 160 MB / 10 MB",
