@@ -13,6 +13,10 @@
 // the HTML, run to its end with its output read. The C program starts afresh
 // each time, as a program answering one request would; the bridge is running.
 //
+// md4c's own cost per byte at 160 MB against 10 MB, in process and as a
+// process, is printed beside the bridge's growth: the part of the growth
+// that the machine gives any program.
+//
 // Each figure is the best of several warm runs, the two sides of a ratio
 // timed in turn; the ratios carry their goals.
 
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../support/in_process_shell.hpp"
 #include "../support/md4c.hpp"
@@ -92,13 +97,24 @@ int main() {
   const std::string fragment_160mb = orlumi::bench::request_line("render_fragment", "text", note_160mb);
   // Growth: the two sizes timed in turn against each other, nothing else between.
   const auto growth = orlumi::bench::interleaved_best_ms(
-      {[&] { bridge.ask(fragment_10mb, answer); }, [&] { bridge.ask(fragment_160mb, answer); }}, 5);
+      {[&] { bridge.ask(fragment_10mb, answer); }, [&] { bridge.ask(fragment_160mb, answer); }}, 7);
   std::printf("bridge: render_fragment request, real  10 MB      %8.1f ms\n", growth[0]);
   std::printf("bridge: render_fragment request, real 160 MB      %8.1f ms\n", growth[1]);
   goal("bridge cost per byte, 160 MB / 10 MB", growth[1] / 16 / growth[0], "<= 1.1");
+#ifdef ORLUMI_HAVE_MD4C
+  // The same growth of md4c alone in this process, warm: what the machine's
+  // caches and memory make of sixteen times the text, whoever renders it.
+  const auto md4c_growth = orlumi::bench::interleaved_best_ms(
+      {[&] { orlumi::bench::md4c_render(note_10mb); }, [&] { orlumi::bench::md4c_render(note_160mb); }}, 7);
+  std::printf("in process: md4c md_html, real  10 MB             %8.1f ms\n", md4c_growth[0]);
+  std::printf("in process: md4c md_html, real 160 MB             %8.1f ms\n", md4c_growth[1]);
+  std::printf("%-62s %6.2f   (for reference)\n", "md4c in process cost per byte, 160 MB / 10 MB",
+              md4c_growth[1] / 16 / md4c_growth[0]);
+#endif
 
   const std::pair<const std::string*, const std::string*> sizes[] = {{&note_10mb, &fragment_10mb},
                                                                       {&note_160mb, &fragment_160mb}};
+  std::vector<double> md4c_process_ms;
   for (const auto& [note, request] : sizes) {
     const std::size_t megabytes = note->size() / kMegabyte;
     const std::filesystem::path file = folder / ("note-" + std::to_string(megabytes) + ".md");
@@ -118,6 +134,11 @@ int main() {
                 html.size());
     const std::string what = "bridge render_fragment / md4c_html_file, real " + std::to_string(megabytes) + " MB";
     goal(what.c_str(), times[0] / times[1], "<= 1.2");
+    md4c_process_ms.push_back(times[1]);
+  }
+  if (md4c_process_ms.size() == 2) {
+    std::printf("%-62s %6.2f   (for reference)\n", "md4c_html_file cost per byte, 160 MB / 10 MB",
+                md4c_process_ms[1] / 16 / md4c_process_ms[0]);
   }
   std::filesystem::remove_all(folder);
   return 0;

@@ -25,7 +25,7 @@ const std::string& note_of(std::int64_t kilobytes) {
 }
 
 void analyze_command(const std::string& note) {
-  benchmark::DoNotOptimize(orlumi::json::to_text(orlumi::workspace::to_json(orlumi::workspace::analyze(note))));
+  benchmark::DoNotOptimize(orlumi::workspace::to_json_text(orlumi::workspace::analyze(note)));
 }
 
 void render_fragment_command(const std::string& note) {

@@ -6,6 +6,8 @@
 // list_vault is the whole command in this process (the request parsed, the
 // notes listed, the answer written as JSON text) against a plain loop in this
 // process that opens and reads every note: the floor of any listing.
+// The listing on one thread is printed beside it: what a machine with no
+// core to spare would see.
 // search_vault is a request to a running `orlumi-bridge --stdio` against
 // single-threaded ripgrep (`rg -j1 -i -F -c`) run to its end: both are
 // processes whose answers are read through a pipe. Each figure is the best of
@@ -23,6 +25,7 @@
 #include "../support/in_process_shell.hpp"
 #include "../support/process.hpp"
 #include "../support/real_corpus.hpp"
+#include "orlumi/workspace/listing.hpp"
 #include "orlumi/workspace/search.hpp"
 #include "orlumi/workspace/walk.hpp"
 #include "workspace_corpus.hpp"
@@ -89,6 +92,10 @@ void compare(const Workspace& workspace, orlumi::bench::InProcessShell& shell, o
   const std::string list_request = orlumi::bench::request_line("list_vault", "root", root);
   const auto listing = orlumi::bench::interleaved_best_ms({[&] { shell.serve(list_request); }, read_every_note});
   report("list_vault command", listing[0], "open+read every note", listing[1], workspace.list_goal);
+  // The listing reads on the pool; with no core to spare it is as slow as on one thread.
+  const double one_thread_list_ms = orlumi::bench::best_ms([&] { (void)orlumi::workspace::list_vault(root); });
+  std::printf("  list_vault on one thread, in process: %.1f ms, %.2f x the read loop (for reference)\n",
+              one_thread_list_ms, one_thread_list_ms / listing[1]);
 
   const std::string search_request = orlumi::json::to_text(orlumi::json::Json{
                                          {"id", 1},

@@ -48,7 +48,8 @@ static std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 static Expected<Json> list_vault_entry(const Invocation& call) {
   ORLUMI_TRY(root, call.args.path("root"));
   ORLUMI_TRY(entries, workspace::list_vault(root, workers_of(call.runtime)));
-  return array_of(std::move(entries));
+  // Written as text at once, as the analysis is: a listing has thousands of notes.
+  return json::prewritten(workspace::to_json_text(entries));
 }
 
 static Expected<Json> load_document_entry(const Invocation& call) {
@@ -121,7 +122,8 @@ static Expected<Json> set_note_meta_entry(const Invocation& call) {
 
 static Expected<Json> analyze_entry(const Invocation& call) {
   ORLUMI_TRY(source, call.args.string_view("source"));
-  return workspace::to_json(workspace::analyze(source, workers_of(call.runtime)));
+  // Written as text at once, without a tree: a long note has thousands of blocks.
+  return json::prewritten(workspace::to_json_text(workspace::analyze(source, workers_of(call.runtime))));
 }
 
 static Expected<Json> render_html_entry(const Invocation& call) {

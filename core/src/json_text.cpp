@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/core/byte_scan.hpp"
@@ -90,6 +91,27 @@ bool is_plain_ascii(std::string_view text) {
   return true;
 }
 
+// The subtype that marks a binary value as pre-written JSON text ("JSON").
+// Binary values from requests carry no subtype, so none is taken for text.
+constexpr std::uint64_t kPrewritten = 0x4A534F4E;
+
+bool is_prewritten(const Json& value) {
+  const auto& bytes = value.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == kPrewritten;
+}
+
+std::string_view bytes_of(const Json& value) {
+  const auto& bytes = value.get_binary();
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+template <typename Integer>
+void append_number(std::string& out, Integer value) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr);
+}
+
 // Strings longer than this are handed to a sink in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 20;
 
@@ -108,10 +130,10 @@ class Writer {
         m_out += value.get_ref<const Json::boolean_t&>() ? "true" : "false";
         return;
       case Json::value_t::number_integer:
-        append_integer(value.get_ref<const Json::number_integer_t&>());
+        append_number(m_out, value.get_ref<const Json::number_integer_t&>());
         return;
       case Json::value_t::number_unsigned:
-        append_integer(value.get_ref<const Json::number_unsigned_t&>());
+        append_number(m_out, value.get_ref<const Json::number_unsigned_t&>());
         return;
       case Json::value_t::string:
         string(value.get_ref<const std::string&>());
@@ -146,8 +168,16 @@ class Writer {
         m_out += '}';
         return;
       }
-      case Json::value_t::number_float:
       case Json::value_t::binary:
+        if (is_prewritten(value)) {
+          prewritten(bytes_of(value));
+          return;
+        }
+        append_as_library(m_out, value);
+        return;
+      case Json::value_t::number_float:
+        append_float(m_out, value.get_ref<const Json::number_float_t&>());
+        return;
       case Json::value_t::discarded:
         append_as_library(m_out, value);
         return;
@@ -180,22 +210,17 @@ class Writer {
       m_out += '"';
       return;
     }
-    if (text.size() < 16 && is_plain_ascii(text)) {
-      // Keys and short values, the most of an answer's strings, need no scan.
-      m_out += '"';
+    append_string(m_out, text);
+  }
+
+  // Text already written is handed on as it stands: to a sink without a copy.
+  void prewritten(std::string_view text) {
+    if (m_sink == nullptr) {
       m_out += text;
-      m_out += '"';
       return;
     }
-    const std::size_t start = m_out.size();
-    m_out += '"';
-    if (!append_body(m_out, text)) {
-      // Invalid UTF-8: the library's replacement rules decide the text.
-      m_out.resize(start);
-      append_as_library(m_out, Json(text));
-      return;
-    }
-    m_out += '"';
+    flush();
+    (*m_sink)(text);
   }
 
   void flush_when_full() {
@@ -204,18 +229,48 @@ class Writer {
     }
   }
 
-  template <typename Integer>
-  void append_integer(Integer value) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    m_out.append(digits, written.ptr);
-  }
-
   const TextSink* m_sink;
   std::string m_out;
 };
 
 }  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  if (text.size() < 16 && is_plain_ascii(text)) {
+    // Keys and short values, the most of an answer's strings, need no scan.
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  const std::size_t start = out.size();
+  out += '"';
+  if (!append_body(out, text)) {
+    // Invalid UTF-8: the library's replacement rules decide the text.
+    out.resize(start);
+    append_as_library(out, Json(text));
+    return;
+  }
+  out += '"';
+}
+
+void append_integer(std::string& out, std::uint64_t value) { append_number(out, value); }
+
+void append_float(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  // The shortest form that reads back as the same number, by the function the
+  // library's own writer calls.
+  char digits[64];
+  out.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value));
+}
+
+Json prewritten(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return Json::binary(Json::binary_t::container_type(bytes, bytes + text.size()), kPrewritten);
+}
 
 std::string to_text(const Json& value) {
   Writer writer(nullptr);

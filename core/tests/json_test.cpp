@@ -93,7 +93,8 @@ static Json random_value(std::mt19937& random, int depth) {
     case 2: return -static_cast<std::int64_t>(random()) * 1000003;
     case 3: return static_cast<std::uint64_t>(random()) << 32 | random();
     case 4: {
-      const double floats[] = {0.5, -0.0, 1e300, 3.141592653589793, std::nan(""), 1.0 / 3.0};
+      const double floats[] = {0.5,  -0.0, 1e300, 3.141592653589793, std::nan(""), 1.0 / 3.0, 1734447600.123456,
+                               1e-7, 1.5e21, 5e-324, -1e16, 1e15, 0.0001};
       return floats[random() % std::size(floats)];
     }
     case 5: return random_string(random);
@@ -147,6 +148,24 @@ TEST(Json, WrittenPiecesJoinToTheText) {
     });
     EXPECT_EQ(joined, to_text(value));
     EXPECT_LE(pieces, joined.size() / 500'000 + 1);
+  }
+}
+
+// An answer written as text directly stands in its envelope as if its value
+// had been built: whole or in pieces, small or of megabytes.
+TEST(Json, PrewrittenTextStandsInItsPlace) {
+  std::string long_text;
+  while (long_text.size() < 3'000'000) {
+    long_text += "<p>\"\u00e9\"</p>\n";
+  }
+  for (const Json& value : {Json(nullptr), Json::array(), Json{{"a", Json::array({1, "\u00e9\n"})}},
+                            Json{{"blocks", Json::array({Json{{"html", long_text}}})}}}) {
+    const Json built = {{"id", 7}, {"ok", true}, {"value", value}};
+    const Json carried = {{"id", 7}, {"ok", true}, {"value", prewritten(to_text(value))}};
+    EXPECT_EQ(to_text(carried), to_text(built));
+    std::string joined;
+    write_text(carried, [&](std::string_view piece) { joined += piece; });
+    EXPECT_EQ(joined, to_text(built));
   }
 }
 

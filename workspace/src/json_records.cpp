@@ -27,23 +27,6 @@ class Members {
 
 }  // namespace
 
-Json to_json(FileEntry entry) {
-  return Members(12)
-      .add("name", std::move(entry.name))
-      .add("path", std::move(entry.path))
-      .add("rel", std::move(entry.rel))
-      .add("modified", entry.modified)
-      .add("title", std::move(entry.title))
-      .add("excerpt", std::move(entry.excerpt))
-      .add("tags", std::move(entry.tags))
-      .add("status", optional_text(std::move(entry.status)))
-      .add("pinned", entry.pinned)
-      .add("encrypted", entry.encrypted)
-      .add("tasksDone", entry.tasks_done)
-      .add("tasksTotal", entry.tasks_total)
-      .take();
-}
-
 Json to_json(const SearchHit& hit) {
   return Members(6)
       .add("path", hit.path)
@@ -75,44 +58,128 @@ Json to_json(const NoteMetaDto& meta) {
   return Json{{"tags", meta.tags}, {"status", optional_text(meta.status)}, {"pinned", meta.pinned}};
 }
 
-Json to_json(AnalyzeDto analysis) {
-  Json blocks = Json::array();
-  blocks.get_ref<Json::array_t&>().reserve(analysis.blocks.size());
-  for (BlockDto& block : analysis.blocks) {
-    blocks.push_back(Members(4)
-                         .add("kind", core::block_kind_name(block.kind))
-                         .add("start", block.start)
-                         .add("end", block.end)
-                         .add("html", std::move(block.html))
-                         .take());
+namespace {
+
+// Appends `"key":` after the punctuation that opens or separates it.
+void key(std::string& out, std::string_view before, std::string_view name) {
+  out += before;
+  out += '"';
+  out += name;
+  out += "\":";
+}
+
+// Appends `"name":[...]`, each item written by `write`.
+template <typename Item, typename Write>
+void array(std::string& out, std::string_view before, std::string_view name, const std::vector<Item>& items,
+           const Write& write) {
+  key(out, before, name);
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+    }
+    write(items[i]);
   }
-  Json diagnostics = Json::array();
-  for (core::analysis::Diagnostic& d : analysis.diagnostics) {
-    diagnostics.push_back(Members(6)
-                              .add("code", std::move(d.code))
-                              .add("severity", core::analysis::severity_name(d.severity))
-                              .add("message", std::move(d.message))
-                              .add("line", d.line)
-                              .add("start", d.start)
-                              .add("end", d.end)
-                              .take());
+  out += ']';
+}
+
+// Appends the place a finding or a heading marks (line, start, end) and
+// closes its record.
+void close_with_place(std::string& out, std::size_t line, std::size_t start, std::size_t end) {
+  key(out, ",", "line");
+  json::append_integer(out, line);
+  key(out, ",", "start");
+  json::append_integer(out, start);
+  key(out, ",", "end");
+  json::append_integer(out, end);
+  out += '}';
+}
+
+}  // namespace
+
+std::string to_json_text(const std::vector<FileEntry>& entries) {
+  std::size_t size = 2;
+  for (const FileEntry& entry : entries) {
+    size += 200 + entry.name.size() + entry.path.size() + entry.rel.size() + entry.title.size() +
+            entry.excerpt.size() + entry.tags.size() * 16;
   }
-  Json outline = Json::array();
-  for (core::analysis::OutlineItem& item : analysis.outline) {
-    outline.push_back(Members(6)
-                          .add("level", item.level)
-                          .add("text", std::move(item.text))
-                          .add("slug", std::move(item.slug))
-                          .add("line", item.line)
-                          .add("start", item.start)
-                          .add("end", item.end)
-                          .take());
+  std::string out;
+  out.reserve(size + size / 8);
+  out += '[';
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& entry = entries[i];
+    key(out, i == 0 ? "{" : ",{", "name");
+    json::append_string(out, entry.name);
+    key(out, ",", "path");
+    json::append_string(out, entry.path);
+    key(out, ",", "rel");
+    json::append_string(out, entry.rel);
+    key(out, ",", "modified");
+    json::append_float(out, entry.modified);
+    key(out, ",", "title");
+    json::append_string(out, entry.title);
+    key(out, ",", "excerpt");
+    json::append_string(out, entry.excerpt);
+    array(out, ",", "tags", entry.tags, [&](const std::string& tag) { json::append_string(out, tag); });
+    key(out, ",", "status");
+    if (entry.status) {
+      json::append_string(out, *entry.status);
+    } else {
+      out += "null";
+    }
+    key(out, ",", "pinned");
+    out += entry.pinned ? "true" : "false";
+    key(out, ",", "encrypted");
+    out += entry.encrypted ? "true" : "false";
+    key(out, ",", "tasksDone");
+    json::append_integer(out, entry.tasks_done);
+    key(out, ",", "tasksTotal");
+    json::append_integer(out, entry.tasks_total);
+    out += '}';
   }
-  return Members(3)
-      .add("blocks", std::move(blocks))
-      .add("diagnostics", std::move(diagnostics))
-      .add("outline", std::move(outline))
-      .take();
+  out += ']';
+  return out;
+}
+
+std::string to_json_text(const AnalyzeDto& analysis) {
+  std::size_t size = 64;
+  for (const BlockDto& block : analysis.blocks) {
+    size += block.html.size() + block.html.size() / 8 + 64;
+  }
+  size += (analysis.diagnostics.size() + analysis.outline.size()) * 160;
+  std::string out;
+  out.reserve(size);
+  array(out, "{", "blocks", analysis.blocks, [&](const BlockDto& block) {
+    key(out, "{", "kind");
+    json::append_string(out, core::block_kind_name(block.kind));
+    key(out, ",", "start");
+    json::append_integer(out, block.start);
+    key(out, ",", "end");
+    json::append_integer(out, block.end);
+    key(out, ",", "html");
+    json::append_string(out, block.html);
+    out += '}';
+  });
+  array(out, ",", "diagnostics", analysis.diagnostics, [&](const core::analysis::Diagnostic& d) {
+    key(out, "{", "code");
+    json::append_string(out, d.code);
+    key(out, ",", "severity");
+    json::append_string(out, core::analysis::severity_name(d.severity));
+    key(out, ",", "message");
+    json::append_string(out, d.message);
+    close_with_place(out, d.line, d.start, d.end);
+  });
+  array(out, ",", "outline", analysis.outline, [&](const core::analysis::OutlineItem& item) {
+    key(out, "{", "level");
+    json::append_integer(out, item.level);
+    key(out, ",", "text");
+    json::append_string(out, item.text);
+    key(out, ",", "slug");
+    json::append_string(out, item.slug);
+    close_with_place(out, item.line, item.start, item.end);
+  });
+  out += '}';
+  return out;
 }
 
 }  // namespace orlumi::workspace

@@ -57,7 +57,7 @@ TEST(Analyze, AnswersWhatTheDefinitionGives) {
   std::mt19937 random(2024);
   for (int i = 0; i < 400; ++i) {
     const std::string note = random_note(random);
-    ASSERT_EQ(to_json(analyze(note)), to_json(defined_analysis(note))) << note;
+    ASSERT_EQ(to_json_text(analyze(note)), to_json_text(defined_analysis(note))) << note;
   }
 }
 
@@ -75,7 +75,88 @@ TEST(Analyze, ALongTextAnalysedBesideAWorkerAnswersTheSame) {
   for (std::thread& thread : threads) {
     thread.join();
   }
-  ASSERT_EQ(to_json(beside), to_json(defined_analysis(note)));
+  ASSERT_EQ(to_json_text(beside), to_json_text(defined_analysis(note)));
+}
+
+// The analysis built as a tree of values, key by key, the way the other
+// answers are built: the direct writer must give its text byte for byte.
+static json::Json as_tree(const AnalyzeDto& analysis) {
+  using json::Json;
+  Json blocks = Json::array();
+  for (const BlockDto& block : analysis.blocks) {
+    Json object = Json::object();
+    object["kind"] = core::block_kind_name(block.kind);
+    object["start"] = block.start;
+    object["end"] = block.end;
+    object["html"] = block.html;
+    blocks.push_back(std::move(object));
+  }
+  Json diagnostics = Json::array();
+  for (const core::analysis::Diagnostic& d : analysis.diagnostics) {
+    Json object = Json::object();
+    object["code"] = d.code;
+    object["severity"] = core::analysis::severity_name(d.severity);
+    object["message"] = d.message;
+    object["line"] = d.line;
+    object["start"] = d.start;
+    object["end"] = d.end;
+    diagnostics.push_back(std::move(object));
+  }
+  Json outline = Json::array();
+  for (const core::analysis::OutlineItem& item : analysis.outline) {
+    Json object = Json::object();
+    object["level"] = item.level;
+    object["text"] = item.text;
+    object["slug"] = item.slug;
+    object["line"] = item.line;
+    object["start"] = item.start;
+    object["end"] = item.end;
+    outline.push_back(std::move(object));
+  }
+  Json root = Json::object();
+  root["blocks"] = std::move(blocks);
+  root["diagnostics"] = std::move(diagnostics);
+  root["outline"] = std::move(outline);
+  return root;
+}
+
+TEST(Analyze, TextIsTheLibrarysDumpOfTheRecordAsATree) {
+  std::mt19937 random(31);
+  std::string huge;
+  while (huge.size() < 2'000'000) {
+    huge += random_note(random) + "\n";
+  }
+  std::string long_paragraph;
+  while (long_paragraph.size() < 1'200'000) {
+    long_paragraph += "word \"quoted\" <tag> & \\ \u00e9\u20ac\U0001F3B5 ";
+  }
+  const std::string notes[] = {
+      "",
+      "\n\n",
+      // Control characters in text, headings, links and definitions.
+      "a\x01" "b\x1f\tc\x7f\x0b\f\n# head\x02ing\n\n[x](#\x03)\n\n[\x04]: /p\n",
+      // Quotes and backslashes in headings (text and slug), links and messages.
+      "# \"quoted\" \\ back\n\n[x](#\"nowhere\\) and [y][\"r\"]\n\n[\"r\"]: /p \"t\"\n",
+      // Characters of two, three and four bytes.
+      "# \u00dcber Caf\u00e9 \u65e5\u672c \U0001F3B5\n\n[l](#n\u00f6) [\u00e9](#\U0001F3B5)\n",
+      // Bytes that are not UTF-8: a cut sequence, lone continuation bytes, an
+      // encoded surrogate, an overlong form; the library's replacement decides.
+      "# bad \xC3\n\n\x80\xBF text \xFF\n\n[a](#\xED\xA0\x80) and [b](#\xC0\xAF)\n# \xF0\x9F\x8E\n",
+      "---\ntitle: \"x\"\ntags: [a, \u00e9]\n---\n# T\r\n\r\ntext\r\n",
+      long_paragraph,
+      huge,
+  };
+  for (const std::string& note : notes) {
+    const AnalyzeDto analysis = analyze(note);
+    ASSERT_EQ(to_json_text(analysis), as_tree(analysis).dump(-1, ' ', false, json::Json::error_handler_t::replace))
+        << note.substr(0, 200);
+  }
+  for (int i = 0; i < 300; ++i) {
+    const std::string note = random_note(random);
+    const AnalyzeDto analysis = analyze(note);
+    ASSERT_EQ(to_json_text(analysis), as_tree(analysis).dump(-1, ' ', false, json::Json::error_handler_t::replace))
+        << note;
+  }
 }
 
 TEST(Analyze, TheFragmentIsTheDocumentsHtml) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "orlumi/testing/temp_folder.hpp"
+#include "orlumi/workspace/json_records.hpp"
 
 namespace orlumi::workspace {
 
@@ -146,6 +148,64 @@ TEST(Listing, RelativePathsThatDifferOnlyInCaseKeepTheWalkOrder) {
 TEST(Listing, AMissingRootFailsWithTheSystemText) {
   TempFolder dir;
   EXPECT_EQ(list_vault(dir.at("nope")).error(), "No such file or directory (os error 2)");
+}
+
+}  // namespace orlumi::workspace
+
+namespace orlumi::workspace {
+
+// The listing built as a tree of values, note by note, the way the other
+// answers are built: the direct writer must give its text byte for byte.
+static json::Json as_tree(const std::vector<FileEntry>& entries) {
+  using json::Json;
+  Json array = Json::array();
+  for (const FileEntry& entry : entries) {
+    Json object = Json::object();
+    object["name"] = entry.name;
+    object["path"] = entry.path;
+    object["rel"] = entry.rel;
+    object["modified"] = entry.modified;
+    object["title"] = entry.title;
+    object["excerpt"] = entry.excerpt;
+    object["tags"] = entry.tags;
+    object["status"] = entry.status ? Json(*entry.status) : Json(nullptr);
+    object["pinned"] = entry.pinned;
+    object["encrypted"] = entry.encrypted;
+    object["tasksDone"] = entry.tasks_done;
+    object["tasksTotal"] = entry.tasks_total;
+    array.push_back(std::move(object));
+  }
+  return array;
+}
+
+TEST(Listing, TextIsTheLibrarysDumpOfTheEntriesAsATree) {
+  const auto dump = [](const std::vector<FileEntry>& entries) {
+    return as_tree(entries).dump(-1, ' ', false, json::Json::error_handler_t::replace);
+  };
+  std::vector<FileEntry> entries = {
+      FileEntry{},
+      {"Plan.md", "/n/notes/Plan.md", "notes/Plan.md", 1734447600.123456789, "The Plan", "Start here",
+       {"work", "q 3"}, "draft", true, false, 1, 2},
+      // Quotes, backslashes, control characters, characters of two to four
+      // bytes, and bytes that are not UTF-8 (the library's replacement).
+      {"a\"b\\c.md", "/n/\x01\x1f\t.md", "\u00e9\u65e5\U0001F512.md", 0.5, "Bytes \xFF\xC3", "x\xED\xA0\x80y",
+       {"", "\"", "\n", "\u00fcber"}, "", false, true, 0, std::numeric_limits<std::uint64_t>::max()},
+      {"n.md", "n.md", "n.md", 1e-7, "", "", {}, std::nullopt, false, false, 0, 0},
+      {"m.md", "m.md", "m.md", 1.5e21, std::string(200, 'x'), std::string(640, '\x7f'), {"t"}, "s", true, true, 3, 3},
+  };
+  EXPECT_EQ(to_json_text(std::vector<FileEntry>{}), "[]");
+  for (const FileEntry& entry : entries) {
+    EXPECT_EQ(to_json_text(std::vector{entry}), dump({entry})) << entry.rel;
+  }
+  EXPECT_EQ(to_json_text(entries), dump(entries));
+
+  TempFolder dir;
+  dir.write("notes/Plan.md", "---\ntags: [work, 'q 3']\nstatus: draft\npinned: yes\n---\n# The \"Plan\"\n- [x] t\n");
+  dir.write("Envelope.md", "ORLUMI-ENC:v3n:AAAA\n");
+  dir.write("bytes \xFF.md", "# Bytes \xFF\n");
+  auto listed = list_vault(dir.path());
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(to_json_text(*listed), dump(*listed));
 }
 
 }  // namespace orlumi::workspace

@@ -3,6 +3,7 @@
 // exception leaves a library, plus the strict reading that settings and
 // manifests need (one value, nothing but whitespace after it, no repeated key).
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,24 @@ Expected<Json> parse_strict(std::string_view text);
 /// Compact JSON text, UTF-8 as is; an invalid UTF-8 sequence inside a string
 /// becomes U+FFFD instead of failing.
 std::string to_text(const Json& value);
+
+/// Appends `text` as a string literal, byte for byte as `to_text` writes a
+/// string value. With `append_integer` and plain punctuation, an answer of
+/// thousands of small records is written as text directly, without building
+/// its tree first.
+void append_string(std::string& out, std::string_view text);
+
+/// Appends an integer as `to_text` writes it.
+void append_integer(std::string& out, std::uint64_t value);
+
+/// Appends a floating-point number as `to_text` writes it (null when it is
+/// not finite).
+void append_float(std::string& out, double value);
+
+/// A value standing for JSON text already written (with the functions
+/// above): `to_text` and `write_text` put the text in its place as it stands.
+/// It is only for handing an answer to a shell; nothing reads inside it.
+Json prewritten(std::string_view text);
 
 /// Receives JSON text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;

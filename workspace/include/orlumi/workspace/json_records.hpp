@@ -2,6 +2,9 @@
 // The JSON form of the records the workspace commands answer: keys in
 // camelCase, in the order the interface expects them.
 
+#include <string>
+#include <vector>
+
 #include "orlumi/core/json.hpp"
 #include "orlumi/workspace/analyze.hpp"
 #include "orlumi/workspace/documents.hpp"
@@ -11,9 +14,10 @@
 
 namespace orlumi::workspace {
 
-/// name, path, rel, modified, title, excerpt, tags, status, pinned,
-/// encrypted, tasksDone, tasksTotal. The texts are moved into the answer.
-json::Json to_json(FileEntry entry);
+/// A listing as compact JSON text: per note name, path, rel, modified,
+/// title, excerpt, tags, status, pinned, encrypted, tasksDone, tasksTotal.
+/// Written directly, as the analysis is: a listing has thousands of notes.
+std::string to_json_text(const std::vector<FileEntry>& entries);
 
 /// path, rel, title, line, preview, count.
 json::Json to_json(const SearchHit& hit);
@@ -25,8 +29,10 @@ json::Json to_json(const VaultGraph& graph);
 json::Json to_json(const NoteMetaDto& meta);
 
 /// blocks (kind, start, end, html), diagnostics (code, severity, message,
-/// line, start, end) and outline (level, text, slug, line, start, end). Takes
-/// the analysis by value: its texts are moved into the answer.
-json::Json to_json(AnalyzeDto analysis);
+/// line, start, end) and outline (level, text, slug, line, start, end), as
+/// compact JSON text. Written directly rather than through a tree: the editor
+/// asks for it after every pause in typing, and a long note has thousands of
+/// blocks.
+std::string to_json_text(const AnalyzeDto& analysis);
 
 }  // namespace orlumi::workspace
