@@ -10,20 +10,11 @@ import type { Page } from "playwright-core";
 import { afterAll, describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openFolder, runCommand, text } from "./notes";
+import { shoot, writeSungTones } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 const recordings = mkdtempSync(join(tmpdir(), "orlumi-batch-"));
 afterAll(() => rmSync(recordings, { recursive: true, force: true }));
 
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
-}
 
 describe("batch transcription", () => {
   test.scoped({ notes: { "Song.md": "# Song\n\nmine\n" } });
@@ -64,11 +55,7 @@ const status = (page: Page) => text(page, "#status");
 
 /** A melody of semitones above `sa`, 0.4 s a note, with two harmonics. */
 function melody(path: string, sa: number, semitones: readonly number[]): void {
-  const parts = semitones.flatMap((semi, index) => {
-    const hz = sa * 2 ** (semi / 12);
-    return [...(index ? [":"] : []), "synth", "0.4", "sine", String(hz), "sine", String(2 * hz), "sine", String(3 * hz)];
-  });
-  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", path, ...parts, "remix", "-", "vol", "0.3"]);
+  writeSungTones(path, semitones.map((semi) => sa * 2 ** (semi / 12)), 0.4);
 }
 
 async function pickForComparison(page: Page, paths: string[]): Promise<void> {

@@ -1,30 +1,13 @@
 // The raga identification tool in the page: a recording picked through the
 // audio file picker is analysed in the worker and its raga named.
 
-import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect, test } from "./fixtures";
 import { runCommand, text } from "./notes";
+import { shoot, writeSungTones } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
-}
-
-/** A sung line: each frequency for `seconds`, with two harmonics, as a WAV at 44.1 kHz. */
-function sing(path: string, hz: readonly number[], seconds: number): void {
-  const parts = hz.flatMap((f, index) => [...(index ? [":"] : []), "synth", String(seconds), "sine", String(f), "sine", String(2 * f), "sine", String(3 * f)]);
-  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", path, ...parts, "remix", "-", "vol", "0.3"]);
-}
 
 async function pick(page: Page, path: string, shot?: string): Promise<void> {
   await runCommand(page, "Carnatic: identify raga of a recording");
@@ -42,7 +25,7 @@ test("the identify tool names the raga of a sung scale, and says when there is t
   const sa = 261.63;
   const steps = [0, 2, 4, 7, 11, 12, 11, 7, 4, 2, 0].map((semitones) => sa * 2 ** (semitones / 12));
   const scale = join(workspace, "scale.wav");
-  sing(scale, [...steps, ...steps], 0.4);
+  writeSungTones(scale, [...steps, ...steps], 0.4);
   await pick(page, scale, "audio-picker");
   await expect.poll(() => text(page, ".ir-name"), { timeout: 30_000 }).toBe("Hamsadhwani");
   expect(await text(page, ".ir-line")).toMatch(/^(confident|best guess)( · could also be .+ \(same swaras\))? · Sa ≈ 26\d Hz$/);
@@ -52,7 +35,7 @@ test("the identify tool names the raga of a sung scale, and says when there is t
 
   // A quarter of a second of one note is too little to go on.
   const short = join(workspace, "short.wav");
-  sing(short, [sa], 0.25);
+  writeSungTones(short, [sa], 0.25);
   await pick(page, short);
   await expect.poll(() => text(page, ".ir-line"), { timeout: 30_000 }).toBe("Not enough clear pitch to identify.");
   await page.click("#ir-close");

@@ -3,24 +3,19 @@
 // speed with the pitch kept, and its A–B region becomes a draft at the cursor.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
+import { shoot } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
-}
+
+/** Sa, Ga and Pa at C4, a second each, as plain sines. */
+const writeSaGaPa = (wav: string) =>
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", wav, "synth", "1", "sine", "261.63", ":", "synth", "1", "sine", "329.63", ":", "synth", "1", "sine", "392", "vol", "0.3"]);
 
 const seek = (page: Page, seconds: number) =>
   page.evaluate((at) => { (document.querySelector("#la-audio") as HTMLAudioElement).currentTime = at; }, seconds);
@@ -31,7 +26,7 @@ describe("learn-along player", () => {
   test("loops A–B at half speed with the pitch kept, and drafts the region at the cursor", async ({ page, bridge, workspace }) => {
     await page.setViewportSize({ width: 1280, height: 900 });
     const wav = join(workspace, "class.wav");
-    execFileSync("sox", ["-n", "-r", "44100", "-c", "1", wav, "synth", "1", "sine", "261.63", ":", "synth", "1", "sine", "329.63", ":", "synth", "1", "sine", "392", "vol", "0.3"]);
+    writeSaGaPa(wav);
     await openFolder(page, bridge, workspace);
     await openCard(page, "A", "a.md");
     await toEnd(page);
@@ -98,7 +93,7 @@ describe("learn-along follow-along", () => {
     await page.setViewportSize({ width: 1280, height: 900 });
     const wav = join(workspace, "class.wav");
     // Sa, G₃ and P for a second each over Sa = 261.63 Hz.
-    execFileSync("sox", ["-n", "-r", "44100", "-c", "1", wav, "synth", "1", "sine", "261.63", ":", "synth", "1", "sine", "329.63", ":", "synth", "1", "sine", "392", "vol", "0.3"]);
+    writeSaGaPa(wav);
     await openFolder(page, bridge, workspace);
     await openCard(page, "A", "a.md");
     await runCommand(page, "Carnatic: learn-along A–B player");

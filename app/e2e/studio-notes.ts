@@ -1,5 +1,6 @@
 // Notes and steps shared by the music studio's end-to-end tests.
 
+import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
@@ -66,4 +67,13 @@ export async function shoot(page: Page, name: string): Promise<void> {
   await theme(true);
   await page.screenshot({ path: join(shots, `${name}-dark.png`) });
   await theme(false);
+}
+
+/**
+ * Writes a sung line as a 44.1 kHz mono WAV made by sox: each frequency for `seconds`, with its second and third
+ * harmonics, at a third of full scale; `effects` follow (e.g. padding), `format` goes before the file (e.g. bits).
+ */
+export function writeSungTones(path: string, hz: readonly number[], seconds: number, effects: readonly string[] = [], format: readonly string[] = []): void {
+  const parts = hz.flatMap((f, index) => [...(index ? [":"] : []), "synth", String(seconds), "sine", String(f), "sine", String(2 * f), "sine", String(3 * f)]);
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", ...format, path, ...parts, "remix", "-", "vol", "0.3", ...effects]);
 }

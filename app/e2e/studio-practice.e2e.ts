@@ -5,7 +5,6 @@
 // sadhakam ear-trainer plays its question and scores a right and a wrong
 // answer. Closing a dialog ends its microphone stream.
 
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -14,7 +13,7 @@ import { afterAll, describe } from "vitest";
 import { launchChromium, type Bridge } from "./bridge";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, runCommand, text } from "./notes";
-import { liveGrids, shoot } from "./studio-notes";
+import { liveGrids, shoot, writeSungTones } from "./studio-notes";
 
 const scratch = mkdtempSync(join(tmpdir(), "orlumi-practice-"));
 afterAll(() => rmSync(scratch, { recursive: true, force: true }));
@@ -26,10 +25,7 @@ const hzOf = (semitone: number) => SA * 2 ** (semitone / 12);
 /** A 44.1 kHz WAV of voice-like tones (three harmonics), `seconds` each, after and before a little silence. */
 function sing(name: string, tones: readonly number[], seconds: number): string {
   const path = join(scratch, name);
-  const parts = tones.flatMap((hz, index) => [
-    ...(index ? [":"] : []), "synth", String(seconds), "sine", String(hz), "sine", String(2 * hz), "sine", String(3 * hz),
-  ]);
-  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", "-b", "16", path, ...parts, "remix", "-", "vol", "0.3", "pad", "0.3", "1.2"]);
+  writeSungTones(path, tones, seconds, ["pad", "0.3", "1.2"], ["-b", "16"]);
   return path;
 }
 

@@ -2,14 +2,14 @@
 // picked through the native open dialog until stopped, keeps its settings
 // in the workspace, and says why a picked file cannot be used.
 
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { encodeWav } from "../src/studio/sound/model";
 import { expect, test } from "./fixtures";
 import { openFolder, runCommand, text } from "./notes";
+import { shoot } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 
 /** The sound commands the page sends, with the frames of each clip (16-bit mono). */
 function watchSound(page: Page) {
@@ -24,15 +24,6 @@ function watchSound(page: Page) {
   return sent;
 }
 
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  for (const theme of ["light", "dark"]) {
-    await page.evaluate((dark) => document.documentElement.setAttribute("data-theme", dark ? "dark" : ""), theme === "dark");
-    await page.screenshot({ path: join(shots, `${name}-${theme}.png`) });
-  }
-  await page.evaluate(() => document.documentElement.setAttribute("data-theme", ""));
-}
 
 test("the shruti box loops a picked recording until stopped, keeps its settings, and says why a file cannot be used", async ({ page, bridge, workspace }) => {
   const sent = watchSound(page);
@@ -94,7 +85,7 @@ test("the shruti box loops a picked recording until stopped, keeps its settings,
 });
 
 // The synthesised drone with a metronome and its running beat dots, for a person to look at (the three-minute clip is slow to hand over).
-test.skipIf(!shots)("the shruti box with a metronome shows the tala's beats", async ({ page, bridge, workspace }) => {
+test.skipIf(!process.env.ORLUMI_SCREENSHOTS)("the shruti box with a metronome shows the tala's beats", async ({ page, bridge, workspace }) => {
   await page.setViewportSize({ width: 1280, height: 1000 });
   await openFolder(page, bridge, workspace);
   await runCommand(page, "Carnatic: shruti box / tambura");

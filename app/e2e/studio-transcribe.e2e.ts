@@ -11,26 +11,16 @@ import { describe } from "vitest";
 import { appDir } from "./bridge";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
+import { shoot, writeSungTones } from "./studio-notes";
 
-const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
 
-async function shoot(page: Page, name: string): Promise<void> {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  const theme = (dark: boolean) => page.evaluate((on) => document.documentElement.setAttribute("data-theme", on ? "dark" : ""), dark);
-  await page.screenshot({ path: join(shots, `${name}-light.png`) });
-  await theme(true);
-  await page.screenshot({ path: join(shots, `${name}-dark.png`) });
-  await theme(false);
-}
 
 // Mohanam's S R G P D S+ at Sa = C4, half a second each, with a few harmonics.
 const MOHANAM_HZ = [261.63, 293.66, 329.63, 392.0, 440.0, 523.25];
 
 function singScale(path: string): void {
-  const parts = MOHANAM_HZ.flatMap((hz, index) => [...(index ? [":"] : []), "synth", "0.5", "sine", String(hz), "sine", String(2 * hz), "sine", String(3 * hz)]);
-  execFileSync("sox", ["-n", "-r", "44100", "-c", "1", path, ...parts, "remix", "-", "vol", "0.3", "fade", "0.01", "-0", "0.01"]);
+  writeSungTones(path, MOHANAM_HZ, 0.5, ["fade", "0.01", "-0", "0.01"]);
 }
 
 async function openDialog(page: Page): Promise<void> {
