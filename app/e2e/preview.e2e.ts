@@ -2,11 +2,12 @@
 // the real back end, under the page's content security policy.
 
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
+import { HOSTILE_NOTE } from "./hostile-export";
 import { card, openCard, openFolder, text, toEnd } from "./notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
@@ -191,6 +192,85 @@ describe("a note's hostile HTML", () => {
     expect(page.url()).toBe(bridge.url);
     expect(sent.filter((command) => !["render_fragment", "analyze", "list_vault", "vault_status", "vault_auto_unlock", "load_document", "note_is_protected", "load_workspace_config", "load_custom_css", "load_keymap", "take_pending_open", "plugin:dialog|open", "asset_data_uri"].includes(command))).toEqual([]);
     expect(existsSync(join(workspace, "PWNED"))).toBe(false);
+  });
+});
+
+/** What an exported page must keep: the preview's look for ordinary Markdown and safe raw HTML. */
+const SAFE_PART = [
+  "Back [to the top](#hostile-export).",
+  "",
+  "| swara | name |",
+  "|---|---|",
+  "| S | shadja |",
+  "",
+  "![red](pic.png)",
+  "",
+  "Inline `code` and maths $x^2$.",
+  "",
+  "<p><kbd>Ctrl</kbd>+<kbd>S</kbd>, x<sup>2</sup>, <span class=\"hl\" style=\"color: teal\">marked</span></p>",
+  "",
+  "<details><summary>more</summary>hidden text</details>",
+  "",
+  "```python",
+  "print('sa')",
+  "```",
+  "",
+].join("\n");
+
+describe("an exported note's hostile HTML", () => {
+  test.scoped({ notes: { "hostile.md": HOSTILE_NOTE.replace("\n\n", `\n\n${SAFE_PART}\n`) } });
+
+  test("runs nothing, fetches nothing and goes nowhere when the page is opened on its own, and the printed page neither", async ({ page, bridge, workspace }) => {
+    writeFileSync(join(workspace, "pic.png"), PNG);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Hostile export", "hostile.md");
+    const file = join(workspace, "hostile.html");
+    await bridge.hook("dialog", { kind: "save", answer: file });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const html = readFileSync(file, "utf8");
+    expect(html).not.toMatch(/<script|<iframe|<object|<embed|<meta http-equiv|<base|<link|<form|\son[a-z]+=|javascript:|vbscript:|data:text\/html|evil\.invalid/i);
+
+    const exported = await page.context().newPage();
+    const address = `file://${file}`;
+    const requests: string[] = [];
+    const navigations: string[] = [];
+    exported.on("request", (request) => requests.push(request.url()));
+    exported.on("framenavigated", (frame) => navigations.push(frame.url().replace(/#.*/, "")));
+    await exported.goto(address);
+    // Whatever a reader does on the page: hover, focus, click every link, button and drawing.
+    await exported.mouse.move(200, 200);
+    await exported.keyboard.press("Tab");
+    for (const target of await exported.locator("a, button, svg text, summary").all()) {
+      await target.click({ force: true, timeout: 2000 }).catch(() => undefined);
+    }
+    await exported.waitForTimeout(500);
+    expect(await exported.evaluate(() => (window as unknown as { pwned?: string }).pwned)).toBeUndefined();
+    expect(requests.filter((url) => !url.startsWith("file://"))).toEqual([]);
+    expect(new Set(navigations)).toEqual(new Set([address]));
+
+    // The ordinary part looks as in the preview.
+    expect(await exported.locator("table td").first().textContent()).toBe("S");
+    expect(await exported.locator('img[src="pic.png"]').evaluate((image) => (image as HTMLImageElement).naturalWidth)).toBe(2);
+    expect(await exported.locator("kbd").allTextContents()).toEqual(["Ctrl", "S"]);
+    expect(await exported.locator("sup").textContent()).toBe("2");
+    expect(await exported.locator("span.hl").getAttribute("style")).toBe("color: teal");
+    expect(await exported.locator(".math-inline").textContent()).toBe("x^2");
+    expect(await exported.locator("details summary").first().textContent()).toBe("more");
+    expect(await exported.locator("pre code.language-python").textContent()).toBe("print('sa')");
+    expect(await exported.locator("h1").getAttribute("id")).toBe("hostile-export");
+    if (shots) {
+      await exported.screenshot({ path: join(shots, "export-hostile.png"), fullPage: true });
+    }
+    await exported.close();
+
+    // The printed page is the same cleaned page.
+    await page.click("#exportPdf");
+    await expect.poll(() => text(page, "#status")).toBe("print dialog opened — choose “Save as PDF”");
+    const printed = await page.locator("iframe.print-frame").evaluate((frame) => (frame as HTMLIFrameElement).contentDocument!.documentElement.outerHTML);
+    expect(printed).not.toMatch(/<script|<iframe|<object|<embed|<meta http-equiv|<base|<link|<form|\son[a-z]+=|javascript:|vbscript:|data:text\/html|evil\.invalid/i);
+    expect(printed).toContain("<kbd>Ctrl</kbd>");
+    expect(await page.evaluate(() => (window as unknown as { pwned?: string }).pwned)).toBeUndefined();
   });
 });
 

@@ -7,7 +7,7 @@ import { exportDocx, renderHtml, saveDialog, writeFile } from "../../backend";
 import { currentHost, runPreviewTransforms } from "../../plugins/host";
 import { documentState, noteText } from "../documents";
 import { failureText, setStatus } from "../frame";
-import { inlineImages, sanitizeNoteMarkup } from "../preview";
+import { inlineImages, sanitizeExportMarkup } from "../preview";
 import { exportFileName } from "./model";
 import { strings } from "./strings";
 
@@ -27,21 +27,28 @@ const PRINT_DELAY_MS = 250;
 const FRAME_LIFETIME_MS = 2000;
 
 /**
- * Completes a rendered page: the plugins' preview transforms run over its
- * body (parsed apart from this page, so nothing in it runs) and the grid
- * style sheet joins its head. The input unchanged when that fails.
+ * Completes a rendered page. The page is opened on its own, in a browser or
+ * the print frame, so the note's part of it (the body) first passes the
+ * preview's allow-list: nothing in it may run, fetch, navigate or re-address
+ * the page. Raw HTML in the note can also give the body and html elements
+ * attributes (an onload), so those elements keep none. Then the plugins'
+ * preview transforms run over the body (parsed apart from this page, so
+ * nothing in it runs) and the grid style sheet joins the head. A failure
+ * fails the export: the page as rendered is never written in its place.
  */
 export function completeExportPage(html: string): string {
-  try {
-    const page = new DOMParser().parseFromString(html, "text/html");
-    runPreviewTransforms(currentHost(), page.body);
-    const style = page.createElement("style");
-    style.textContent = gridExportCss();
-    page.head.append(style);
-    return `<!doctype html>\n${page.documentElement.outerHTML}`;
-  } catch {
-    return html;
+  const page = new DOMParser().parseFromString(html, "text/html");
+  for (const element of [page.documentElement, page.body]) {
+    for (const name of element.getAttributeNames()) {
+      element.removeAttribute(name);
+    }
   }
+  page.body.innerHTML = sanitizeExportMarkup(page.body.innerHTML);
+  runPreviewTransforms(currentHost(), page.body);
+  const style = page.createElement("style");
+  style.textContent = gridExportCss();
+  page.head.append(style);
+  return `<!doctype html>\n${page.documentElement.outerHTML}`;
 }
 
 /** The page of the main editor's text, rendered and completed. */
@@ -84,19 +91,13 @@ export async function exportNoteDocx(): Promise<void> {
   }
 }
 
-/** The page to print: its head as rendered, its body cleaned as the preview's is, since it is shown inside this window. */
-function printablePage(html: string): string {
-  const page = new DOMParser().parseFromString(html, "text/html");
-  return `<!doctype html>\n<html><head>${page.head.innerHTML}</head><body>${sanitizeNoteMarkup(page.body.innerHTML)}</body></html>`;
-}
-
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Prints the note through the system's print dialog, which offers saving as PDF. */
 export async function exportNotePdf(): Promise<void> {
   let frame: HTMLIFrameElement | null = null;
   try {
-    const page = printablePage(await exportPage());
+    const page = await exportPage();
     frame = document.createElement("iframe");
     frame.className = "print-frame";
     frame.setAttribute("aria-hidden", "true");

@@ -9,7 +9,7 @@ export * from "./model";
 export { ANALYSIS_DELAY_MS, runAnalysis, scheduleAnalysis } from "./analysis";
 export { inlineImages } from "./images";
 export { previewRoot, previewShown, renderPreview } from "./render";
-export { sanitizeNoteMarkup } from "./sanitize";
+export { sanitizeExportMarkup } from "./sanitize";
 export { togglePreview } from "./toggle";
 
 /** Wires the preview pane's links. */

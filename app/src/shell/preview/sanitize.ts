@@ -49,9 +49,46 @@ export function sanitizeNoteBlock(html: string): DocumentFragment {
   return (blockPurifier.sanitize(html) as unknown as DocumentFragment | null) ?? document.createDocumentFragment();
 }
 
-/** Rendered note HTML, cleaned, as markup (for a page rendered outside the preview). */
-export function sanitizeNoteMarkup(html: string): string {
-  return DOMPurify.sanitize(html, noteHtml);
+/**
+ * An exported page stands alone, outside this window's page policy: the same
+ * allow-list, with the note's ids kept as written (the page has no elements
+ * of ours to shadow, and the note's in-page links lead to them), and no style
+ * attribute that fetches anything.
+ */
+const exportHtml: Config = { ...noteHtml, SANITIZE_NAMED_PROPS: false };
+
+let exportPurifier: ReturnType<typeof DOMPurify> | undefined;
+
+const FETCHING_STYLE = /url\s*\(|image-set\s*\(|@import/i;
+const DATA_URL = /url\(\s*["']?\s*data:[^)]*\)/gi;
+
+/** A style text with its comments gone and its escapes undone, as the browser reads it ("\\75 rl(" is "url("). */
+function unescapedCss(text: string): string {
+  return text
+    .replace(/\/\*[\s\S]*?\*\//g, "")
+    .replace(/\\([0-9a-f]{1,6})[ \t\n\r\f]?|\\([\s\S])/gi, (_, hex: string | undefined, char: string | undefined) =>
+      hex === undefined ? (char ?? "") : String.fromCodePoint(Math.min(Number.parseInt(hex, 16), 0x10ffff) || 0xfffd),
+    );
+}
+
+/** Whether a style attribute would make the browser fetch something (data: addresses fetch nothing). */
+function styleFetches(value: string): boolean {
+  return FETCHING_STYLE.test(unescapedCss(value).replace(DATA_URL, ""));
+}
+
+/** Rendered note HTML, cleaned for a page that is opened on its own (an exported or printed page), as markup. */
+export function sanitizeExportMarkup(html: string): string {
+  if (!exportPurifier) {
+    const purifier = DOMPurify(window);
+    purifier.setConfig(exportHtml);
+    purifier.addHook("uponSanitizeAttribute", (_node, data) => {
+      if (data.attrName === "style" && styleFetches(data.attrValue)) {
+        data.keepAttr = false;
+      }
+    });
+    exportPurifier = purifier;
+  }
+  return exportPurifier.sanitize(html) as unknown as string;
 }
 
 /**

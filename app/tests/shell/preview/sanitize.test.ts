@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { sanitizeDiagramSvg, sanitizeNoteBlock, sanitizeNoteMarkup } from "../../../src/shell/preview/sanitize";
+import { sanitizeDiagramSvg, sanitizeExportMarkup, sanitizeNoteBlock } from "../../../src/shell/preview/sanitize";
 
 const markupOf = (fragment: DocumentFragment) => {
   const holder = document.createElement("div");
@@ -26,8 +26,17 @@ describe("the note sanitiser keeps ordinary rendered Markdown", () => {
   });
 });
 
-describe("the note sanitiser removes what could run, embed, navigate or shadow the page", () => {
-  it.each([
+/** Whether two pieces of markup are the same nodes (attributes in any order). */
+const sameMarkup = (a: string, b: string) => {
+  const nodes = (html: string) => {
+    const holder = document.createElement("template");
+    holder.innerHTML = html;
+    return holder.content;
+  };
+  return nodes(a).isEqualNode(nodes(b));
+};
+
+const removed: [string, string][] = [
     ["<img src=x onerror=alert(1)>", '<img src="x">'],
     ['<div onclick="x()" onmouseover="y()">raw <b>html</b></div>', "<div>raw <b>html</b></div>"],
     ["<p>a</p><script>alert(1)</script><p>b</p>", "<p>a</p><p>b</p>"],
@@ -43,12 +52,33 @@ describe("the note sanitiser removes what could run, embed, navigate or shadow t
     ['<svg><a href="javascript:alert(1)"><text>x</text></a></svg>', "<svg><a><text>x</text></a></svg>"],
     ['<div id="status" name="palette">shadow</div>', '<div name="user-content-palette" id="user-content-status">shadow</div>'],
     ['<p data-x="1" ping="https://evil.example/">p</p>', "<p>p</p>"],
-  ])("%s", (html, expected) => {
+];
+
+describe("the note sanitiser removes what could run, embed, navigate or shadow the page", () => {
+  it.each(removed)("%s", (html, expected) => {
     expect(markupOf(sanitizeNoteBlock(html))).toBe(expected);
   });
+});
 
-  it("gives the same result as markup", () => {
-    expect(sanitizeNoteMarkup("<p onclick=x()>a</p><script>b</script>")).toBe("<p>a</p>");
+describe("the sanitiser of a page opened on its own (an export)", () => {
+  // The same removals; ids stay as written, since the page has nothing of ours to shadow.
+  it.each(removed)("%s", (html, expected) => {
+    expect(sameMarkup(sanitizeExportMarkup(html), expected.replaceAll("user-content-", ""))).toBe(true);
+  });
+
+  it.each([
+    ['<h2 id="intro">Intro</h2><p><a href="#intro">up</a></p>', null],
+    ['<p style="color: red">styled</p>', null],
+    ['<p style="background: url(data:image/png;base64,iVBORw0KGgo=)">inline image</p>', null],
+    ['<p><kbd>Ctrl</kbd>+<kbd>S</kbd> x<sup>2</sup> <span class="hl">marked</span></p>', null],
+    ['<p style="background: url(https://evil.example/x.png)">a</p>', "<p>a</p>"],
+    ["<p style=\"background-image: URL( 'https://evil.example/x.png' )\">a</p>", "<p>a</p>"],
+    ['<p style="background: \\75 rl(https://evil.example/x.png)">a</p>', "<p>a</p>"],
+    ['<p style="background-image: image-set(\'https://evil.example/x.png\' 1x)">a</p>', "<p>a</p>"],
+    ['<p style="color: red; @import \'https://evil.example/x.css\'">a</p>', "<p>a</p>"],
+    ['<p style="background: \\000075rl(https://evil.example/x.png)">a</p>', "<p>a</p>"],
+  ])("%s", (html, expected) => {
+    expect(sanitizeExportMarkup(html)).toBe(expected ?? html);
   });
 });
 
