@@ -455,6 +455,34 @@ describe("the Word export", () => {
   );
 });
 
+describe("front matter and wiki links in the editor", () => {
+  test.scoped({
+    notes: {
+      "kalyani.md": "---\ntags: [raga, melakarta]\nstatus: active\npinned: true\n---\n# Kalyani\n\nSee [[Music/Lesson Plan]] and [[ragas/Todi|Todi]], *[[Varnams]]* too.\n\nlast line\n",
+    },
+  });
+
+  test("show the metadata as front matter, never as a heading, and wiki links with both bracket pairs", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 760 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Kalyani", "kalyani.md");
+    const line = (index: number) => page.locator("#editor .cm-line").nth(index);
+    await line(9).click();
+    const fontSize = (index: number) => line(index).evaluate((element) => Math.max(...[element, ...element.querySelectorAll("*")].map((node) => Number.parseFloat(getComputedStyle(node).fontSize))));
+    const bodySize = await fontSize(9);
+    for (const index of [0, 1, 2, 3, 4]) {
+      expect(await line(index).locator(".cm-frontmatter").count()).toBeGreaterThan(0);
+      expect(await fontSize(index)).toBe(bodySize);
+    }
+    expect(await fontSize(5)).toBeGreaterThan(bodySize);
+    expect(await line(7).textContent()).toBe("See [[Music/Lesson Plan]] and [[ragas/Todi|Todi]], [[Varnams]] too.");
+    if (shots) {
+      await page.screenshot({ path: join(shots, "front-matter-light.png") });
+      await shootDark(page, join(shots, "front-matter-dark.png"));
+    }
+  });
+});
+
 describe("the editing aids", () => {
   test.scoped({ notes: { "pics/dot.png": PNG as unknown as string, "aids.md": "# Aids\n\nSome **strong** and [a link](https://example.org) here.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nlast line\n" } });
 

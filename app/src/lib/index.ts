@@ -7,3 +7,4 @@ export * from "./paths";
 export * from "./slot";
 export * from "./values";
 export * from "./utf8";
+export * from "./white-space";

@@ -2,6 +2,7 @@
 // task-list items, and the panel's summary of the listing. No DOM.
 
 import type { FileEntry } from "../../backend/records";
+import { WHITE_SPACE } from "../../lib";
 
 /** Done and total task-list items of a note. */
 export interface TaskCounts {
@@ -9,11 +10,9 @@ export interface TaskCounts {
   total: number;
 }
 
-// Unicode White_Space, as the listing skips it.
-const SPACE = "[\\t-\\r \\u0085\\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000]";
 // A list marker, one blank, then a box: "[ ]" open, "[x]" or "[X]" done,
 // followed by the end of the line or white space.
-const TASK_ITEM = new RegExp(`^${SPACE}*[-*+] ${SPACE}*\\[([ xX])\\](?:$|${SPACE})`);
+const TASK_ITEM = new RegExp(`^${WHITE_SPACE}*[-*+] ${WHITE_SPACE}*\\[([ xX])\\](?:$|${WHITE_SPACE})`);
 
 /**
  * Counts a note's task-list items by the listing's own rule, so that counts

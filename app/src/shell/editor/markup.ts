@@ -22,13 +22,12 @@ function activeLines(state: EditorState): Set<number> {
   return lines;
 }
 
-/** The ranges of markup to hide in the visible parts of the text. */
-export function hiddenMarkupRanges(view: EditorView): { from: number; to: number }[] {
-  const { state } = view;
+/** The ranges of markup to hide in the given (visible) parts of the text. */
+export function hiddenMarkupRanges(state: EditorState, visible: readonly { from: number; to: number }[]): { from: number; to: number }[] {
   const doc = state.doc;
   const candidates: { from: number; to: number }[] = [];
   const tree = syntaxTree(state);
-  for (const { from, to } of view.visibleRanges) {
+  for (const { from, to } of visible) {
     tree.iterate({
       from,
       to,
@@ -51,7 +50,15 @@ export function hiddenMarkupRanges(view: EditorView): { from: number; to: number
           case "Link": {
             const text = doc.sliceString(node.from, node.to);
             const close = text.indexOf("]");
-            if (text.startsWith("[") && close >= 1) {
+            // A link with empty text stays as written: hidden, it would leave nothing to see (nor a problem marked on it).
+            if (!text.startsWith("[") || close < 2) {
+              break;
+            }
+            // The inner pair of a wiki link, [[target]] or [[target|label]], is not a link of its own: hiding it
+            // would leave the outer pair standing alone, so the wiki link is shown as written.
+            const wiki =
+              close === text.length - 1 && node.from > 0 && doc.sliceString(node.from - 1, node.from) === "[" && doc.sliceString(node.to, node.to + 1) === "]";
+            if (!wiki) {
               candidates.push({ from: node.from, to: node.from + 1 }, { from: node.from + close, to: node.to });
             }
             break;
@@ -69,7 +76,7 @@ export function hiddenMarkupRanges(view: EditorView): { from: number; to: number
 function decorations(view: EditorView): DecorationSet {
   const ranges: Range<Decoration>[] = [];
   let last = -1;
-  for (const range of hiddenMarkupRanges(view)) {
+  for (const range of hiddenMarkupRanges(view.state, view.visibleRanges)) {
     // Replacements may not overlap; a range inside the one before is already hidden.
     if (range.from >= last) {
       ranges.push(hide.range(range.from, range.to));

@@ -21,6 +21,7 @@ import { emacs } from "@replit/codemirror-emacs";
 import { vim } from "@replit/codemirror-vim";
 import { tags } from "@lezer/highlight";
 import { effectiveFontSize, effectiveTabSize, modalKeymapOf, type EditorPrefs } from "./prefs";
+import { withFrontMatter } from "./front-matter";
 import { goToLineSpec } from "./transactions";
 
 /** How headings, emphasis, code and Markdown markup look in the editors. */
@@ -95,8 +96,8 @@ export interface MainEditorOptions {
 
 /**
  * What both editors have first: undo history, drawn selection, re-indenting,
- * the key maps, Markdown with its fenced-code languages and the highlight
- * style.
+ * the key maps, Markdown with its front matter and fenced-code languages,
+ * and the highlight style.
  */
 function sharedExtensions(): Extension[] {
   return [
@@ -104,7 +105,7 @@ function sharedExtensions(): Extension[] {
     drawSelection(),
     indentOnInput(),
     keymap.of([...defaultKeymap.filter((binding) => binding.key !== SIDEBAR_COMBO), ...historyKeymap, indentWithTab]),
-    markdown({ base: markdownLanguage, codeLanguages: languages }),
+    withFrontMatter(markdown({ base: markdownLanguage, codeLanguages: languages })),
     syntaxHighlighting(editorHighlightStyle),
   ];
 }
