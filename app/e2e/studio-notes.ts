@@ -39,6 +39,56 @@ export const TWO_SYSTEMS = [
   "",
 ].join("\n");
 
+/**
+ * A note whose syllables and meanings are wider than their swaras: the example score in Mohanam (short syllables
+ * under wide swara cells), a Kalyani row with Western names and meanings whose "la" and "E" belong under G, its sangati
+ * with marks of every kind, a row without lyrics whose Western names and meanings are wider than a preview pane, and a
+ * bandish line.
+ */
+export const LONG_LYRICS = [
+  "# Long lyrics",
+  "",
+  "```carnatic",
+  "raga: Mohanam",
+  "tala: Adi",
+  "type: Example score (demonstration)",
+  "",
+  "section: Pallavi",
+  "Sw: S R G ( P D ) | P G | R S ||",
+  "Sa: sa ri ga pa da | pa ga | ri sa ||",
+  "",
+  "section: Anupallavi",
+  "Sw: G P D S+ | ( S+ D P ) G | R S ||",
+  "Sa: ga pa da sa | sa da pa ga | ri sa ||",
+  "```",
+  "",
+  "```carnatic",
+  "raga: Kalyani",
+  "tala: Adi",
+  "western: relative",
+  "",
+  "section: Pallavi",
+  "Sw: S R G M | P , D N | S+ , ||",
+  "Sa: kamala vaasini la _ | sarasija _ naabha sodari | ambaa _ ||",
+  "Me: lotus_dweller _ _ _ | the_lotus-naveled_one's _ _ sister | mother _ ||",
+  "sangati:",
+  "Sw: S R~ G M+ | P , D- N | S+ ; ||",
+  "Sa: kamala vaasini la _ | sarasija _ naabha sodari | ambaa _ ||",
+  "",
+  "S R G M P D N S+ | S+ N D P M G R S ||",
+  "Me: the_tonic the_second the_third the_sharp_fourth the_fifth the_sixth the_seventh the_upper_tonic | and_down_again _ _ _ _ _ _ home ||",
+  "```",
+  "",
+  "```hindustani",
+  "raga: Yaman",
+  "taal: Teentaal",
+  "",
+  "Sw: N- R G M | D N S+ , | S+ N D P | M G R S ||",
+  "Sa: eri aali piya _ | bina sakhi _ _ | kala na parata _ | mohe chain _ _ ||",
+  "```",
+  "",
+].join("\n");
+
 /** The studio chunk's address in the served page. */
 export function studioChunk(): string {
   const chunk = readdirSync(join(distPath(), "assets")).find((name) => /^studio-[A-Z0-9]+\.js$/.test(name));
