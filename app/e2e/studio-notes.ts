@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
+import { starterExample } from "../src/studio/grid/model/starters";
 import { distPath } from "./fixtures";
 
 /** A note with a Carnatic block (a swara outside its raga, a sangati, a konnakkol line) and a Hindustani one. */
@@ -40,28 +41,14 @@ export const TWO_SYSTEMS = [
 ].join("\n");
 
 /**
- * A note whose syllables and meanings are wider than their swaras: the example score in Mohanam (short syllables
+ * A note whose syllables and meanings are wider than their swaras: the example starter in Mohanam (short syllables
  * under wide swara cells), a Kalyani row with Western names and meanings whose "la" and "E" belong under G, its sangati
  * with marks of every kind, a row without lyrics whose Western names and meanings are wider than a preview pane, and a
  * bandish line.
  */
 export const LONG_LYRICS = [
   "# Long lyrics",
-  "",
-  "```carnatic",
-  "raga: Mohanam",
-  "tala: Adi",
-  "type: Example score (demonstration)",
-  "",
-  "section: Pallavi",
-  "Sw: S R G ( P D ) | P G | R S ||",
-  "Sa: sa ri ga pa da | pa ga | ri sa ||",
-  "",
-  "section: Anupallavi",
-  "Sw: G P D S+ | ( S+ D P ) G | R S ||",
-  "Sa: ga pa da sa | sa da pa ga | ri sa ||",
-  "```",
-  "",
+  starterExample,
   "```carnatic",
   "raga: Kalyani",
   "tala: Adi",
