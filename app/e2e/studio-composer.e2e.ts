@@ -59,7 +59,7 @@ describe("block tools", () => {
     await page.selectOption("#tf-sruti", "C#4");
     await shoot(page, "composer-transform");
     await setCursor(page, "end");
-    await page.click(".tf-go");
+    await page.click("#tf-go");
     await expect.poll(() => status(page)).toBe("inserted transformed copy");
     expect(await page.locator("#tf-raga").count()).toBe(0);
 
@@ -75,7 +75,7 @@ describe("block tools", () => {
     await page.keyboard.press("Shift+Tab");
     await page.keyboard.type("ni");
     await setCursor(page, "end");
-    await page.click(".sy-go");
+    await page.click("#sy-go");
     await expect.poll(() => status(page)).toBe("inserted notation with sahitya");
 
     const saved = await saveNote(page, join(workspace, "Song.md"));
@@ -101,7 +101,7 @@ describe("new composition", () => {
     await page.fill("#nc-raga", "Hamsadhwani");
     await page.selectOption("#nc-jaathi", "5");
     await shoot(page, "composer-new-composition");
-    await page.click(".nc-go");
+    await page.click("#nc-go");
     await expect.poll(() => status(page)).toBe("inserted Adi grid (9 aksharas/avartana)");
     const saved = await saveNote(page, join(workspace, "New.md"));
     expect(saved).toContain("# New\n\n```carnatic\nraga: Hamsadhwani\ntala: Adi\ngati: 5\nkriti: Study <one>\nprovenance: user-authored\n\nsection: Pallavi\nSw: , , , , , | , , | , , ||\nSa: _ _ _ _ _ | _ _ | _ _ ||\n");
@@ -125,9 +125,9 @@ describe("note palette and cell entry", () => {
     await page.click(".pl-m >> text=‖ end");
     await page.click(".pl-m >> text=↵ line");
     await shoot(page, "composer-note-palette");
-    await page.click(".pl-undo");
+    await page.click("#pl-undo");
     await expect.poll(() => status(page)).toBe("use Ctrl+Z to undo palette inserts");
-    await page.click(".pl-close");
+    await page.click("#pl-close");
     expect(await editorText(page)).toBe("# Pad\n\n```carnatic\n S R1+~ ||\n\n```\n");
 
     await runCommand(page, "Carnatic: cell entry (auto-advance grid)");
@@ -140,7 +140,7 @@ describe("note palette and cell entry", () => {
     await page.keyboard.press("Enter");
     await expect.poll(() => status(page)).toBe("inserted avartana — grid cleared");
     expect(await page.locator("#ce-grid .ce-cell").allTextContents()).toEqual(Array(8).fill("·"));
-    await page.click(".ce-close");
+    await page.click("#ce-close");
     const saved = await saveNote(page, join(workspace, "Pad.md"));
     expect(saved).toBe("# Pad\n\n```carnatic\n S R1+~ ||\nS R G M | P D | N S+ ||\n\n```\n");
   });
@@ -213,7 +213,7 @@ describe("repertoire", () => {
     await shoot(page, "composer-repertoire");
     // A file written after the listing was read is not overwritten either.
     writeFileSync(join(workspace, "Set-list 2.md"), "written elsewhere\n");
-    await page.click(".rp-make");
+    await page.click("#rp-make");
     await expect.poll(() => status(page)).toBe("created “Set-list 3”");
     expect(readFileSync(join(workspace, "Set-list.md"), "utf8")).toBe("# Set-list\n\nkeep me\n");
     expect(readFileSync(join(workspace, "Set-list 2.md"), "utf8")).toBe("written elsewhere\n");
@@ -225,16 +225,16 @@ describe("repertoire", () => {
 test("the notation guide lists every section and the gamaka table, and closes", async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await runCommand(page, "Carnatic: guide / help");
-  await page.locator(".ch-close").waitFor();
-  const body = await page.locator(".ch-close").evaluate((button) => button.closest("div[style*='max-height']")?.textContent ?? "");
+  await page.locator("#ch-close").waitFor();
+  const body = await page.locator("#ch-close").evaluate((button) => button.closest("div[style*='max-height']")?.textContent ?? "");
   expect(body).toContain("📖 Carnatic guide");
   for (const heading of ["Quick start", "Gamakas (ornaments)", "Tools — Reference", "Export"]) {
     expect(body).toContain(heading);
   }
   expect(body).toContain("~ Kampita — oscillation around the svara (the common gamaka)");
   await shoot(page, "composer-guide");
-  await page.click(".ch-close");
-  expect(await page.locator(".ch-close").count()).toBe(0);
+  await page.click("#ch-close");
+  expect(await page.locator("#ch-close").count()).toBe(0);
 });
 
 test("the raga reference filters by type, chakra and text, and plays a raga's scale", async ({ page }) => {
@@ -261,7 +261,7 @@ test("the raga reference filters by type, chakra and text, and plays a raga's sc
   await page.click(".rd-play >> nth=1");
   expect(await page.locator(".rd-play").allTextContents()).toEqual(["▶", "■", "▶", "▶", "▶", "▶"]);
   expect(await text(page, ".rd-now >> nth=0")).toBe("");
-  await page.click(".rd-close");
+  await page.click("#rd-close");
   expect(sounds.at(-1)).toBe("stop_audio");
 });
 
@@ -274,7 +274,7 @@ test("the gamaka guide lists the five symbols and plays a demonstration of one",
   await shoot(page, "composer-gamaka-guide");
   await page.click(".gg-d >> nth=0");
   await expect.poll(() => sounds.includes("play_audio"), { timeout: 8000 }).toBe(true);
-  await page.click(".gg-close");
+  await page.click("#gg-close");
   await expect.poll(() => sounds.at(-1)).toBe("stop_audio");
   expect(await page.locator(".gg-d").count()).toBe(0);
 });

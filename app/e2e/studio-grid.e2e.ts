@@ -5,10 +5,11 @@
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
+import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, text } from "./notes";
-import { exposeStudio, liveGrids, TWO_SYSTEMS } from "./studio-notes";
+import { exposeStudio, liveGrids, LONG_LYRICS, TWO_SYSTEMS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 
@@ -156,3 +157,99 @@ test("the Export button writes a page with the note's grids and their style shee
   expect(exported.match(/class="cn-block/g)?.length).toBe(2);
   expect(exported).toContain(".cn-block{");
 });
+
+/**
+ * How far the cells of each row's lines stand from the swara in their column: the rows and cells compared, and a
+ * line for every cell (bars included) whose centre is more than 2 px from its swara's, every line of another length,
+ * and every cell whose text is wider than the cell (it runs into its neighbours). A cell's centre is its text's, so a
+ * text drawn off the middle of its box counts as astray too.
+ */
+async function columnDrift(rows: Locator): Promise<{ rows: number; cells: number; strays: string[] }> {
+  return rows.evaluateAll((elements) => {
+    const strays: string[] = [];
+    const centre = (cell: Element, index: number): number => {
+      const box = cell.getBoundingClientRect();
+      if (!cell.textContent?.trim()) return box.left + box.width / 2;
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const text = range.getBoundingClientRect();
+      if (text.width > box.width + 0.5) strays.push(`row ${index}: "${cell.textContent}" is ${text.width.toFixed(1)} px wide in a ${box.width.toFixed(1)} px cell`);
+      return text.left + text.width / 2;
+    };
+    let cells = 0;
+    elements.forEach((row, index) => {
+      const [swaras, ...others] = [...row.children];
+      const columns = [...(swaras?.children ?? [])].map((swara) => ({ swara, at: centre(swara, index) }));
+      for (const line of others) {
+        if (line.children.length !== columns.length) {
+          strays.push(`row ${index}: ${line.className} has ${line.children.length} cells for ${columns.length} swaras`);
+        }
+        [...line.children].forEach((cell, column) => {
+          if (columns[column] === undefined) return;
+          const { swara, at } = columns[column];
+          cells += 1;
+          const off = centre(cell, index) - at;
+          if (Math.abs(off) > 2) {
+            strays.push(`row ${index}: ${cell.className} "${cell.textContent}" ${off.toFixed(1)} px from ${swara.className} "${swara.textContent}"`);
+          }
+        });
+      }
+    });
+    return { rows: elements.length, cells, strays };
+  });
+}
+
+describe("columns", () => {
+  test.scoped({ notes: { "Long lyrics.md": LONG_LYRICS } });
+
+  test("each syllable, Western name and meaning stands under its swara, and bars in one column, in the editor, the preview and an exported page", async ({
+    page, bridge, browser, workspace,
+  }) => {
+    // Tall enough that every grid of the note is drawn at once.
+    await page.setViewportSize({ width: 1400, height: 2400 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Long lyrics", "Long lyrics.md");
+    await expect.poll(() => liveGrids(page).count()).toBe(3);
+    // Two Mohanam rows, the Kalyani row, its sangati and a row without lyrics, and the bandish line.
+    const aligned = { rows: 6, cells: expect.any(Number), strays: [] };
+    const editorRows = page.locator("#editor .cn-inline .cn-row");
+    const previewRows = page.locator("#preview .pv .cn-row");
+    const themes = ["light", "dark"] as const;
+    for (const theme of themes) {
+      if (theme === "dark") await page.click("#theme");
+      expect(await columnDrift(editorRows), `editor, ${theme}`).toEqual(aligned);
+      if (shots) await shootGrids(page, liveGrids(page), `long-lyrics-editor-${theme}`);
+    }
+    await page.click("#theme");
+    await page.click("#previewBtn");
+    await page.locator("#preview:not(.hidden):not([aria-busy])").waitFor();
+    for (const theme of themes) {
+      if (theme === "dark") await page.click("#theme");
+      expect(await columnDrift(previewRows), `preview, ${theme}`).toEqual(aligned);
+      if (shots) await shootGrids(page, page.locator("#preview .pv .cn-block"), `long-lyrics-preview-${theme}`);
+    }
+    expect((await columnDrift(previewRows)).cells).toBeGreaterThan(80);
+
+    // The exported page, on its own: nothing but the export sheet lays its grids out.
+    const html = join(workspace, "long-lyrics.html");
+    await bridge.hook("dialog", { kind: "save", answer: html });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const offline = await browser.newPage();
+    await offline.setViewportSize({ width: 1400, height: 2400 });
+    await offline.route("**/*", (route) => (route.request().url().startsWith("file:") ? route.continue() : route.abort()));
+    await offline.goto(pathToFileURL(html).href);
+    expect(await columnDrift(offline.locator(".cn-row")), "exported page").toEqual(aligned);
+    if (shots) await shootGrids(offline, offline.locator(".cn-block"), "long-lyrics-exported");
+    await offline.close();
+  });
+});
+
+/** Screenshots of each grid a locator finds, for a person to look at. */
+async function shootGrids(page: Page, grids: Locator, name: string): Promise<void> {
+  mkdirSync(shots!, { recursive: true });
+  const count = await grids.count();
+  for (let index = 0; index < count; index += 1) {
+    await grids.nth(index).screenshot({ path: join(shots!, `${name}-${index + 1}.png`) });
+  }
+}

@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
+import { starterExample } from "../src/studio/grid/model/starters";
 import { distPath } from "./fixtures";
 
 /** A note with a Carnatic block (a swara outside its raga, a sangati, a konnakkol line) and a Hindustani one. */
@@ -35,6 +36,42 @@ export const TWO_SYSTEMS = [
   "tempo: 80",
   "",
   "Sw: N- R G M | D N S+ - | S+ N D P | M G R S ||",
+  "```",
+  "",
+].join("\n");
+
+/**
+ * A note whose syllables and meanings are wider than their swaras: the example starter in Mohanam (short syllables
+ * under wide swara cells), a Kalyani row with Western names and meanings whose "la" and "E" belong under G, its sangati
+ * with marks of every kind, a row without lyrics whose Western names and meanings are wider than a preview pane, and a
+ * bandish line.
+ */
+export const LONG_LYRICS = [
+  "# Long lyrics",
+  starterExample,
+  "```carnatic",
+  "raga: Kalyani",
+  "tala: Adi",
+  "western: relative",
+  "",
+  "section: Pallavi",
+  "Sw: S R G M | P , D N | S+ , ||",
+  "Sa: kamala vaasini la _ | sarasija _ naabha sodari | ambaa _ ||",
+  "Me: lotus_dweller _ _ _ | the_lotus-naveled_one's _ _ sister | mother _ ||",
+  "sangati:",
+  "Sw: S R~ G M+ | P , D- N | S+ ; ||",
+  "Sa: kamala vaasini la _ | sarasija _ naabha sodari | ambaa _ ||",
+  "",
+  "S R G M P D N S+ | S+ N D P M G R S ||",
+  "Me: the_tonic the_second the_third the_sharp_fourth the_fifth the_sixth the_seventh the_upper_tonic | and_down_again _ _ _ _ _ _ home ||",
+  "```",
+  "",
+  "```hindustani",
+  "raga: Yaman",
+  "taal: Teentaal",
+  "",
+  "Sw: N- R G M | D N S+ , | S+ N D P | M G R S ||",
+  "Sa: eri aali piya _ | bina sakhi _ _ | kala na parata _ | mohe chain _ _ ||",
   "```",
   "",
 ].join("\n");

@@ -176,14 +176,14 @@ describe("score exports", () => {
       await page.setViewportSize({ width: 1280, height: 900 });
       await shoot(page, "typeset");
     }
-    await save(page, bridge, ".ty-svg", join(out, "Nannu-Palimpa.svg"), "exported SVG");
-    await save(page, bridge, ".ty-png", join(out, "Nannu-Palimpa.png"), "exported PNG");
+    await save(page, bridge, "#ty-svg", join(out, "Nannu-Palimpa.svg"), "exported SVG");
+    await save(page, bridge, "#ty-png", join(out, "Nannu-Palimpa.png"), "exported PNG");
     const svg = readFileSync(join(out, "Nannu-Palimpa.svg"), "utf8");
     const size = /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="(\d+)" height="(\d+)"/.exec(svg);
     const png = readFileSync(join(out, "Nannu-Palimpa.png"));
     expect([...png.subarray(0, 8)]).toEqual([137, 80, 78, 71, 13, 10, 26, 10]);
     expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([Number(size?.[1]) * 2, Number(size?.[2]) * 2]);
-    await page.locator(".ty-close").click();
+    await page.locator("#ty-close").click();
     expect(await page.locator(".ty-drawing").count()).toBe(0);
   });
 });

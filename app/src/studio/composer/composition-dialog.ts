@@ -58,7 +58,9 @@ export function openNewComposition(): void {
   const lyricsLabel = el("label", "", lyrics, " include Sa: row");
   lyricsLabel.style.cssText = "font-size:12px;flex:1";
   const cancel = studioButton("Cancel", "nc-cancel");
+  cancel.id = "nc-cancel";
   const go = accentButton("Insert grid", "nc-go");
+  go.id = "nc-go";
   const dialog = openStudioDialog([
     dialogTitle("✍ New composition"),
     field("Title", title), field("Composer", composer), field("Raga", raga), field("Tala", tala),

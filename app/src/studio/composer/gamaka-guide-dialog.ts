@@ -46,6 +46,7 @@ export function openGamakaGuide(): void {
   const footnote = muted("Stylised synthesis (approximate cents/shapes) — an aid, not a substitute for a guru.");
   footnote.style.cssText += ";display:block;font-size:11.5px;margin-top:10px";
   const close = studioButton("Close", "gg-close");
+  close.id = "gg-close";
   const dialog = openStudioDialog([
     dialogTitle("📖 Gamaka guide"),
     hint("Append a symbol to a swara to ornament it — e.g. ", code("G~"), " ", code("P^"), " ", code("M/"),

@@ -37,6 +37,7 @@ export function openNotationGuide(): void {
   const subtitle = muted(guideSubtitle);
   subtitle.style.cssText += ";display:block;font-size:12px";
   const close = studioButton(composerTexts.close, "ch-close");
+  close.id = "ch-close";
   const dialog = openStudioDialog([dialogTitle(guideTitle), subtitle, ...body, buttonRow(close)]);
   close.addEventListener("click", dialog.close);
 }

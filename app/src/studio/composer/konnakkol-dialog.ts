@@ -29,7 +29,9 @@ export function openKonnakkolInsert(): void {
   const list = document.createElement("div");
   list.style.cssText = "display:flex;flex-direction:column;gap:6px";
   const blank = studioButton(text.konnakkol.blank, "kk-blank");
+  blank.id = "kk-blank";
   const close = studioButton(text.close, "kk-close");
+  close.id = "kk-close";
   const dialog = openStudioDialog([
     dialogTitle(text.konnakkol.title),
     hint(

@@ -71,7 +71,9 @@ export function openNotePalette(): void {
     return button;
   });
   const undo = studioButton("⌫ Undo", "pl-undo");
+  undo.id = "pl-undo";
   const close = studioButton("Close", "pl-close");
+  close.id = "pl-close";
   const caption = el("div", "", "gamakas (attach to last swara):");
   caption.style.cssText = "font-size:11.5px;color:var(--muted)";
   const panel = openFloatingPanel([
@@ -195,9 +197,11 @@ export function openCellEntry(): void {
     gridBox.focus();
   });
   const insert = accentButton("Insert avartana at cursor", "ce-insert");
+  insert.id = "ce-insert";
   insert.style.width = "100%";
   insert.addEventListener("click", insertAvartana);
   const close = studioButton("Close", "ce-close");
+  close.id = "ce-close";
   const head = el("div", "", title("⌗ Cell entry"), close);
   head.style.cssText = "display:flex;justify-content:space-between;align-items:center";
   const talaRow = pad(labelOf("Tala"), talaChoice, count);

@@ -52,6 +52,7 @@ export function openRagaReference(): void {
   list.id = "rd-list";
   list.style.cssText = "max-height:46vh;overflow-y:auto";
   const close = studioButton("Close", "rd-close");
+  close.id = "rd-close";
 
   const typeRow = el("div", "", ...types.map((entry) => entry.button));
   typeRow.style.cssText = "display:flex;gap:6px;margin:6px 0";

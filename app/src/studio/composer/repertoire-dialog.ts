@@ -88,6 +88,7 @@ export async function openRepertoire(): Promise<void> {
   const entries = await scanRepertoire(api);
   api.setStatus("");
   const close = studioButton(composerTexts.close, "rp-close");
+  close.id = "rp-close";
   const title = dialogTitle(text.title, muted(text.suffix));
   if (entries.length === 0) {
     const bold = (word: string): HTMLElement => el("b", "", word);
@@ -185,7 +186,9 @@ export async function openRepertoire(): Promise<void> {
       basketBox.append(balance);
     }
     const clear = studioButton(text.clear, "rp-clear");
+    clear.id = "rp-clear";
     const make = accentButton(text.make, "rp-make");
+    make.id = "rp-make";
     clear.addEventListener("click", () => {
       basket = [];
       drawBasket();

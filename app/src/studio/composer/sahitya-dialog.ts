@@ -66,7 +66,9 @@ export function openSahityaEditor(block: NotationBlock): void {
     }
   }
   const cancel = studioButton(composerTexts.cancel, "sy-cancel");
+  cancel.id = "sy-cancel";
   const go = accentButton(composerTexts.insertCopy, "sy-go");
+  go.id = "sy-go";
   const dialog = openStudioDialog([
     dialogTitle(text.title),
     hint(

@@ -25,7 +25,9 @@ export function openTransformDialog(block: NotationBlock): void {
   const octave = choice("tf-oct", text.octave, text.octaves.map(([label, value]) => [String(value), label] as const));
   const sruti = choice("tf-sruti", text.sruti, names(block.meta.sruti || text.defaultSruti, srutiChoices));
   const cancel = studioButton(composerTexts.cancel, "tf-cancel");
+  cancel.id = "tf-cancel";
   const go = accentButton(composerTexts.insertCopy, "tf-go");
+  go.id = "tf-go";
   const dialog = openStudioDialog([
     dialogTitle(text.title),
     hint(text.hintBefore, el("b", "", text.hintBold), text.hintAfter),

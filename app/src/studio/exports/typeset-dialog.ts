@@ -12,8 +12,11 @@ export function openTypesetDialog(block: NotationBlock): void {
   const title = el("span", "", text.title);
   title.style.cssText = "font-weight:700;flex:1";
   const svg = studioButton(text.svg, "ty-svg");
+  svg.id = "ty-svg";
   const png = studioButton(text.png, "ty-png");
+  png.id = "ty-png";
   const close = studioButton(text.close, "ty-close");
+  close.id = "ty-close";
   close.style.borderColor = "var(--accent)";
   close.style.color = "var(--accent)";
   const head = el("div", "", title, svg, png, close);

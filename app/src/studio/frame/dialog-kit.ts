@@ -96,10 +96,12 @@ export function showNotice(title: DialogContent, text: DialogContent, action?: {
   buttons.style.cssText = "display:flex;gap:8px;margin-top:14px;justify-content:flex-end";
   const dialog = openStudioDialog([heading, body, buttons]);
   const ok = studioButton(action === undefined ? kitTexts.ok : kitTexts.close, "nt-ok");
+  ok.id = "nt-ok";
   ok.addEventListener("click", dialog.close);
   buttons.append(ok);
   if (action !== undefined) {
     const act = studioButton(action.label, "nt-act");
+    act.id = "nt-act";
     act.style.borderColor = "var(--accent)";
     act.style.color = "var(--accent)";
     act.addEventListener("click", () => {

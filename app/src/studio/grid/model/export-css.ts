@@ -1,7 +1,8 @@
 // The grid's style sheet for exported pages: fixed colours and generic font
 // families, so that a grid looks the same in a file opened without the
-// interface's own sheet. Only the header, the grid, bars, speed lines,
-// octave dots and advisory notes are styled; the rest keeps the document's defaults.
+// interface's own sheet. Only the header, the grid (its cells centred in the
+// columns a row's lines share), bars, speed lines, octave dots and advisory
+// notes are styled; the rest keeps the document's defaults.
 
 const rules: readonly (readonly [string, string])[] = [
   [".cn-block", "margin:1.1em 0;padding:12px 14px;border:1px solid #e6e9ee;border-radius:9px;background:#f7f9fb;overflow-x:auto"],
@@ -12,9 +13,15 @@ const rules: readonly (readonly [string, string])[] = [
   [".cn-meta .cn-meta-k", "font-style:italic;font-weight:600;color:#5a6472;white-space:nowrap;padding-right:28px;min-width:110px"],
   [".cn-grid", "display:flex;flex-direction:column;gap:12px;font-family:ui-monospace,Menlo,monospace;font-size:14px"],
   [".cn-section", "font:700 11px/1 sans-serif;letter-spacing:.05em;text-transform:uppercase;color:#2e6f9e;margin:6px 0 -2px"],
-  [".cn-row", "display:flex;flex-direction:column;gap:1px;width:max-content"],
-  [".cn-line", "display:flex;align-items:stretch"],
-  [".cn-sw,.cn-dur,.cn-syl", "min-width:2.4em;padding:0 .2em;display:inline-flex;align-items:center;justify-content:center;position:relative"],
+  // A row is one grid whose columns its lines share (see the interface's sheet).
+  [".cn-row", "display:grid;row-gap:1px;width:max-content"],
+  [".cn-line", "display:contents"],
+  [".cn-line:only-child", "display:flex;align-items:stretch"],
+  [".cn-line:nth-child(1)>*", "grid-row:1"],
+  [".cn-line:nth-child(2)>*", "grid-row:2"],
+  [".cn-line:nth-child(3)>*", "grid-row:3"],
+  [".cn-line:nth-child(4)>*", "grid-row:4"],
+  [".cn-sw,.cn-dur,.cn-syl,.cn-west,.cn-mean", "min-width:2.4em;padding:0 .2em;display:inline-flex;align-items:center;justify-content:center;position:relative;white-space:nowrap"],
   [".cn-sw", "color:#12233b;font-weight:600;padding:7px .2em"],
   [".cn-dur", "color:#5a6472"],
   [".cn-syl", "color:#5a6472;font-size:12px;font-family:sans-serif"],
