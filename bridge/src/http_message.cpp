@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,51 +138,46 @@ bool readable_within(int socket, std::chrono::milliseconds wait) {
   }
 }
 
-// One receive of at most `size` bytes: the count, 0 at the end of the
-// stream, or the failure.
-static Expected<std::size_t, ReadFailure> receive(int socket, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::recv(socket, buffer, size, 0);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return unexpected(ReadFailure::closed);
-    }
-    return static_cast<std::size_t>(got);
+std::optional<Refusal> refusal_for(ReadFailure failure, RequestPart part) {
+  switch (failure) {
+    case ReadFailure::closed:
+      return std::nullopt;
+    case ReadFailure::malformed:
+      return Refusal{400, "bad request"};
+    case ReadFailure::too_large:
+      return part == RequestPart::head ? Refusal{431, "request head too large"}
+                                       : Refusal{413, "request body too large"};
+    case ReadFailure::timed_out:
+      return Refusal{408, "request timeout"};
   }
+  return std::nullopt;
 }
 
-Expected<HttpRequest, ReadFailure> read_head(int socket, std::chrono::steady_clock::time_point deadline) {
-  std::string data;
-  std::size_t head_end = std::string::npos;
-  char buffer[16384];
-  while (head_end == std::string::npos) {
-    if (data.size() >= kMaxHead) {
+Expected<std::optional<HttpRequest>, ReadFailure> HeadBuffer::add(std::string_view bytes) {
+  // The end may straddle the pieces: search from just before the new bytes.
+  const std::size_t searched_from = m_data.size() < 3 ? 0 : m_data.size() - 3;
+  m_data.append(bytes);
+  const std::size_t head_end = m_data.find("\r\n\r\n", searched_from);
+  if (head_end == std::string::npos || head_end + 4 > kMaxHead) {
+    if (m_data.size() >= kMaxHead) {
       return unexpected(ReadFailure::too_large);
     }
-    if (!readable_within(socket, until(deadline))) {
-      return unexpected(ReadFailure::timed_out);
-    }
-    // Never more than the cap allows, so the head is bounded whatever arrives.
-    auto got = receive(socket, buffer, std::min(sizeof buffer, kMaxHead - data.size()));
-    if (!got) {
-      return unexpected(got.error());
-    }
-    if (*got == 0) {
-      return unexpected(data.empty() ? ReadFailure::closed : ReadFailure::malformed);
-    }
-    const std::size_t searched_from = data.size() < 3 ? 0 : data.size() - 3;
-    data.append(buffer, *got);
-    head_end = data.find("\r\n\r\n", searched_from);
+    return std::optional<HttpRequest>();
   }
-  auto request = parse_head(std::string_view(data).substr(0, head_end));
+  auto request = parse_head(std::string_view(m_data).substr(0, head_end));
   if (!request) {
     return unexpected(ReadFailure::malformed);
   }
-  request->body = data.substr(head_end + 4);
-  return std::move(*request);
+  request->body = m_data.substr(head_end + 4);
+  m_data.clear();
+  return request;
 }
+
+// A body's room doubles as its bytes arrive, by at least a step; the
+// address space for the first 64 MiB is taken at once (untouched until
+// written), so that a body within it is never copied.
+constexpr std::size_t kBodyStep = 1 << 20;
+constexpr std::size_t kBodyReserve = 64 * kBodyStep;
 
 Expected<void, ReadFailure> read_body(int socket, HttpRequest& request, std::size_t max_body,
                                       std::chrono::milliseconds idle) {
@@ -189,22 +185,36 @@ Expected<void, ReadFailure> read_body(int socket, HttpRequest& request, std::siz
   if (length > max_body) {
     return unexpected(ReadFailure::too_large);
   }
-  char buffer[16384];
-  while (request.body.size() < length) {
+  std::string& body = request.body;
+  std::size_t filled = std::min(body.size(), length);
+  // Whatever came after the declared length belongs to no request.
+  body.resize(filled);
+  body.reserve(std::min(length, kBodyReserve));
+  while (filled < length) {
+    if (filled == body.size()) {
+      // Received straight into the body's own room, in pieces as large as
+      // the socket holds: no copy, and one call per piece.
+      body.resize(std::min(length, std::max(2 * filled, filled + kBodyStep)));
+    }
+    const ssize_t got = ::recv(socket, body.data() + filled, body.size() - filled, MSG_DONTWAIT);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (got == 0) {
+      return unexpected(ReadFailure::closed);
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      return unexpected(ReadFailure::closed);
+    }
     if (!readable_within(socket, idle)) {
       return unexpected(ReadFailure::timed_out);
     }
-    auto got = receive(socket, buffer, std::min(sizeof buffer, length - request.body.size()));
-    if (!got) {
-      return unexpected(got.error());
-    }
-    if (*got == 0) {
-      return unexpected(ReadFailure::closed);
-    }
-    request.body.append(buffer, *got);
   }
-  // Whatever came after the declared length belongs to no request.
-  request.body.resize(length);
+  body.resize(length);
   return {};
 }
 
@@ -247,14 +257,25 @@ static std::string_view reason(int status) {
   }
 }
 
-bool write_response(int socket, int status, const std::vector<std::pair<std::string, std::string>>& headers,
-                    std::string_view body) {
+std::string response_head(int status, const std::vector<std::pair<std::string, std::string>>& headers,
+                          std::size_t body_length) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) + "\r\n";
   for (const auto& [name, value] : headers) {
     head += name + ": " + value + "\r\n";
   }
-  head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-  return write_all(socket, head) && write_all(socket, body);
+  head += "Content-Length: " + std::to_string(body_length) + "\r\nConnection: close\r\n\r\n";
+  return head;
+}
+
+bool write_response(int socket, int status, const std::vector<std::pair<std::string, std::string>>& headers,
+                    std::string_view body) {
+  return write_all(socket, response_head(status, headers, body.size())) && write_all(socket, body);
+}
+
+void turn_away(int socket) {
+  const std::string busy = response_head(503, {{"Content-Type", "text/plain"}, {"Retry-After", "1"}}, 4) + "busy";
+  (void)::send(socket, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::close(socket);
 }
 
 }  // namespace orlumi::bridge

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <system_error>
 #include <thread>
 
+#include "event_streams.hpp"
+#include "head_gate.hpp"
 #include "http_message.hpp"
 #include "orlumi/commands/pending.hpp"
 #include "orlumi/desktop/embedded_assets.hpp"
@@ -36,15 +39,21 @@ namespace {
 // arrays; the test hooks a few short values; a GET nothing.
 constexpr std::size_t kMaxCommandBody = 512UL * 1024 * 1024;
 constexpr std::size_t kMaxHookBody = 64 * 1024;
-// A client has this long to send its whole head, and may then pause its
-// body this long between pieces; a reader that takes nothing for this long
-// fails the write. Nobody holds a connection thread by going quiet.
+// A client has this long to send its whole head (gathered without a thread,
+// see head_gate.hpp), and may then pause its body this long between pieces;
+// a reader that takes nothing of an answer for this long fails the write.
 constexpr auto kHeadTimeout = std::chrono::seconds(10);
 constexpr auto kBodyIdle = std::chrono::seconds(15);
 constexpr timeval kSendTimeout{30, 0};
-// Connections served at once. Beyond it a connection is answered 503 at once
-// instead of getting a thread: any local process can connect.
+// A push is made while answers wait for it: a page that stopped reading its
+// event stream loses the stream rather than hold every answer up.
+constexpr auto kPushDeadline = std::chrono::seconds(1);
+// Requests served at once, each on a thread of its own. Beyond it a request
+// is answered 503 at once: any local process can connect.
 constexpr std::size_t kMaxConnections = 128;
+// Connections still sending their head, held without a thread: at most this
+// many, and at most half the descriptors the process may open.
+constexpr std::size_t kMaxWaitingHeads = 1024;
 // What is taken and dropped of a refused request's unread body before the
 // connection is closed, so that the refusal reaches the peer instead of
 // being lost to a reset.
@@ -52,37 +61,6 @@ constexpr std::size_t kMaxDrained = 1024 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(1);
 constexpr std::string_view kCookie = "orlumi_token";
 constexpr std::array<std::string_view, 3> kHookPaths{"/test/dialog", "/test/menu", "/test/open"};
-
-// The open event streams; every push goes to each of them.
-class EventStreams {
- public:
-  /// Starts a stream with `head`. Written under the lock, so that no push can
-  /// reach the socket before the head or in the middle of it.
-  bool add(int socket, std::string_view head) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!write_all(socket, head)) {
-      return false;
-    }
-    m_sockets.push_back(socket);
-    return true;
-  }
-  void remove(int socket) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::erase(m_sockets, socket);
-  }
-  void broadcast(const Json& push) {
-    const std::string event = "data: " + json::to_text(push) + "\n\n";
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const int socket : m_sockets) {
-      // A stream that went away is dropped by its own connection thread.
-      write_all(socket, event);
-    }
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<int> m_sockets;
-};
 
 // Answers the page's dialogs from what the tests queued.
 class DialogQueue {
@@ -138,7 +116,7 @@ struct Server {
   std::string token;
   std::uint16_t port = 0;
   desktop::AppContext context;
-  EventStreams streams;
+  EventStreams streams{kPushDeadline};
   DialogQueue dialogs;
   desktop::ShellSession* session = nullptr;
 };
@@ -204,10 +182,10 @@ void answer_text(int socket, int status, std::string_view text) {
   write_response(socket, status, {{"Content-Type", "text/plain"}}, text);
 }
 
-// Answers a request that was not (wholly) read, then takes and drops a
+// Answers a request whose body was not (wholly) read, then takes and drops a
 // bounded amount of what the peer still sends.
-void refuse(int socket, int status, std::string_view text) {
-  answer_text(socket, status, text);
+void refuse(int socket, const Refusal& refusal) {
+  answer_text(socket, refusal.status, refusal.text);
   ::shutdown(socket, SHUT_WR);
   const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
   std::size_t drained = 0;
@@ -220,33 +198,6 @@ void refuse(int socket, int status, std::string_view text) {
     drained += static_cast<std::size_t>(got);
   }
 }
-
-enum class Step { head, body };
-
-void refuse_unreadable(int socket, ReadFailure failure, Step step) {
-  switch (failure) {
-    case ReadFailure::closed:
-      return;
-    case ReadFailure::malformed:
-      refuse(socket, 400, "bad request");
-      return;
-    case ReadFailure::too_large:
-      if (step == Step::head) {
-        refuse(socket, 431, "request head too large");
-      } else {
-        refuse(socket, 413, "request body too large");
-      }
-      return;
-    case ReadFailure::timed_out:
-      refuse(socket, 408, "request timeout");
-      return;
-  }
-}
-
-struct Refusal {
-  int status = 0;
-  std::string_view text;
-};
 
 // Judges a request by its head alone: the body is read only for a request
 // that names this bridge, carries the token and (for a command) comes from
@@ -333,24 +284,19 @@ void serve_request(Server& server, int socket, const HttpRequest& request) {
   write_response(socket, asset.status, asset.headers, asset.body);
 }
 
-void serve_connection(Server& server, int socket) {
-  auto request = read_head(socket, std::chrono::steady_clock::now() + kHeadTimeout);
-  if (!request) {
-    refuse_unreadable(socket, request.error(), Step::head);
+// Serves a request whose head passed its checks, on the request's own thread.
+void serve_connection(Server& server, int socket, HttpRequest& request) {
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
+  if (auto body = read_body(socket, request, body_limit(request), kBodyIdle); !body) {
+    if (const auto refusal = refusal_for(body.error(), RequestPart::body)) {
+      refuse(socket, *refusal);
+    }
     return;
   }
-  if (const auto refusal = refusal_by_head(server, *request)) {
-    refuse(socket, refusal->status, refusal->text);
-    return;
-  }
-  if (auto body = read_body(socket, *request, body_limit(*request), kBodyIdle); !body) {
-    refuse_unreadable(socket, body.error(), Step::body);
-    return;
-  }
-  serve_request(server, socket, *request);
+  serve_request(server, socket, request);
 }
 
-// Counts the connections being served; `try_enter` refuses beyond the cap.
+// Counts the requests being served; `try_enter` refuses beyond the cap.
 class ConnectionSlots {
  public:
   bool try_enter() {
@@ -371,26 +317,23 @@ class ConnectionSlots {
   std::size_t m_used = 0;
 };
 
-// Answers 503 without waiting on the peer and closes the connection.
-void turn_away(int connection) {
-  static constexpr std::string_view kBusy =
-      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n"
-      "Connection: close\r\nRetry-After: 1\r\n\r\nbusy";
-  (void)::send(connection, kBusy.data(), kBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  ::close(connection);
-}
-
-// Hands an accepted connection to a thread of its own, or turns it away
-// when the cap is reached or no thread can be started.
-void dispatch_connection(Server& server, ConnectionSlots& slots, int connection) {
+// Takes a whole head: refuses it by the head alone, or hands the request to a
+// thread of its own, or turns it away when the cap is reached or no thread
+// can be started.
+std::optional<Refusal> take_head(Server& server, ConnectionSlots& slots, int connection, HttpRequest request) {
+  if (auto refusal = refusal_by_head(server, request)) {
+    return refusal;
+  }
+  if (request.content_length > body_limit(request)) {
+    return refusal_for(ReadFailure::too_large, RequestPart::body);
+  }
   if (!slots.try_enter()) {
     turn_away(connection);
-    return;
+    return std::nullopt;
   }
-  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
   try {
-    std::thread([&server, &slots, connection] {
-      serve_connection(server, connection);
+    std::thread([&server, &slots, connection, request = std::move(request)]() mutable {
+      serve_connection(server, connection, request);
       ::close(connection);
       slots.leave();
     }).detach();
@@ -398,6 +341,17 @@ void dispatch_connection(Server& server, ConnectionSlots& slots, int connection)
     slots.leave();
     turn_away(connection);
   }
+  return std::nullopt;
+}
+
+// Connections that may wait for their head at once: the cap, or half the
+// descriptors this process may open when that is less.
+std::size_t max_waiting_heads() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMaxWaitingHeads;
+  }
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1, kMaxWaitingHeads);
 }
 
 }  // namespace
@@ -423,24 +377,22 @@ int run_serve(std::ostream& out, const std::vector<std::string>& launch_argument
   server.port = ntohs(address.sin_port);
   server.context = desktop::app_context(desktop::embedded_assets());
   desktop::ShellSession session(
-      states, server.dialogs.host(), [&server](Json push) { server.streams.broadcast(push); },
+      states, server.dialogs.host(),
+      [&server](Json push) { server.streams.broadcast("data: " + json::to_text(push) + "\n\n"); },
       commands::invoke_handler, ai_services);
   server.session = &session;
 
   out << "orlumi-bridge serving http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;
   ConnectionSlots slots;
-  for (;;) {
-    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        // Out of descriptors or memory: the waiting connection stays queued;
-        // retrying at once would only spin.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      continue;
-    }
-    dispatch_connection(server, slots, connection);
-  }
+  HeadGateLimits limits;
+  limits.head_deadline = kHeadTimeout;
+  limits.max_held = max_waiting_heads();
+  limits.max_drained = kMaxDrained;
+  limits.drain_time = kDrainTime;
+  run_head_gate(listener, limits, [&server, &slots](int connection, HttpRequest request) {
+    return take_head(server, slots, connection, std::move(request));
+  });
+  return 1;
 }
 
 }  // namespace orlumi::bridge

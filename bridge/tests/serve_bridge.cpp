@@ -99,10 +99,14 @@ bool ServeBridge::running() const {
   return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
 }
 
-int ServeBridge::connect_socket(int receive_timeout_seconds) const {
+int ServeBridge::connect_socket(int receive_timeout_seconds, int receive_buffer) const {
   const int socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   timeval timeout{receive_timeout_seconds, 0};
   setsockopt(socket_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (receive_buffer != 0) {
+    // Before connecting, so that the window offered to the bridge stays small.
+    setsockopt(socket_fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -110,6 +114,23 @@ int ServeBridge::connect_socket(int receive_timeout_seconds) const {
   if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(socket_fd);
     throw std::runtime_error("connect failed");
+  }
+  return socket_fd;
+}
+
+int ServeBridge::open_event_stream(int receive_buffer) const {
+  const int socket_fd = connect_socket(10, receive_buffer);
+  const std::string head = "GET /events HTTP/1.1\r\nHost: " + host() + "\r\nX-Orlumi-Token: " + token + "\r\n\r\n";
+  send(socket_fd, head.data(), head.size(), MSG_NOSIGNAL);
+  // Byte by byte, so that nothing of the first event is taken with the head.
+  std::string received;
+  char c = 0;
+  while (!received.ends_with("\r\n\r\n") && recv(socket_fd, &c, 1, 0) == 1) {
+    received += c;
+  }
+  if (!received.starts_with("HTTP/1.1 200 ")) {
+    close(socket_fd);
+    return -1;
   }
   return socket_fd;
 }

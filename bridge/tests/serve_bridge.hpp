@@ -37,8 +37,13 @@ class ServeBridge {
   /// Whether the process is still running.
   bool running() const;
 
-  /// A connected socket to the bridge, with a receive timeout in seconds.
-  int connect_socket(int receive_timeout_seconds = 10) const;
+  /// A connected socket to the bridge, with a receive timeout in seconds and,
+  /// when `receive_buffer` is not 0, a receive buffer of about that many
+  /// bytes (a small one makes a reader that stops soon hold the sender up).
+  int connect_socket(int receive_timeout_seconds = 10, int receive_buffer = 0) const;
+  /// An open event stream (GET /events with the token), its answer's head
+  /// read; the socket, or -1 when the stream was refused.
+  int open_event_stream(int receive_buffer = 0) const;
 
   /// Sends one request: `headers` are whole lines; Host is added unless given.
   Response request(const std::string& method, const std::string& target, std::vector<std::string> headers,

@@ -32,6 +32,16 @@ long resident_kib(pid_t pid) {
   return -1;
 }
 
+// The most a TCP send buffer grows to by itself (4 MiB unless tuned).
+std::size_t largest_send_buffer() {
+  std::ifstream sizes("/proc/sys/net/ipv4/tcp_wmem");
+  std::size_t least = 0;
+  std::size_t initial = 0;
+  std::size_t largest = 4 << 20;
+  sizes >> least >> initial >> largest;
+  return largest;
+}
+
 // A request with the token, retried for a while: connections just closed
 // free their threads a moment later.
 Response served_with_token(const ServeBridge& bridge) {
@@ -47,18 +57,46 @@ Response served_with_token(const ServeBridge& bridge) {
   return response;
 }
 
-TEST(BridgeServeLimits, HeldConnectionsBeyondTheCapLeaveTheBridgeAnswering) {
+// A command whose head is whole and whose body never comes: a thread serving
+// requests waits on it until the body counts as stalled.
+int start_stalled_command(const ServeBridge& bridge) {
+  const int socket_fd = bridge.connect_socket();
+  const std::string head = "POST /invoke HTTP/1.1\r\nHost: " + bridge.host() + "\r\nX-Orlumi-Token: " + bridge.token +
+                           "\r\nContent-Length: 100\r\n\r\n";
+  send(socket_fd, head.data(), head.size(), MSG_NOSIGNAL);
+  return socket_fd;
+}
+
+TEST(BridgeServeLimits, ConnectionsThatSendNothingLeaveThePageServed) {
   ServeBridge bridge({});
-  // Connections that never send a byte: more than the bridge serves at once.
-  std::vector<int> held;
-  for (int i = 0; i < 200; ++i) {
-    held.push_back(bridge.connect_socket());
+  // Far more quiet connections than requests are served at once: each once
+  // held a thread, and the page was answered 503 for as long as they stayed.
+  std::vector<int> quiet;
+  for (int i = 0; i < 500; ++i) {
+    quiet.push_back(bridge.connect_socket());
   }
-  // Beyond the cap a connection is turned away at once, not left waiting.
+  const Response command = bridge.request("POST", "/invoke", {"X-Orlumi-Token: " + bridge.token},
+                                          R"({"cmd":"take_pending_open","args":{}})");
+  EXPECT_EQ(command.status, 200);
+  EXPECT_EQ(command.body, R"({"ok":true,"value":null})");
+  EXPECT_EQ(bridge.request("GET", "/?token=" + bridge.token, {}).status, 200);
+  for (const int socket_fd : quiet) {
+    close(socket_fd);
+  }
+  EXPECT_TRUE(bridge.running());
+}
+
+TEST(BridgeServeLimits, RequestsBeyondTheCapAreTurnedAwayAtOnce) {
+  ServeBridge bridge({});
+  // Requests being served hold a thread each, and a command may pause its body.
+  std::vector<int> stalled;
+  for (int i = 0; i < 140; ++i) {
+    stalled.push_back(start_stalled_command(bridge));
+  }
   const Response busy = bridge.request("GET", "/?token=" + bridge.token, {});
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.body, "busy");
-  for (const int socket_fd : held) {
+  for (const int socket_fd : stalled) {
     close(socket_fd);
   }
   const Response served = served_with_token(bridge);
@@ -67,18 +105,42 @@ TEST(BridgeServeLimits, HeldConnectionsBeyondTheCapLeaveTheBridgeAnswering) {
   EXPECT_TRUE(bridge.running());
 }
 
+TEST(BridgeServeLimits, QuietConnectionsBeyondTheDescriptorsMakeRoomForNewOnes) {
+  if (access("/usr/bin/prlimit", X_OK) != 0) {
+    GTEST_SKIP() << "needs prlimit to run the bridge with few descriptors";
+  }
+  // With 64 descriptors the bridge holds at most 32 connections waiting for
+  // their head; each one beyond pushes out the one that waited longest.
+  ServeBridge bridge({}, {"prlimit", "--nofile=64"});
+  std::vector<int> quiet;
+  for (int i = 0; i < 100; ++i) {
+    quiet.push_back(bridge.connect_socket());
+  }
+  const Response pushed_out = read_response(quiet.front());
+  EXPECT_EQ(pushed_out.status, 503);
+  EXPECT_EQ(pushed_out.body, "busy");
+  EXPECT_EQ(bridge.request("POST", "/invoke", {"X-Orlumi-Token: " + bridge.token},
+                           R"({"cmd":"take_pending_open","args":{}})")
+                .status,
+            200);
+  for (const int socket_fd : quiet) {
+    close(socket_fd);
+  }
+  EXPECT_TRUE(bridge.running());
+}
+
 TEST(BridgeServeLimits, AConnectionWithoutAThreadIsTurnedAwayNotFatal) {
   if (geteuid() != 0 || access("/usr/bin/prlimit", X_OK) != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
     GTEST_SKIP() << "needs root, prlimit and setpriv to run the bridge under another user's process limit";
   }
   // Under a process limit thread creation fails long before the cap: each
-  // connection beyond it once ended the bridge with an uncaught exception.
+  // request beyond it once ended the bridge with an uncaught exception.
   ServeBridge bridge({}, {"prlimit", "--nproc=16", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   std::vector<int> held;
   for (int i = 0; i < 64; ++i) {
-    held.push_back(bridge.connect_socket());
+    held.push_back(start_stalled_command(bridge));
   }
-  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(read_response(held.back()).status, 503);
   EXPECT_TRUE(bridge.running());
   for (const int socket_fd : held) {
     close(socket_fd);
@@ -230,6 +292,48 @@ TEST(BridgeServeLimits, LongBadInputIsAnsweredWithAShortError) {
   EXPECT_EQ(wrong_type.body,
             R"({"ok":false,"error":"invalid args `edits` for command `save_document`: invalid type: string \")" +
                 std::string(64, 'x') + ellipsis + R"(\", expected a sequence"})");
+}
+
+TEST(BridgeServeLimits, AnEventStreamThatStopsReadingIsDropped) {
+  ServeBridge bridge({});
+  const std::string token = "X-Orlumi-Token: " + bridge.token;
+  ASSERT_EQ(bridge.request("POST", "/invoke", {token},
+                           R"({"cmd":"plugin:event|listen","args":{"event":"open-file","handler":3}})")
+                .status,
+            200);
+  // A page that stopped reading, with little room on its side, and one that reads.
+  const int stopped = bridge.open_event_stream(4096);
+  const int reading = bridge.open_event_stream(1 << 20);
+  ASSERT_GE(stopped, 0);
+  ASSERT_GE(reading, 0);
+  // Each push carries a long path; together they are twice what the bridge's
+  // side of the stopped stream can grow to hold. Once that was full, every
+  // push waited half a minute for the reader.
+  const std::string filler(60'000, 'a');
+  const std::size_t pushes = 2 * (largest_send_buffer() + filler.size()) / filler.size();
+  std::string received;
+  char buffer[65536];
+  for (std::size_t i = 0; i < pushes; ++i) {
+    const std::string path = "/tmp/orlumi-push-" + std::to_string(i) + "-" + filler;
+    const Response pushed = bridge.request("POST", "/test/open", {token}, R"({"urls":["file://)" + path + R"("]})");
+    ASSERT_EQ(pushed.status, 200) << "push " << i;
+    // The reading page gets every event, the stopped one notwithstanding.
+    const std::string expected = R"("payload":")" + path + R"(")";
+    ssize_t got = 0;
+    while (received.find(expected) == std::string::npos && (got = recv(reading, buffer, sizeof buffer, 0)) > 0) {
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ASSERT_NE(received.find(expected), std::string::npos) << "push " << i;
+    received.erase(0, received.find(expected) + expected.size());
+  }
+  // The stopped stream was closed: what it holds ends instead of waiting.
+  ssize_t got = 0;
+  while ((got = recv(stopped, buffer, sizeof buffer, 0)) > 0) {
+  }
+  EXPECT_EQ(got, 0);
+  close(stopped);
+  close(reading);
+  EXPECT_TRUE(bridge.running());
 }
 
 }  // namespace
