@@ -1,7 +1,9 @@
 // The worst key derivations a stored envelope or manifest may still ask for:
-// the corners of the ceiling (most memory, most passes, most lanes). Each must
-// stay within about 5 s, so a crafted file cannot freeze the program; the
-// costs every new envelope and vault use are the first row, for scale.
+// the corners of the ceiling (most memory, most passes, most lanes, and the
+// most passes times lanes with the least memory). Each must stay within
+// about 5 s, so a crafted file cannot freeze the program, and the corners of
+// passes times lanes within those of memory times passes; the costs every new
+// envelope and vault use are the first row, for scale.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +32,8 @@ void derive(benchmark::State& state) {
 
 constexpr auto kCeiling = crypto::kArgonCeiling;
 constexpr std::int64_t kMostPassesMemory = static_cast<std::int64_t>(kCeiling.work / kCeiling.t);
+constexpr std::int64_t kLanesAtMostPasses = kCeiling.passes_times_lanes / kCeiling.t;
+constexpr std::int64_t kPassesAtMostLanes = kCeiling.passes_times_lanes / kCeiling.p;
 
 }  // namespace
 
@@ -38,9 +42,10 @@ BENCHMARK(derive)
     ->Args({crypto::kDefaultArgonCosts.m, crypto::kDefaultArgonCosts.t, crypto::kDefaultArgonCosts.p})
     ->Args({kCeiling.m, static_cast<std::int64_t>(kCeiling.work / kCeiling.m), 1})
     ->Args({kCeiling.m, static_cast<std::int64_t>(kCeiling.work / kCeiling.m), kCeiling.p})
-    ->Args({kMostPassesMemory, kCeiling.t, 1})
-    ->Args({kMostPassesMemory, kCeiling.t, kCeiling.p})
-    ->Args({8 * kCeiling.p, kCeiling.t, kCeiling.p})
+    ->Args({kMostPassesMemory, kCeiling.t, kLanesAtMostPasses})
+    ->Args({8 * kLanesAtMostPasses, kCeiling.t, kLanesAtMostPasses})
+    ->Args({8 * kCeiling.p, kPassesAtMostLanes, kCeiling.p})
+    ->Args({8 * 8, 8, 8})
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)

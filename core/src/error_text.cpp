@@ -25,12 +25,19 @@ std::string reader_error_text(std::string_view what) {
       what.remove_prefix(close + 2);
     }
   }
+  // The reader quotes a token of the input in two forms: "...; last read:
+  // '<token>'" (closed by "'" and maybe "; expected <token kind>", and kinds
+  // never hold "'; expected ") and "number overflow parsing '<token>'".
+  static constexpr std::string_view kQuoteStarts[] = {"last read: '", "number overflow parsing '"};
   std::string message;
-  static constexpr std::string_view kLastRead = "last read: '";
-  if (const auto quoted = what.find(kLastRead); quoted != std::string_view::npos) {
-    // The reader closes the token with "'" and may go on with "; expected
-    // <token kind>" (kinds never hold "'; expected ").
-    const std::size_t token_start = quoted + kLastRead.size();
+  std::size_t token_start = std::string_view::npos;
+  for (const std::string_view start : kQuoteStarts) {
+    if (const auto quoted = what.find(start); quoted != std::string_view::npos) {
+      token_start = quoted + start.size();
+      break;
+    }
+  }
+  if (token_start != std::string_view::npos) {
     std::size_t token_end = what.rfind("'; expected ");
     if (token_end == std::string_view::npos || token_end < token_start) {
       token_end = what.ends_with('\'') ? what.size() - 1 : what.size();

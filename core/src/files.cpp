@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -223,6 +224,31 @@ static void sync_folder(const std::string& file) {
   }
 }
 
+// Writes `bytes` to a new file at `sibling` and flushes them to disk, with the
+// permission bits of `mode` when one is given. Whatever stands at the
+// sibling's name is a leftover: it is removed, never written through. A link
+// there would send the bytes into its target (and the rename that follows
+// would then put the link in the target's place); a hard link would share
+// them with another file.
+static Expected<void> write_sibling(const std::string& sibling, std::string_view bytes, const mode_t* mode) {
+  if (::unlink(sibling.c_str()) != 0 && errno != ENOENT) {
+    return last_os_error();
+  }
+  Descriptor descriptor(
+      ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (descriptor.get() < 0) {
+    return last_os_error();
+  }
+  if (mode != nullptr) {
+    ORLUMI_TRY_VOID(detail::keep_mode(descriptor.get(), *mode));
+  }
+  ORLUMI_TRY_VOID(detail::write_all(descriptor.get(), bytes));
+  if (::fsync(descriptor.get()) != 0) {
+    return last_os_error();
+  }
+  return descriptor.close();
+}
+
 Expected<void> replace_file(std::string_view path, std::string_view bytes, std::string_view temp_extension,
                             Parents parents) {
   if (parents == Parents::create) {
@@ -241,35 +267,7 @@ Expected<void> replace_file(std::string_view path, std::string_view bytes, std::
   const bool replaces_file = ::stat(target->c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
 
   const std::string sibling = temp_sibling(*target, temp_extension);
-  // Whatever stands at the sibling's name is a leftover: it is removed, never
-  // written through. A link there would send the bytes into its target (and
-  // the rename would then put the link in the note's place); a hard link
-  // would share them with another file.
-  if (::unlink(sibling.c_str()) != 0 && errno != ENOENT) {
-    return last_os_error();
-  }
-  Descriptor descriptor(
-      ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (descriptor.get() < 0) {
-    return last_os_error();
-  }
-  if (replaces_file) {
-    auto kept = detail::keep_mode(descriptor.get(), old_status.st_mode);
-    if (!kept) {
-      return kept;
-    }
-  }
-  auto written = detail::write_all(descriptor.get(), bytes);
-  if (!written) {
-    return written;
-  }
-  if (::fsync(descriptor.get()) != 0) {
-    return last_os_error();
-  }
-  auto closed = descriptor.close();
-  if (!closed) {
-    return closed;
-  }
+  ORLUMI_TRY_VOID(write_sibling(sibling, bytes, replaces_file ? &old_status.st_mode : nullptr));
   if (::rename(sibling.c_str(), target->c_str()) != 0) {
     return last_os_error();
   }
@@ -281,37 +279,82 @@ Expected<void> atomic_write(std::string_view path, std::string_view bytes) {
   return replace_file(path, bytes, kWorkspaceTemp, Parents::create);
 }
 
-static Expected<void> write_and_close(Descriptor descriptor, std::string_view bytes) {
-  auto written = detail::write_all(descriptor.get(), bytes);
-  if (!written) {
-    return written;
-  }
-  return descriptor.close();
-}
-
 Expected<void> write_in_place(std::string_view path, std::string_view bytes) {
   Descriptor descriptor(
       ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (descriptor.get() < 0) {
     return last_os_error();
   }
-  return write_and_close(std::move(descriptor), bytes);
+  ORLUMI_TRY_VOID(detail::write_all(descriptor.get(), bytes));
+  return descriptor.close();
 }
 
-Expected<Created> create_new_file(std::string_view path, std::string_view bytes) {
-  Descriptor descriptor(
-      ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (descriptor.get() < 0) {
+// The hidden name a new file is staged under beside `path`; a hidden name is
+// skipped by every walk of the workspace. A name that is long but fits must
+// not fail for its staging name: that is cut to fit.
+static std::string staged_name(std::string_view path) {
+  constexpr std::size_t kLongestName = 255;
+  const std::string_view name = file_name(path).value_or("new");
+  std::string hidden(1, '.');
+  hidden += temp_sibling(name, kWorkspaceTemp);
+  if (hidden.size() > kLongestName) {
+    hidden.resize(1);
+    hidden += name.substr(0, kLongestName - kWorkspaceTemp.size() - 2);
+    hidden += '.';
+    hidden += kWorkspaceTemp;
+  }
+  return join_path(parent_path(path).value_or(""), hidden);
+}
+
+Expected<StagedFile> StagedFile::beside(std::string_view path, std::string_view bytes) {
+  std::string staged = staged_name(path);
+  auto written = write_sibling(staged, bytes, nullptr);
+  if (!written) {
+    ::unlink(staged.c_str());
+    return unexpected(std::move(written).error());
+  }
+  return StagedFile(std::move(staged));
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+
+StagedFile::~StagedFile() {
+  if (!m_path.empty()) {
+    ::unlink(m_path.c_str());
+  }
+}
+
+// Whether a rename that must not replace is beyond this file system; a link
+// and an unlink then do the same.
+static bool no_replace_rename_unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+Expected<Created> StagedFile::publish(std::string_view path) {
+  const std::string target(path);
+  if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST) {
       return Created::name_taken;
     }
-    return last_os_error();
+    if (!no_replace_rename_unsupported(errno)) {
+      return last_os_error();
+    }
+    if (::link(m_path.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) {
+        return Created::name_taken;
+      }
+      return last_os_error();
+    }
+    ::unlink(m_path.c_str());
   }
-  auto written = write_and_close(std::move(descriptor), bytes);
-  if (!written) {
-    return unexpected(std::move(written).error());
-  }
+  m_path.clear();
+  sync_folder(target);
   return Created::written;
+}
+
+Expected<Created> create_new_file(std::string_view path, std::string_view bytes) {
+  ORLUMI_TRY(staged, StagedFile::beside(path, bytes));
+  return staged.publish(path);
 }
 
 Expected<std::string> read_file_bytes(std::string_view path) {

@@ -22,18 +22,15 @@ std::uint8_t shred_byte(ShredPass pass, std::uint64_t offset) {
 // again and again, so a file of any size needs no buffer of its size.
 static constexpr std::size_t kPeriods = 256;
 
-static Expected<void> write_pass(int fd, ShredPass pass, std::uint64_t size) {
-  std::string buffer(256 * kPeriods, '\0');
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    buffer[i] = static_cast<char>(shred_byte(pass, i));
-  }
-  std::uint64_t offset = 0;
-  while (offset < size) {
+// The pattern from `start` to `end`, written with the buffer of whole periods.
+static Expected<void> write_range(int fd, const std::string& periods, std::uint64_t start, std::uint64_t end) {
+  std::uint64_t offset = start;
+  while (offset < end) {
     // The buffer holds whole periods, so starting it at the offset's phase
     // continues the pattern exactly, also after a short write.
     const auto phase = static_cast<std::size_t>(offset % 256);
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - phase, size - offset));
-    const ssize_t count = ::pwrite(fd, buffer.data() + phase, length, static_cast<off_t>(offset));
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(periods.size() - phase, end - offset));
+    const ssize_t count = ::pwrite(fd, periods.data() + phase, length, static_cast<off_t>(offset));
     if (count < 0) {
       if (errno == EINTR) {
         continue;
@@ -41,6 +38,47 @@ static Expected<void> write_pass(int fd, ShredPass pass, std::uint64_t size) {
       return detail::last_os_error();
     }
     offset += static_cast<std::uint64_t>(count);
+  }
+  return {};
+}
+
+// Whether the file system cannot tell data from holes.
+static bool extents_unknown(int error) { return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS; }
+
+// One pass over the file's allocated extents below `size`. The holes of a
+// sparse file hold no bytes of the note: writing them would only fill the
+// disk (a file of 100 GiB with 4 KiB of data would take hours and could run
+// out of space). Where the file system cannot say where its data lies, the
+// whole length is written.
+static Expected<void> write_pass(int fd, ShredPass pass, std::uint64_t size) {
+  std::string periods(256 * kPeriods, '\0');
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    periods[i] = static_cast<char>(shred_byte(pass, i));
+  }
+  std::uint64_t offset = 0;
+  while (offset < size) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) {
+        break;  // only a hole is left
+      }
+      if (offset == 0 && extents_unknown(errno)) {
+        ORLUMI_TRY_VOID(write_range(fd, periods, 0, size));
+        break;
+      }
+      return detail::last_os_error();
+    }
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) {
+      return detail::last_os_error();
+    }
+    const auto start = static_cast<std::uint64_t>(data);
+    const auto end = std::min(static_cast<std::uint64_t>(hole), size);
+    if (start >= end) {
+      break;
+    }
+    ORLUMI_TRY_VOID(write_range(fd, periods, start, end));
+    offset = end;
   }
   if (::fdatasync(fd) != 0) {
     return detail::last_os_error();

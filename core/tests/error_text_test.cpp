@@ -62,6 +62,16 @@ TEST(ErrorText, AReaderErrorQuotesOnlyTheStartOfItsToken) {
   EXPECT_LE(imitation.error().size(), kErrorTextLimit + 3) << imitation.error();
 }
 
+// Once a number of a thousand digits was quoted for 375 bytes.
+TEST(ErrorText, ANumberTooLargeIsQuotedOnlyInPart) {
+  const auto long_number = json::parse("[" + std::string(1'000, '9') + "]");
+  ASSERT_FALSE(long_number);
+  EXPECT_EQ(long_number.error(), "number overflow parsing '" + std::string(kQuotedTextLimit, '9') + "\u2026'");
+  const auto short_number = json::parse("{\"fontSize\": 1e999}");
+  ASSERT_FALSE(short_number);
+  EXPECT_EQ(short_number.error(), "number overflow parsing '1e999'");
+}
+
 TEST(ErrorText, ValuesNamedInTypeErrorsAreShortened) {
   const std::string long_text(100'000, 'q');
   EXPECT_EQ(json::invalid_type(json::Json(long_text), "a sequence"),

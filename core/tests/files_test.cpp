@@ -168,6 +168,9 @@ TEST(Files, NewFilesAreCreatedExclusively) {
   fs::create_symlink(dir.at("elsewhere.png"), dir.at("dangling.png"));
   EXPECT_EQ(*create_new_file(dir.at("dangling.png"), "3"), Created::name_taken);
   EXPECT_FALSE(dir.exists("elsewhere.png"));
+  // The bytes were staged under a hidden name, which nothing keeps.
+  EXPECT_FALSE(dir.exists(".a.orlumi.tmp"));
+  EXPECT_FALSE(dir.exists(".dangling.orlumi.tmp"));
 }
 
 TEST(Files, WriteInPlaceTruncatesAndCreateFoldersAcceptsAnExistingOne) {

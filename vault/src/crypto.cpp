@@ -92,7 +92,8 @@ Expected<void, CryptoError> check_argon_costs(ArgonCosts costs) {
   const bool accepted_by_argon2 = costs.p >= 1 && costs.p <= 0xFFFFFF && costs.t >= 1 && costs.m >= 8 &&
                                   std::uint64_t{costs.m} >= std::uint64_t{8} * costs.p;
   const bool under_ceiling = costs.m <= kArgonCeiling.m && costs.t <= kArgonCeiling.t && costs.p <= kArgonCeiling.p &&
-                             std::uint64_t{costs.m} * costs.t <= kArgonCeiling.work;
+                             std::uint64_t{costs.m} * costs.t <= kArgonCeiling.work &&
+                             std::uint64_t{costs.t} * costs.p <= kArgonCeiling.passes_times_lanes;
   if (!accepted_by_argon2 || !under_ceiling) {
     return unexpected(CryptoError::KeyDerivation);
   }

@@ -43,6 +43,8 @@ constexpr Costs kBeyondTheCeiling[] = {
     {262144, 5, 1},     // memory times passes
     {1024, 65, 1},      // passes
     {1024, 1, 17},      // lanes
+    {1024, 13, 5},      // passes times lanes
+    {128, 64, 16},      // passes times lanes: 4,096 threads over almost no memory
 };
 // Refusing takes no time; the derivations asked for would take minutes.
 constexpr auto kRefusedWithin = std::chrono::seconds(30);

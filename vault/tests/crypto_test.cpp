@@ -132,11 +132,16 @@ TEST(Argon2, CostBoundsAndCeiling) {
   };
   const Row rows[] = {
       {{8, 1, 1}, true},           {{16, 2, 2}, true},          {{19456, 2, 1}, true},
-      {{65536, 3, 4}, true},       {{262144, 4, 16}, true},     {{16384, 64, 16}, true},
+      {{65536, 3, 4}, true},       {{262144, 4, 16}, true},     {{16384, 64, 1}, true},
+      {{128, 4, 16}, true},        {{64, 8, 8}, true},          {{65536, 16, 4}, true},
       {{8, 1, 0}, false},          {{8, 0, 1}, false},          {{7, 1, 1}, false},
       {{15, 1, 2}, false},         {{262145, 1, 1}, false},     {{262144, 5, 1}, false},
       {{16385, 64, 1}, false},     {{8, 65, 1}, false},         {{1024, 1, 17}, false},
       {{1U << 20, 64, 64}, false}, {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFF}, false},
+      // Passes times lanes beyond 64: 16 lanes over 64 passes started 4,096
+      // threads however little memory they were given.
+      {{16384, 64, 16}, false},    {{128, 64, 16}, false},      {{1024, 13, 5}, false},
+      {{16, 33, 2}, false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(check_argon_costs(row.costs).has_value(), row.accepted)

@@ -162,9 +162,13 @@ Expected<std::string> save_asset(std::string_view note_path, std::string_view na
   const std::string folder = files::join_path(*parent, "assets");
   ORLUMI_TRY_VOID(files::create_folders(folder));
   const AssetName parts = split_asset_name(safe_name(name));
+  // The bytes are written once, whole and flushed, under a hidden name, and
+  // then given the first free candidate without replacing anything: a crash
+  // leaves a complete asset or none, never a torn image under its name.
+  ORLUMI_TRY(staged, files::StagedFile::beside(files::join_path(folder, asset_candidate(parts, 0)), bytes));
   for (std::uint32_t n = 0;; ++n) {
     const std::string candidate = asset_candidate(parts, n);
-    ORLUMI_TRY(stored, files::create_new_file(files::join_path(folder, candidate), bytes));
+    ORLUMI_TRY(stored, staged.publish(files::join_path(folder, candidate)));
     if (stored == files::Created::written) {
       return asset_link(candidate);
     }

@@ -27,7 +27,9 @@ Expected<std::string> get_or_create_daily_note(std::string_view root, std::strin
   const std::string note = files::join_path(folder_path, file_name);
   struct stat status {};
   if (::stat(note.c_str(), &status) != 0) {
-    ORLUMI_TRY_VOID(files::write_in_place(note, template_text));
+    // Never over a note that appeared meanwhile, and never torn by a crash:
+    // a half-written template would be taken for the day's note from then on.
+    ORLUMI_TRY_VOID(files::create_new_file(note, template_text));
   }
   return std::string(chosen) + "/" + file_name;
 }

@@ -230,8 +230,9 @@ WorkspaceConfig load_workspace_config(std::string_view root) {
 }
 
 Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config) {
-  ORLUMI_TRY_VOID(files::create_folders(files::join_path(root, ".orlumi")));
-  return files::write_in_place(settings_path(root, "config.json"), config_file_text(config));
+  // Through a flushed sibling and a rename, as a note is saved: a crash
+  // mid-write must not leave every preference and tag colour at its default.
+  return files::atomic_write(settings_path(root, "config.json"), config_file_text(config));
 }
 
 std::map<std::string, std::string> load_keymap(std::string_view root) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "orlumi/core/files.hpp"
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
@@ -105,6 +107,61 @@ TEST(Assets, SavedBesideTheNoteUnderTheFirstFreeName) {
   fs::create_symlink(dir.at("outside.png"), dir.at("notes/assets/pic-1.png"));
   EXPECT_EQ(*save_asset(note, "pic.png", "c"), "assets/pic-2.png");
   EXPECT_FALSE(dir.exists("outside.png"));
+}
+
+// Once a kill during a large image left its first megabytes under the final
+// name, and a random kill an empty img-6.png.
+TEST(Assets, AKillWhileSavingLeavesWholeAssetsOnly) {
+  TempFolder dir;
+  const std::string note = dir.write("notes/a.md", "# A\n");
+  std::string image(3 << 20, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    image[i] = static_cast<char>(i * 7 + i / 4096);
+  }
+  int torn = 0;
+  int whole = 0;
+  testing_support::kill_at_random_moments(
+      25, std::chrono::milliseconds(40),
+      [&] {
+        return testing_support::fork_child([&] {
+          for (;;) {
+            (void)save_asset(note, "img.png", image);
+          }
+        });
+      },
+      [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dir.at("notes/assets"), error)) {
+          const std::string name = entry.path().filename().string();
+          // A hidden name is the staging file of the write that was killed.
+          if (!name.starts_with('.')) {
+            ++(dir.read("notes/assets/" + name) == image ? whole : torn);
+          }
+        }
+        fs::remove_all(dir.at("notes/assets"), error);
+      });
+  EXPECT_EQ(torn, 0) << "torn assets beside " << whole << " whole ones";
+}
+
+TEST(Assets, TheBytesAreStagedUnderAHiddenNameThatNeverWritesThroughALeftover) {
+  TempFolder dir;
+  const std::string note = dir.write("notes/a.md", "# A\n");
+  // A leftover of a killed save, and a link at the staging name: both are
+  // removed, and the link's target is never written.
+  dir.write("notes/assets/.img.orlumi.tmp", "half an ima");
+  EXPECT_EQ(*save_asset(note, "img.png", "whole"), "assets/img.png");
+  fs::create_symlink(dir.at("outside.png"), dir.at("notes/assets/.img.orlumi.tmp"));
+  EXPECT_EQ(*save_asset(note, "img.png", "again"), "assets/img-1.png");
+  EXPECT_EQ(dir.read("notes/assets/img.png"), "whole");
+  EXPECT_EQ(dir.read("notes/assets/img-1.png"), "again");
+  EXPECT_FALSE(dir.exists("outside.png"));
+  EXPECT_FALSE(dir.exists("notes/assets/.img.orlumi.tmp"));
+  // The hidden staging name is one no saved asset can have: names never start with ".".
+  EXPECT_EQ(*save_asset(note, ".img.orlumi.tmp", "x"), "assets/img.orlumi.tmp");
+  // A name that fits is saved even where its staging name would not.
+  const std::string longest(251, 'n');
+  EXPECT_EQ(*save_asset(note, longest + ".png", "long"), "assets/" + longest + ".png");
+  EXPECT_EQ(dir.read("notes/assets/" + longest + ".png"), "long");
 }
 
 TEST(Assets, SaveFailures) {

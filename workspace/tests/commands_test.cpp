@@ -1,10 +1,17 @@
 // The workspace commands answered by the real bridge, as the interface calls them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "orlumi/testing/bridge_client.hpp"
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
@@ -265,6 +272,79 @@ TEST(WorkspaceCommands, AssetsOfPlainAndVaultNotes) {
   EXPECT_EQ(answered(bridge.call("vault_asset_data_uri", {{"rel", "projects/assets/x-1.png"}})),
             R"("data:image/png;base64,Ag==")");
   EXPECT_FALSE(dir.exists("projects"));
+}
+
+// Kills the bridge at random moments while it answers `requests` in turn,
+// `rounds` times, and calls `check` after each kill.
+static void kill_bridge_while_answering(const TempFolder& dir, const std::vector<Json>& requests, int rounds,
+                                        const std::function<void()>& check) {
+  std::string lines;
+  long id = 1;
+  for (Json request : requests) {
+    request["id"] = id++;
+    lines += json::to_text(request) + "\n";
+  }
+  const std::string requests_path = dir.write("requests.jsonl", lines);
+  int answers = -1;
+  testing_support::kill_at_random_moments(
+      rounds, std::chrono::milliseconds(50),
+      [&] {
+        const int input = ::open(requests_path.c_str(), O_RDONLY | O_CLOEXEC);
+        int output[2];
+        EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        const pid_t pid = testing_support::spawn_bridge({"--stdio"}, input, output[1]);
+        ::close(input);
+        ::close(output[1]);
+        answers = output[0];
+        // From its first answer on the bridge is at work.
+        char first = 0;
+        EXPECT_EQ(::read(answers, &first, 1), 1);
+        return pid;
+      },
+      [&] {
+        ::close(answers);
+        check();
+      });
+}
+
+// The interface writes its other settings files (core plugins, the studio's
+// and the assistant's settings, the key store) with `write_file`.
+TEST(WorkspaceCommands, AKillWhileWritingSettingsOrImportingAnAssetLeavesNothingTorn) {
+  TempFolder dir;
+  const std::string settings = dir.at(".orlumi/carnatic/settings.json");
+  const std::string older = "{\"voice\": \"" + std::string(256 << 10, 'o') + "\"}";
+  const std::string newer = "{\"voice\": \"" + std::string(300 << 10, 'n') + "\"}";
+  dir.write(".orlumi/carnatic/settings.json", older);
+  std::vector<Json> writes;
+  for (int i = 0; i < 200; ++i) {
+    writes.push_back({{"cmd", "write_file"}, {"args", {{"path", settings}, {"contents", i % 2 == 0 ? newer : older}}}});
+  }
+  int torn = 0;
+  kill_bridge_while_answering(dir, writes, 10, [&] {
+    const std::string text = dir.read(".orlumi/carnatic/settings.json");
+    torn += text == older || text == newer ? 0 : 1;
+  });
+  EXPECT_EQ(torn, 0) << "kills that left a torn settings file";
+
+  std::string image(3 << 20, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    image[i] = static_cast<char>(i * 13 + i / 4096);
+  }
+  const std::string source = dir.write("pics/photo.png", image);
+  const std::string note = dir.write("notes/a.md", "# A\n");
+  const std::vector<Json> imports(40, Json{{"cmd", "import_asset"}, {"args", {{"notePath", note}, {"srcPath", source}}}});
+  int whole = 0;
+  kill_bridge_while_answering(dir, imports, 10, [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.at("notes/assets"), error)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with('.')) {
+        ++(dir.read("notes/assets/" + name) == image ? whole : torn);
+      }
+    }
+    std::filesystem::remove_all(dir.at("notes/assets"), error);
+  });
+  EXPECT_EQ(torn, 0) << "torn assets beside " << whole << " whole ones";
 }
 
 TEST(WorkspaceCommands, SettingsFilesAndShredding) {

@@ -1,7 +1,11 @@
 #include "orlumi/workspace/daily.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
@@ -45,6 +49,31 @@ TEST(DailyNotes, TheTemplateIsWrittenOnce) {
   EXPECT_EQ(dir.read("Daily/2026-01-02.md"), "changed by the user");
   ASSERT_TRUE(get_or_create_daily_note(dir.path(), "2026-01-03", "", ""));
   EXPECT_EQ(dir.read("Daily/2026-01-03.md"), "");
+}
+
+// A half-written template would be taken for the day's note from then on.
+TEST(DailyNotes, AKillWhileCreatingLeavesTheWholeTemplateOrNoNote) {
+  TempFolder dir;
+  // Large, so that writing it takes a good part of each round.
+  const std::string template_text(8 << 20, 't');
+  const std::string note = dir.at("Daily/2026-01-02.md");
+  int torn = 0;
+  testing_support::kill_at_random_moments(
+      40, std::chrono::milliseconds(20),
+      [&] {
+        return testing_support::fork_child([&] {
+          for (;;) {
+            ::unlink(note.c_str());
+            (void)get_or_create_daily_note(dir.path(), "2026-01-02", "", template_text);
+          }
+        });
+      },
+      [&] {
+        if (dir.exists("Daily/2026-01-02.md") && dir.read("Daily/2026-01-02.md") != template_text) {
+          ++torn;
+        }
+      });
+  EXPECT_EQ(torn, 0) << "kills that left a torn daily note";
 }
 
 TEST(DailyNotes, AFolderThatCannotBeCreatedFails) {

@@ -1,12 +1,18 @@
 #include "orlumi/workspace/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/testing/temp_folder.hpp"
 
 namespace orlumi::workspace {
 
 using json::Json;
+using testing_support::fork_child;
+using testing_support::kill_at_random_moments;
 using testing_support::TempFolder;
 
 TEST(Settings, AWorkspaceWithoutSettingsGetsDefaultsAndNothingIsCreated) {
@@ -103,7 +109,7 @@ TEST(Settings, DecodingErrorsNameWhatWasFound) {
   }
 }
 
-TEST(Settings, SavedPrettyInPlaceAndReadBack) {
+TEST(Settings, SavedPrettyAndReadBack) {
   TempFolder dir;
   WorkspaceConfig config;
   config.tag_colors = {{"idea", "#123456"}};
@@ -136,6 +142,46 @@ TEST(Settings, SavedPrettyInPlaceAndReadBack) {
   auto refused = save_workspace_config(dir.at("blocked"), config);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("(os error "), std::string::npos);
+}
+
+// Once 3 kills in 100 left an empty config.json, and every preference and
+// tag colour fell back to its default.
+TEST(Settings, AKillWhileSavingLeavesTheOldFileOrTheNew) {
+  TempFolder dir;
+  // Long colour texts, so that writing the file takes a good part of a save.
+  WorkspaceConfig older;
+  WorkspaceConfig newer;
+  for (int i = 0; i < 8; ++i) {
+    older.tag_colors["tag-" + std::to_string(i)] = std::string(8 << 10, 'o');
+    newer.tag_colors["tag-" + std::to_string(i)] = std::string(8 << 10, 'n');
+  }
+  newer.editor.font_size = 20;
+  const std::string older_text = config_file_text(older);
+  const std::string newer_text = config_file_text(newer);
+  ASSERT_TRUE(save_workspace_config(dir.path(), older));
+  ASSERT_EQ(::chmod(dir.at(".orlumi/config.json").c_str(), 0600), 0);
+
+  int torn = 0;
+  kill_at_random_moments(
+      60, std::chrono::milliseconds(30),
+      [&] {
+        return fork_child([&] {
+          for (;;) {
+            (void)save_workspace_config(dir.path(), newer);
+            (void)save_workspace_config(dir.path(), older);
+          }
+        });
+      },
+      [&] {
+        const std::string text = dir.read(".orlumi/config.json");
+        if (text != older_text && text != newer_text) {
+          ++torn;
+        }
+      });
+  EXPECT_EQ(torn, 0) << "kills that left a torn config.json";
+  struct stat status {};
+  ASSERT_EQ(::stat(dir.at(".orlumi/config.json").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600U);
 }
 
 TEST(Settings, KeymapAndCustomCss) {

@@ -19,8 +19,9 @@ inline constexpr std::size_t kErrorTextLimit = 400;
 std::string shorten_quoted(std::string_view text, std::size_t limit = kQuotedTextLimit);
 
 /// The text of a JSON reader's error (nlohmann-json's `what()`): without the
-/// library's bracketed tag, the token it quotes after "last read: '"
-/// shortened, and no longer than `kErrorTextLimit` in all.
+/// library's bracketed tag, the token of the input it quotes (after "last
+/// read: '", or the number after "number overflow parsing '") shortened, and
+/// no longer than `kErrorTextLimit` in all.
 std::string reader_error_text(std::string_view what);
 
 }  // namespace orlumi

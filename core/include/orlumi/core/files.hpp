@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "orlumi/core/expected.hpp"
 
@@ -58,11 +59,42 @@ Expected<void> atomic_write(std::string_view path, std::string_view bytes);
 /// Creates or truncates the file at `path` and writes `bytes` into it, in place.
 Expected<void> write_in_place(std::string_view path, std::string_view bytes);
 
-/// Whether `create_new_file` wrote the file or found the name taken.
+/// Whether a new file was given its name or found the name taken.
 enum class Created { written, name_taken };
 
-/// Creates the file at `path` only if nothing (not even a dangling link) has
-/// that name, and writes `bytes` into it.
+/// A new file written whole under a hidden name in the folder where it is to
+/// live, flushed to disk, and only then given its final name, never over
+/// anything that has that name. A crash at any moment leaves the final name
+/// holding the whole file or nothing. Whatever has not been given a name is
+/// removed when this ends.
+class StagedFile {
+ public:
+  /// Writes `bytes` to the hidden sibling of `path` ("." and the sibling with
+  /// the "orlumi.tmp" extension: assets/img.png is staged as
+  /// assets/.img.orlumi.tmp) and flushes it. A leftover at that name is
+  /// removed first, never written through.
+  static Expected<StagedFile> beside(std::string_view path, std::string_view bytes);
+
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  /// Gives the file the name `path`, a name in the same folder, unless
+  /// anything (a dangling link included) has it: then `Created::name_taken`,
+  /// and the file stays staged for another name.
+  Expected<Created> publish(std::string_view path);
+
+ private:
+  explicit StagedFile(std::string staged_path) : m_path(std::move(staged_path)) {}
+
+  // Empty once the file has its name.
+  std::string m_path;
+};
+
+/// Creates the file at `path` with `bytes` only if nothing (not even a
+/// dangling link) has that name, through a `StagedFile`.
 Expected<Created> create_new_file(std::string_view path, std::string_view bytes);
 
 /// Creates a folder and every missing ancestor; an existing folder is no error.

@@ -1,6 +1,6 @@
 #pragma once
 // Destroying a file's content before it is removed or replaced: two passes
-// over the whole file, in place, with fixed byte patterns.
+// over the file's data, in place, with fixed byte patterns.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,15 @@ enum class ShredPass { first, second };
 /// second pass. Each run of 256 bytes holds every byte value once.
 std::uint8_t shred_byte(ShredPass pass, std::uint64_t offset);
 
-/// Overwrites the regular file at `path` (symbolic links followed) twice
-/// over its whole length as measured first, with the first and then the
-/// second pattern, flushing each pass to disk. The file keeps its length and
-/// is neither truncated nor removed. Reports the first failure; callers that
-/// destroy a file on a best-effort basis ignore it.
+/// Overwrites the regular file at `path` (symbolic links followed) twice,
+/// with the first and then the second pattern, flushing each pass to disk.
+/// Each pass covers the data the file holds up to its length as measured
+/// first: the holes of a sparse file are skipped (they hold nothing, and
+/// filling them could fill the disk), and the whole length is written where
+/// the file system cannot tell data from holes. The file keeps its length
+/// and is neither truncated nor removed, and no pass makes it take more
+/// space. Reports the first failure; callers that destroy a file on a
+/// best-effort basis ignore it.
 Expected<void> overwrite_passes(std::string_view path);
 
 /// Destroys the file at `path`: the overwrite passes, then removal. A

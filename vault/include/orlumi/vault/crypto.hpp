@@ -45,14 +45,20 @@ struct ArgonCeiling {
   std::uint32_t t = 0;
   /// Lanes: each pass starts a thread per lane four times.
   std::uint32_t p = 0;
-  /// Memory times passes, in KiB: what bounds the time of the whole derivation.
+  /// Memory times passes, in KiB: what bounds the time spent hashing memory.
   std::uint64_t work = 0;
+  /// Passes times lanes: what bounds the threads started (four per lane and
+  /// pass), which cost time of their own however little memory is asked.
+  std::uint32_t passes_times_lanes = 0;
 };
 
-/// 256 MiB, 64 passes, 16 lanes, and 1 GiB of memory passed over in all: the
-/// worst accepted derivation takes a few seconds, where the costs every new
-/// envelope and vault use ask 19 MiB twice.
-inline constexpr ArgonCeiling kArgonCeiling{256 * 1024, 64, 16, 1024 * 1024};
+/// 256 MiB, 64 passes, 16 lanes, 1 GiB of memory passed over in all and 64
+/// passes times lanes. The worst accepted derivations are the corners of the
+/// memory bound (256 MiB over 4 passes, in 1 or 16 lanes: about 1.5 s and at
+/// most 256 threads); with passes times lanes bounded too, no small-memory
+/// corner costs more (16 MiB over 64 passes in 16 lanes started 4,096
+/// threads). The costs every new envelope and vault use ask 19 MiB twice.
+inline constexpr ArgonCeiling kArgonCeiling{256 * 1024, 64, 16, 1024 * 1024, 64};
 
 /// The bytes of a text, as the secrets and plaintexts reach the algorithms.
 std::span<const std::uint8_t> bytes_of(std::string_view text);

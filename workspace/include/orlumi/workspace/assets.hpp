@@ -66,9 +66,11 @@ std::string import_name(std::string_view source_path);
 
 /// Stores `bytes` as a new asset of the plain note `note_path`, in the
 /// folder "assets" beside it (created when missing), under the first free
-/// numbered form of `safe_name(name)`. The file is created exclusively: an
-/// existing entry of that name, a dangling link included, is never written
-/// through. Returns the link.
+/// numbered form of `safe_name(name)`. The bytes are written whole and
+/// flushed under a hidden name first, which is then given the free name
+/// without replacing anything: an existing entry of that name, a dangling
+/// link included, is never written through, and a crash leaves the whole
+/// asset or none. Returns the link.
 Expected<std::string> save_asset(std::string_view note_path, std::string_view name, std::string_view bytes);
 
 /// Reads `base_dir` joined with `rel` (an absolute `rel` replaces the

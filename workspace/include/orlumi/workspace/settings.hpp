@@ -56,7 +56,9 @@ std::string config_file_text(const WorkspaceConfig& config);
 /// not UTF-8 or not a valid config (one bad value discards the whole file).
 WorkspaceConfig load_workspace_config(std::string_view root);
 
-/// Writes `config` to root/.orlumi/config.json in place, creating the folder.
+/// Replaces root/.orlumi/config.json with `config` (creating the folder)
+/// through a flushed sibling and a rename, keeping the file's permissions: a
+/// crash leaves the old file or the new one, never a torn one.
 Expected<void> save_workspace_config(std::string_view root, const WorkspaceConfig& config);
 
 /// root/.orlumi/keymap.json as a map of strings; empty when it is missing or
