@@ -1,12 +1,13 @@
 // Every voice rendered by Web Audio in Chromium and measured as a musician
 // would hear it: each note of a raga block at its swara's pitch under the
-// block's sruti, starting on its beat, and never clipping; gamaka curves
-// bending as written; the drums on the tala's beats.
+// block's sruti, starting on its beat, and never clipping; notes at random
+// pitches and breaths at theirs; gamaka curves bending as written; the drums
+// on the tala's beats.
 
 import { writeFileSync } from "node:fs";
 import { afterAll } from "vitest";
 import { parseNotationBlock } from "../src/studio/notation";
-import { blockClip, encodeWav, percussionLayer, wavExportClip, type ScheduledNote } from "../src/studio/sound/model";
+import { blockClip, encodeWav, percussionLayer, seededRandom, wavExportClip, type ScheduledNote } from "../src/studio/sound/model";
 import {
   aubioPitchFrames, cents, medianPitch, peakOf, scratchFolder, soundStarts, soxInfo, strokeOnsets, writeWav,
 } from "../tests/studio/sound/measure";
@@ -64,6 +65,37 @@ test.for(voices)(
     const offsets = clip.notes.map((note, k) => cents(medianPitch(frames, note.at + 0.1, note.at + 0.85 * note.dur), expectedHz[k]!));
     expect(Math.max(...offsets.map(Math.abs))).toBeLessThan(10);
     }
+  },
+);
+
+/**
+ * Random notes for the breath test: pitches between Sa 130 Hz and the upper
+ * Sa 523 Hz, 0.6 s each, 0.8 s apart. A hundred per voice here, where each
+ * takes Web Audio's whole path; the unit tests play 500 per model voice.
+ */
+const randomNotes = (() => {
+  const pitches = seededRandom(38);
+  return Array.from({ length: 100 }, (_, k) => ({ freq: 130 * 2 ** (Math.log2(523 / 130) * pitches()), at: 0.05 + 0.8 * k, dur: 0.6 }));
+})();
+
+test.for(voices)(
+  "%s: notes at random pitches and breaths, each heard within 10 cents of its pitch",
+  async (voice, { page }) => {
+    await loadSound(page);
+    // As the tools play notes: rendered at 22,050 Hz and encoded to a WAV, the
+    // page's noise drawn afresh for each note (its breath, pluck or bow start).
+    const body = `return sound.bytesOf(await sound.renderNotesToWav(input.notes, input.total, { voice: sound.instrumentVoices[input.voice], random: sound.seededRandom(9), gamakaPlayback: true }));`;
+    const total = randomNotes[randomNotes.length - 1]!.at + 0.8;
+    const path = scratch.path(`random-${voice}.wav`);
+    writeFileSync(path, await bytesFromPage(page, body, { voice, notes: randomNotes, total }));
+    // A looser YIN hears a strong upper mode over a weak fundamental; 0.4 s
+    // holds two whole cycles of the flute's vibrato and about two of the violin's.
+    const frames = aubioPitchFrames(path, { tolerance: 0.1, method: "yinfast" });
+    const offPitch = randomNotes.flatMap((note) => {
+      const offset = cents(medianPitch(frames, note.at + 0.1, note.at + 0.5), note.freq);
+      return Math.abs(offset) < 10 ? [] : [`${note.freq.toFixed(2)} Hz at ${note.at.toFixed(2)} s: ${offset.toFixed(0)} cents`];
+    });
+    expect(offPitch).toEqual([]);
   },
 );
 

@@ -36,9 +36,55 @@ export function pluckedTuning(frequency: number, sampleRate: number, bright: num
 }
 
 /**
+ * A loop of noise holds each harmonic at a random strength, and now and then
+ * its fundamental is all but empty: the string then sounds an octave or a
+ * twelfth up. Raises the loop's first harmonic, in its own phase, to the
+ * strength of an average harmonic when it is weaker, and keeps the loop
+ * within ±1. The other harmonics, and so the noise's colour, stay as drawn.
+ */
+function fundamentalAtLeastAverage(loop: Float64Array): void {
+  const length = loop.length;
+  if (length < 3) {
+    return;
+  }
+  let mean = 0;
+  for (const value of loop) {
+    mean += value / length;
+  }
+  let re = 0;
+  let im = 0;
+  let energy = 0;
+  for (let index = 0; index < length; index += 1) {
+    const angle = (2 * Math.PI * index) / length;
+    re += loop[index]! * Math.cos(angle);
+    im -= loop[index]! * Math.sin(angle);
+    energy += (loop[index]! - mean) ** 2;
+  }
+  // By Parseval, the L − 1 harmonics share L times the loop's energy about its mean.
+  const average = Math.sqrt((length * energy) / (length - 1));
+  const first = Math.hypot(re, im);
+  if (first >= average) {
+    return;
+  }
+  const phase = Math.atan2(im, re);
+  const added = (2 * (average - first)) / length;
+  let peak = 0;
+  for (let index = 0; index < length; index += 1) {
+    loop[index]! += added * Math.cos((2 * Math.PI * index) / length + phase);
+    peak = Math.max(peak, Math.abs(loop[index]!));
+  }
+  if (peak > 1) {
+    for (let index = 0; index < length; index += 1) {
+      loop[index]! /= peak;
+    }
+  }
+}
+
+/**
  * Karplus–Strong: a loop of `length` samples filled with uniform noise in
- * [−1, 1); each output sample is the loop's current value, which is then
- * replaced by decay · (bright · itself + (1 − bright) · the next value).
+ * [−1, 1), its fundamental made at least as strong as an average harmonic;
+ * each output sample is the loop's current value, which is then replaced by
+ * decay · (bright · itself + (1 − bright) · the next value).
  */
 export function karplusStrongWave(
   length: number,
@@ -51,6 +97,7 @@ export function karplusStrongWave(
   for (let index = 0; index < length; index += 1) {
     loop[index] = 2 * random() - 1;
   }
+  fundamentalAtLeastAverage(loop);
   const out = new Float32Array(samples);
   let position = 0;
   for (let index = 0; index < samples; index += 1) {
@@ -188,10 +235,35 @@ export function jetPressure(breath: number): number {
 }
 
 /**
+ * How quickly the jet follows the bore, as a multiple of the note's
+ * frequency. A jet delayed by half the bore drives every odd mode of the
+ * bore in phase, the third as hard as the first, and the bore's own low-pass
+ * barely tells them apart at low notes; so a breath's noise could leave a
+ * note sounding a twelfth up, or a mix of the two. A jet is deflected less
+ * and less by faster flow at the mouth hole: a low-pass at twice the note's
+ * frequency on the bore's pull on the jet keeps the full drive on the
+ * fundamental and leaves the third mode too little to grow, at any pitch and
+ * sample rate. The breath and its noise reach the jet unfiltered, so the
+ * flute breathes as before.
+ */
+const jetCornerHarmonic = 2;
+
+/** The pole of the bore's pull on the jet, and the jet line's length, for a bore of `boreLength` samples and jet fraction j. */
+function jetPath(boreLength: number, fraction: number): { pole: number; length: number } {
+  const fundamental = (2 * Math.PI) / boreLength;
+  const pole = Math.exp(-jetCornerHarmonic * fundamental);
+  // The low-pass delays the pull too: the line is shorter by as much, so the
+  // whole delay stays the fraction of the bore that drives the fundamental.
+  const length = Math.max(1, Math.round(boreLength * fraction - onePoleDelay(pole, fundamental)));
+  return { pole, length };
+}
+
+/**
  * A flute: a bore line and a jet line; breath with 2 % noise rising over
  * 50 ms and falling over the last 60 ms; the bore's output low-passed and
- * DC-blocked, fed back into the jet (−0.5) and the bore (+0.5), the jet's
- * output through the cubic jet curve into the bore. Normalised to a peak of 0.9.
+ * DC-blocked, fed back into the bore (+0.5) and, low-passed again
+ * (`jetPath`), into the jet (−0.5) with the breath; the jet's output through
+ * the cubic jet curve into the bore. Normalised to a peak of 0.9.
  */
 export function fluteWave(
   boreLength: number,
@@ -200,7 +272,7 @@ export function fluteWave(
   flute: FluteParams,
   random: RandomSource,
 ): Float32Array {
-  const jetLength = Math.max(1, Math.round(boreLength * flute.jet));
+  const { pole: jetPole, length: jetLength } = jetPath(boreLength, flute.jet);
   const bore = new Float64Array(boreLength);
   const jet = new Float64Array(jetLength);
   const rise = Math.round(0.05 * sampleRate);
@@ -212,6 +284,7 @@ export function fluteWave(
   let lowpass = 0;
   let lastLowpass = 0;
   let blocked = 0;
+  let pull = 0;
   for (let index = 0; index < samples; index += 1) {
     let breath = pressure * trapezoid(index, samples, rise, fall);
     breath += breath * 0.02 * (2 * random() - 1);
@@ -220,7 +293,8 @@ export function fluteWave(
     blocked = lowpass - lastLowpass + fluteDcPole * blocked;
     lastLowpass = lowpass;
     const fromJet = jet[jetAt]!;
-    jet[jetAt] = breath - 0.5 * blocked;
+    pull = (1 - jetPole) * -0.5 * blocked + jetPole * pull;
+    jet[jetAt] = breath + pull;
     const curve = Math.max(-1, Math.min(1, fromJet * (fromJet * fromJet - 1)));
     bore[boreAt] = curve + 0.5 * blocked;
     boreAt = boreAt + 1 === boreLength ? 0 : boreAt + 1;

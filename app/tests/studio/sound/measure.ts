@@ -45,9 +45,25 @@ export function readWav(bytes: Uint8Array): { samples: Float32Array; sampleRate:
   return { samples, sampleRate };
 }
 
-/** [time, Hz] per analysis frame of aubiopitch (YIN with a strict threshold, which keeps it off octave errors). */
-export function aubioPitchFrames(path: string): [number, number][] {
-  const result = spawnSync("aubiopitch", ["-i", path, "-p", "yin", "-l", "0.05", "-H", "256"], { encoding: "utf8" });
+/**
+ * How aubiopitch reads a file: YIN's tolerance (how far a lag may be from
+ * repeating exactly and still count as the period) and the method, "yin" or
+ * "yinfast" (the same measure computed by FFT, for files of minutes).
+ */
+export interface PitchReading {
+  tolerance?: number;
+  method?: "yin" | "yinfast";
+}
+
+/**
+ * [time, Hz] per analysis frame of aubiopitch: YIN, by default with a strict
+ * tolerance, which keeps it off octave errors. A looser one takes the first
+ * lag that nearly repeats, as a listener hears a strong upper partial over a
+ * weak fundamental.
+ */
+export function aubioPitchFrames(path: string, { tolerance = 0.05, method = "yin" }: PitchReading = {}): [number, number][] {
+  const args = ["-i", path, "-p", method, "-l", String(tolerance), "-H", "256"];
+  const result = spawnSync("aubiopitch", args, { encoding: "utf8", maxBuffer: 1 << 28 });
   if (result.status !== 0) {
     throw new Error(`aubiopitch failed: ${result.stderr}`);
   }

@@ -1,7 +1,8 @@
 // The instrument voices: their table, the gamaka curves, and the waveform
 // models measured for pitch. Every model note must sound at the frequency it
 // was asked for; the string and flute models once played 5 to 21 cents
-// sharp (veena), an octave low on odd harmonics (violin) or not at all (flute).
+// sharp (veena), an octave low on odd harmonics (violin), not at all (flute),
+// or, for some breaths, in the flute's upper mode a twelfth up.
 
 import { afterAll, describe, expect, it } from "vitest";
 import {
@@ -101,4 +102,38 @@ describe("model notes sound at their frequency", () => {
       expect(note.samples.some((value) => Math.abs(value) > 0.1)).toBe(true);
     }
   });
+});
+
+/** Notes per voice and rate in the breath test, and how they are laid out in its file. */
+const breathNotes = { count: 500, seconds: 0.4, slot: 0.5, heardFrom: 0.15, heardTo: 0.35 } as const;
+
+describe("model notes speak their fundamental at any breath", () => {
+  // Each note has its own noise and a random pitch between Sa 130 Hz and the
+  // upper Sa 523 Hz; the notes are laid end to end in one file for aubio.
+  // YIN's looser tolerance hears a note by its strongest period, so a note
+  // whose upper mode drowns its fundamental reads 702 or 1,902 cents high.
+  it.skipIf(!aubio).each(modelVoices.flatMap((voice) => [22_050, 44_100].map((rate) => [voice, rate] as const)))(
+    "%s at %i Hz: 500 notes at random pitches and breaths, every one within 10 cents",
+    (voice, rate) => {
+      const pitches = seededRandom(rate);
+      const slot = Math.round(breathNotes.slot * rate);
+      const file = new Float32Array(breathNotes.count * slot);
+      const notes = Array.from({ length: breathNotes.count }, (_, k) => {
+        const frequency = 130 * 2 ** (Math.log2(523 / 130) * pitches());
+        const note = modelNote(instrumentVoices[voice] as InstrumentVoice & { model: "ks" }, frequency, breathNotes.seconds, rate, seededRandom(k + 1));
+        // Over this range every model writes at the context's rate.
+        file.set(note.samples.subarray(0, slot - Math.round(0.05 * rate)), k * slot);
+        return { frequency, rate: note.rate };
+      });
+      const frames = aubioPitchFrames(writeWav(scratch.path(`breaths-${voice}-${rate}.wav`), file, rate), { tolerance: 0.1, method: "yinfast" });
+      const offPitch = notes.flatMap(({ frequency, rate: playback }, k) => {
+        const start = k * breathNotes.slot;
+        const offset = cents(medianPitch(frames, start + breathNotes.heardFrom, start + breathNotes.heardTo) * playback, frequency);
+        return Math.abs(offset) < 10 ? [] : [`${frequency.toFixed(2)} Hz (noise seed ${k + 1}): ${offset.toFixed(0)} cents`];
+      });
+      expect(offPitch).toEqual([]);
+    },
+    // Each case renders and measures 500 notes: a few seconds, more on a busy machine.
+    60_000,
+  );
 });
