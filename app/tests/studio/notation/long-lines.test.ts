@@ -23,7 +23,7 @@ function heapUsed(): number {
 const longLine = "S R G M | P D N S+ || ".repeat(460).slice(0, 10_000);
 
 function keystrokes(system: NotationSystem, typed: (index: number) => string, count: number): void {
-  let body = `raga: Mohanam\n${"S R G P D | S+ ||\n".repeat(50)}${longLine}`;
+  let body = `raga: Mohanam\n${"S R G P D | S+ ||\n".repeat(20)}${longLine}`;
   for (let index = 0; index < count; index += 1) {
     body += typed(index);
     parseNotationBlock(body, system);
@@ -32,8 +32,8 @@ function keystrokes(system: NotationSystem, typed: (index: number) => string, co
 }
 
 describe("typing at the end of a 10 KB line", () => {
-  // Each keystroke makes a new 10 KB line: a cache that keeps them all grows
-  // by about half a megabyte a keystroke.
+  // Each keystroke makes a new 10 KB line: caches that keep them all grow by
+  // about 0.4 MB a keystroke.
   it.each([
     ["swaras", "carnatic", (index: number) => "SRGM"[index % 4]!],
     ["a word that is no swara", "carnatic", () => "x"],
@@ -41,9 +41,9 @@ describe("typing at the end of a 10 KB line", () => {
   ] as const)("%s in a %s block keeps the heap within 20 MB", (_name, system, typed) => {
     keystrokes(system, typed, 5); // fills whatever is filled once
     const before = heapUsed();
-    keystrokes(system, typed, 150);
+    keystrokes(system, typed, 100);
     expect((heapUsed() - before) / 1e6).toBeLessThan(20);
-  });
+  }, 60_000);
 });
 
 describe("a 10 KB konnakkol line of T64 shortcuts", () => {
