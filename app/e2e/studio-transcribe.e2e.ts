@@ -102,7 +102,11 @@ describe("transcribe dialog", () => {
     await expect.poll(() => text(page, "#tr-record"), { timeout: 5000 }).toBe("■ Stop (0:01)");
     await page.click("#tr-record");
     await expect.poll(() => status(page), { timeout: 30_000 }).toMatch(/^transcription inserted — please verify \(Sa auto ≈ [\d.]+ Hz\)$/);
-    expect(await editorText(page)).toMatch(/^# A\n\n\n```carnatic\n(raga: .*\n)?tempo: \d+\nprovenance: user-transcribed\n\/\/ transcribed from audio.*\nSw: .+\n```\n$/);
+    // The fake microphone gives short beeps, which may be too short to be
+    // notes: then the block says so in a comment.
+    expect(await editorText(page)).toMatch(
+      /^# A\n\n\n```carnatic\n(raga: .*\n)?tempo: \d+\nprovenance: user-transcribed\n\/\/ transcribed from audio.*\n(Sw: .+|\/\/ \(no clear pitch detected\))\n```\n$/,
+    );
   });
 
   test("HD separation needs an open folder, and without its model says so after writing the stereo input", async ({ page, bridge, workspace }) => {

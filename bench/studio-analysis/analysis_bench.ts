@@ -1,9 +1,10 @@
 // Accuracy and speed of the studio's analyses, side by side with aubio's
 // yinfft pitch tracker on the same files: pitch tracking of voice-like
 // renditions with a known f0, the tonic over renditions with Sa from C3 to
-// C5, raga identification over 20 ragas, and a 3-minute recording
-// transcribed in the analysis worker. Run by bench/studio-analysis.sh, which
-// passes the bundled worker script as the first argument.
+// C5, raga identification over 20 ragas, ten minutes of white noise (which
+// must come out as no clear pitch), and a 3-minute recording transcribed in
+// the analysis worker. Run by bench/studio-analysis.sh, which passes the
+// bundled worker script as the first argument.
 
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -312,10 +313,24 @@ async function workerBench(): Promise<void> {
   }
 }
 
+// ---------------------------------------------------------------- noise
+
+function noiseBench(): void {
+  console.log("noise: ten minutes of white noise transcribed (goal: no clear pitch, no raga)");
+  const samples = addNoise(new Float32Array(600 * rate), 0.3, 91);
+  const start = performance.now();
+  const result = transcribeAudio(samples, { sa: 0, ragaName: "", talaName: "", bpm: 0, studio: false });
+  const ms = performance.now() - start;
+  const lines = result.block.split("\n");
+  const quiet = lines.includes("// (no clear pitch detected)") && !lines.some((line) => /^(raga|Sw):/.test(line));
+  console.log(`  ${ms.toFixed(0)} ms; ${quiet ? "no clear pitch and no raga: met" : `MISSED: ${lines.filter((line) => /^(raga|Sw):/.test(line)).join(" / ")}`}`);
+}
+
 try {
   pitchBench();
   tonicBench();
   ragaBench();
+  noiseBench();
   await workerBench();
 } finally {
   rmSync(scratch, { recursive: true, force: true });

@@ -1,8 +1,13 @@
 // Speed of the notation language: tokenizing, parsing and validating a long
-// note, and one block of 200 lines as the live editor widget parses it on
-// every keystroke. Run by bench/studio-notation.sh.
+// note, one block of 200 lines as the live editor widget parses it on every
+// keystroke, typing at the end of a 10 KB line (time and heap growth with the
+// line caches), and a 10 KB konnakkol line of jathi shortcuts. Run by
+// bench/studio-notation.sh.
 
+import { setFlagsFromString } from "node:v8";
+import { runInNewContext } from "node:vm";
 import { lilyPondText, midiFileBytes, musicXmlText } from "../../app/src/studio/exports";
+import { notationLintMarks } from "../../app/src/studio/grid/model/scan";
 import { checkNotationBlock, parseNotationBlock, writeNotationBlock } from "../../app/src/studio/notation";
 import { buildEventTimeline } from "../../app/src/studio/sound/timeline";
 
@@ -83,6 +88,37 @@ for (const [name, run] of [
   console.log(`  ${name.padEnd(16)} ${median(100, run).toFixed(3)} ms`);
 }
 console.log(`  (10,000 lines took ${perLineAt10k.toFixed(2)} µs a line)`);
-if (keystrokeMs >= goal) {
+
+setFlagsFromString("--expose_gc");
+const collect = runInNewContext("gc") as () => void;
+function heapMegabytes(): number {
+  collect();
+  collect();
+  return process.memoryUsage().heapUsed / 1e6;
+}
+
+// As the editor does on each keystroke: the block parsed for its grid and the note linted.
+const typedKeys = 600;
+const heapGoal = 20;
+let typed = `raga: Mohanam\ntala: Adi\n${"S R G M | P D N S+ || ".repeat(460).slice(0, 10_000)}`;
+const heapBefore = heapMegabytes();
+const typingStart = performance.now();
+for (let key = 0; key < typedKeys; key += 1) {
+  typed += "SRGx"[key % 4];
+  parseNotationBlock(typed, "carnatic");
+  notationLintMarks(["```carnatic", ...typed.split("\n"), "```"]);
+}
+const perKeyMs = (performance.now() - typingStart) / typedKeys;
+const heapGrowth = heapMegabytes() - heapBefore;
+console.log(`notation: typing ${typedKeys} characters at the end of a 10 KB swara line (parse and lint, each keystroke)`);
+console.log(`  ${perKeyMs.toFixed(2)} ms a keystroke; heap grew ${heapGrowth.toFixed(1)} MB (goal under ${heapGoal} MB): ${heapGrowth < heapGoal ? "met" : "MISSED"}`);
+
+const jathiGoal = 50;
+const jathiLine = `tala: Adi\ngati: 4\nKo: ${"T64 ".repeat(2_500)}`;
+const jathiMs = median(15, () => parseAndCheck(jathiLine));
+console.log(`notation: a 10 KB konnakkol line of T64 shortcuts, parse and validate`);
+console.log(`  median ${jathiMs.toFixed(2)} ms (of a ${jathiGoal} ms budget to parse and draw it): ${jathiMs < jathiGoal ? "met" : "MISSED"}`);
+
+if (keystrokeMs >= goal || heapGrowth >= heapGoal || jathiMs >= jathiGoal) {
   process.exitCode = 1;
 }

@@ -17,7 +17,7 @@ export {
   type SaliencePeak,
 } from "./salience";
 export { otsuThreshold } from "./otsu";
-export { candidatesPerFrame, minimumTrackFrames, trackPitch, trackPitchOn, type PitchTrack } from "./pitch";
+export { candidatesPerFrame, clearFrames, minimumTrackFrames, trackPitch, trackPitchOn, type PitchTrack } from "./pitch";
 export {
   autoSa, dominantPitchMedian, estimateTonic, estimateTonicOn, fallbackSa, isSungHz, tonicFromPitchTrack,
 } from "./tonic";

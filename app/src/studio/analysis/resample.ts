@@ -1,6 +1,8 @@
 // A band-limited sample-rate converter and the down-mix to one channel, for
 // the pages that offer no offline audio renderer (which otherwise does both).
 
+import { finiteSamples } from "./stft";
+
 /**
  * Zero crossings of the sinc on each side of an output sample: the filter
  * spans this many periods of its cut-off frequency either way.
@@ -25,7 +27,9 @@ function blackman(x: number): number {
  * Converts mono samples from one rate to another with a Blackman-windowed
  * sinc low-pass below the lower of the two Nyquist frequencies, so that
  * tones above the new Nyquist frequency are removed instead of folding back
- * into the band. The same array is answered when the rates are equal.
+ * into the band; NaN and infinite samples are read as 0, so that one of them
+ * cannot spread over the filter's span. The same array is answered when the
+ * rates are equal.
  */
 export function resampleBandLimited(samples: Float32Array, fromRate: number, toRate: number): Float32Array {
   if (!(fromRate > 0) || !(toRate > 0)) {
@@ -34,6 +38,7 @@ export function resampleBandLimited(samples: Float32Array, fromRate: number, toR
   if (fromRate === toRate) {
     return samples;
   }
+  const input = finiteSamples(samples);
   const out = new Float32Array(resampledLength(samples.length, fromRate, toRate));
   const step = fromRate / toRate;
   // Cut-off in cycles per input sample, relative to the input's Nyquist frequency.
@@ -49,7 +54,7 @@ export function resampleBandLimited(samples: Float32Array, fromRate: number, toR
       const offset = j - centre;
       const x = Math.PI * cutoff * offset;
       const sinc = x === 0 ? 1 : Math.sin(x) / x;
-      sum += samples[j]! * cutoff * sinc * blackman(offset / half);
+      sum += input[j]! * cutoff * sinc * blackman(offset / half);
     }
     out[i] = sum;
   }

@@ -2,7 +2,9 @@
 // tracking, tonic and tempo estimation.
 
 import { noProgress, stepProgress, type Progress } from "./progress";
-import { floorQuantile, hopSeconds, spectralFloor, stftMagnitudes, type MagnitudeFrames } from "./stft";
+import {
+  analysisWindow, floorQuantile, frameSize, hopSeconds, spectralFloor, stftMagnitudes, type MagnitudeFrames,
+} from "./stft";
 
 /** The magnitude frames of a recording with their spectral floor. */
 export interface Spectrum {
@@ -37,4 +39,22 @@ export function whitenInto(frame: Float32Array, floor: Float32Array, out: Float3
     energy += value;
   }
   return energy;
+}
+
+/** The sum of the squared window values: the power a frame's is measured against. */
+const windowPower = analysisWindow.reduce((sum, value) => sum + value * value, 0);
+
+/**
+ * The level of a frame's samples from its magnitudes: the root mean square
+ * of the samples under the window, with 1 for full scale (a full-scale sine
+ * reads about 0.707). By Parseval's theorem the frame's power is the sum of
+ * its squared magnitudes over the frame size; each kept bin but the first
+ * stands for itself and its mirror.
+ */
+export function frameLevel(frame: Float32Array): number {
+  let power = frame[0]! * frame[0]!;
+  for (let k = 1; k < frame.length; k += 1) {
+    power += 2 * frame[k]! * frame[k]!;
+  }
+  return Math.sqrt(power / frameSize / windowPower);
 }

@@ -29,6 +29,36 @@ export const analysisWindow: Float64Array = (() => {
   return window;
 })();
 
+/** The sum of the window's values, against which a frame's DC is measured. */
+const windowSum = analysisWindow.reduce((sum, value) => sum + value, 0);
+
+/** A sample as the analyses read it: NaN and infinities, which no recording holds, as 0. */
+export function finiteSample(value: number): number {
+  return Number.isFinite(value) ? value : 0;
+}
+
+/** The samples with NaN and infinities as 0: the same array when every sample is finite. */
+export function finiteSamples(samples: Float32Array): Float32Array {
+  const bad = samples.findIndex((value) => !Number.isFinite(value));
+  return bad < 0 ? samples : samples.map(finiteSample);
+}
+
+// One frame from `first` into `out`, windowed, with non-finite samples read
+// as 0 and its DC removed: the window-weighted mean is subtracted, so the
+// windowed frame sums to 0 and a constant offset adds nothing to any bin.
+function windowInto(samples: Float32Array, first: number, out: Float64Array): void {
+  let weighted = 0;
+  for (let n = 0; n < frameSize; n += 1) {
+    const value = finiteSample(samples[first + n]!);
+    out[n] = value;
+    weighted += value * analysisWindow[n]!;
+  }
+  const dc = weighted / windowSum;
+  for (let n = 0; n < frameSize; n += 1) {
+    out[n] = (out[n]! - dc) * analysisWindow[n]!;
+  }
+}
+
 /** One magnitude spectrum per hop, oldest first; each holds `binCount` magnitudes. */
 export type MagnitudeFrames = Float32Array[];
 
@@ -43,7 +73,8 @@ export function frameCount(n: number): number {
 }
 
 /**
- * Magnitude spectra of every whole frame of the samples. The frames are
+ * Magnitude spectra of every whole frame of the samples, each frame windowed
+ * with its DC removed and non-finite samples read as 0. The frames are
  * views into one buffer. Two real frames go through one complex transform
  * (one as the real, the other as the imaginary part) and are separated by
  * the transform's symmetry, which halves the work of a long recording.
@@ -59,14 +90,9 @@ export function stftMagnitudes(samples: Float32Array, progress: Progress = noPro
   const im = new Float64Array(frameSize);
   for (let index = 0; index < count; index += 2) {
     const first = index * hopSize;
-    for (let n = 0; n < frameSize; n += 1) {
-      re[n] = samples[first + n]! * analysisWindow[n]!;
-    }
+    windowInto(samples, first, re);
     if (index + 1 < count) {
-      const second = first + hopSize;
-      for (let n = 0; n < frameSize; n += 1) {
-        im[n] = samples[second + n]! * analysisWindow[n]!;
-      }
+      windowInto(samples, first + hopSize, im);
       fftInPlace(re, im);
       splitPair(re, im, frames[index]!, frames[index + 1]!);
     } else {

@@ -7,7 +7,7 @@ export const transcriptionTexts = {
   provenance: "user-transcribed",
   /** The comment line's sentence, before the remarks. */
   comment: "// transcribed from audio — best-effort, please verify & correct",
-  /** The swara line's text when nothing steady was sung. */
+  /** Said in a comment line in place of the swara line when nothing steady was sung. */
   noPitch: "(no clear pitch detected)",
   /** Before the estimated Sa, written with one decimal. */
   saAuto: " (Sa auto ≈ ",

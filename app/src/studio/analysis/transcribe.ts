@@ -276,7 +276,9 @@ export function transcribeAudio(
     `tempo: ${bpm}`,
     `provenance: ${transcriptionTexts.provenance}`,
     transcriptionTexts.comment + saNote + ragaNote + tempoNote,
-    `Sw: ${line === "" ? transcriptionTexts.noPitch : line}`,
+    // With nothing heard the block says so in a comment, which reads back as
+    // no notes: as a swara line its letters would be read as swaras.
+    line === "" ? `// ${transcriptionTexts.noPitch}` : `Sw: ${line}`,
     "```",
   );
   progress(1);

@@ -15,9 +15,10 @@ export type {
 export { headerKeys, isHindustani, provenanceKey, provenanceNote, provenanceTable, type Provenance } from "./header";
 export { classifyLine, cutComment, notationLines, type NotationLine } from "./lines";
 export {
-  jathiSollus, matchSwaras, maxJathiCount, splitBars, tokenizeKonnakkolLine, tokenizeSwaraLine,
-  type SwaraLineOptions, type SwaraMatch,
+  asciiUpperCase, jathiSollus, matchSwaras, maxJathiCount, maxLineSollus, splitBars, tokenizeKonnakkolLine,
+  tokenizeSwaraLine, type SwaraLineOptions, type SwaraMatch,
 } from "./tokenize";
+export { lineCacheBytes } from "./cache";
 export { autoOctave, autoOctaveEnabled, usesLowerCaseConvention } from "./octaves";
 export { parseNotationBlock } from "./parse";
 export { carnaticSwaraMessage, checkNotationBlock, validSwaras, type NotationCheck } from "./validate";

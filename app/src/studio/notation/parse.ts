@@ -1,5 +1,7 @@
 // Reading the text of a "carnatic" or "hindustani" fenced block.
 
+import { createByteLru } from "../../lib";
+import { cellBytes, lineCacheBytes } from "./cache";
 import { notationLines } from "./lines";
 import { autoOctave, autoOctaveEnabled, linesUseLowerCase } from "./octaves";
 import { tokenizeKonnakkolLine, tokenizeSwaraLine, type SwaraLineOptions } from "./tokenize";
@@ -21,18 +23,15 @@ function attachWords(row: NotationRow, rest: string, field: "lyric" | "meaning")
 // Tokenized swara lines by their text and options. The editor parses a block
 // again on every keystroke, and all its lines but one are as before; each
 // parse gets copies, since lyrics, meanings and auto-octave fill the cells in.
-const tokenized = new Map<string, readonly NotationCell[]>();
-const tokenizedLimit = 20_000;
+// Bounded by bytes: every keystroke in a long line makes a new long key.
+const tokenized = createByteLru<readonly NotationCell[]>(lineCacheBytes);
 
 function tokenizeRow(rest: string, options: SwaraLineOptions): NotationCell[] {
   const key = `${options.lowerCase ? "l" : "-"}${options.hindustani ? "h" : "-"}${rest}`;
   let cells = tokenized.get(key);
   if (cells === undefined) {
     cells = tokenizeSwaraLine(rest, options);
-    if (tokenized.size >= tokenizedLimit) {
-      tokenized.clear();
-    }
-    tokenized.set(key, cells);
+    tokenized.set(key, cells, cells.length * cellBytes);
   }
   return cells.map((cell) => ({ ...cell }));
 }

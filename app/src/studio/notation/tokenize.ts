@@ -8,6 +8,49 @@ import type { NotationCell, NoteCell, SolluCell } from "./types";
 export const maxJathiCount = 64;
 
 /**
+ * The most sollus a konnakkol line holds with its jathi shortcuts expanded: a
+ * shortcut that would pass it is kept as a plain sollu, so that a long line of
+ * "T64" stays a few thousand cells to lay out rather than a hundred thousand.
+ */
+export const maxLineSollus = 4096;
+
+// A string of its own, each UTF-16 code unit mapped: a cell cached by its
+// line then holds on to its own text only, never to the text it was cut from.
+function rebuilt(text: string, map: (code: number) => number): string {
+  const chunk = 4096;
+  const parts: string[] = [];
+  const codes: number[] = [];
+  for (let start = 0; start < text.length; start += chunk) {
+    codes.length = 0;
+    for (let at = start; at < Math.min(text.length, start + chunk); at += 1) {
+      codes.push(map(text.charCodeAt(at)));
+    }
+    parts.push(String.fromCharCode(...codes));
+  }
+  return parts.join("");
+}
+
+const asciiUpper = (code: number): number => (code >= 97 && code <= 122 ? code - 32 : code);
+const unchanged = (code: number): number => code;
+
+/**
+ * The text with "a".."z" upper-cased and every other character as written.
+ * Full Unicode case mapping would turn "ß" into "SS" and "ſ" into "S", which
+ * read back as swaras.
+ */
+export function asciiUpperCase(text: string): string {
+  return rebuilt(text, asciiUpper);
+}
+
+// Every swara the pattern can match, as written and upper-cased, so that note
+// cells share these few strings.
+const swaraSpellings: ReadonlyMap<string, { written: string; upper: string }> = new Map(
+  ["S", "P", ..."RGMDN".split("").flatMap((letter) => [letter, `${letter}1`, `${letter}2`, `${letter}3`])]
+    .flatMap((upper) => [upper, upper.toLowerCase()])
+    .map((written) => [written, { written, upper: written.toUpperCase() }]),
+);
+
+/**
  * Splits a line into tokens at white space and around bars: every "||" is a
  * double-bar token and every other "|" a bar token, so bars need no blanks.
  */
@@ -108,8 +151,9 @@ function noteFromMatch(match: SwaraMatch, options: SwaraLineOptions): NoteCell {
     }
   }
   let octExplicit = /[-+]/.test(match.suffix);
-  let text = match.swara;
+  const spelling = swaraSpellings.get(match.swara) ?? { written: match.swara, upper: asciiUpperCase(match.swara) };
   if (options.hindustani) {
+    const text = spelling.written;
     const cell: NoteCell = { kind: "note", text, octave, octExplicit };
     if (text === "r" || text === "g" || text === "d" || text === "n") {
       cell.komal = true;
@@ -123,12 +167,12 @@ function noteFromMatch(match: SwaraMatch, options: SwaraLineOptions): NoteCell {
   }
   if (options.lowerCase) {
     // Under this convention every swara's octave is written by its case.
-    if (/^[A-Z]/.test(text)) {
+    if (/^[A-Z]/.test(spelling.written)) {
       octave += 1;
     }
     octExplicit = true;
   }
-  text = text.toUpperCase();
+  const text = spelling.upper;
   const cell: NoteCell = { kind: "note", text, octave, octExplicit };
   if (gamaka !== undefined) {
     cell.gamaka = gamaka;
@@ -159,7 +203,7 @@ export function tokenizeSwaraLine(line: string, options: SwaraLineOptions): Nota
     } else {
       const matches = matchSwaras(token);
       if (matches.length === 0) {
-        const text = options.hindustani ? token : token.toUpperCase();
+        const text = rebuilt(token, options.hindustani ? unchanged : asciiUpper);
         cells.push(withSpeed({ kind: "note", text }, depth));
       }
       for (const match of matches) {
@@ -191,12 +235,14 @@ const heldSollu = /^\p{L}{2,}([2-9])$/u;
 
 /**
  * Tokenizes a konnakkol line (the text after "Ko:"): bars, rests (tokens of
- * "-", "_" and "."), jathi shortcuts "T{n}"/"K{n}" (n up to `maxJathiCount`)
- * expanded with the first syllable accented, and sollus, accented when they
- * begin with a capital A..Z and held when two or more letters end in a digit 2..9.
+ * "-", "_" and "."), jathi shortcuts "T{n}"/"K{n}" (n up to `maxJathiCount`,
+ * and only while the line keeps within `maxLineSollus`) expanded with the
+ * first syllable accented, and sollus, accented when they begin with a
+ * capital A..Z and held when two or more letters end in a digit 2..9.
  */
 export function tokenizeKonnakkolLine(text: string): SolluCell[] {
   const cells: SolluCell[] = [];
+  let sollus = 0;
   for (const token of splitBars(text)) {
     if (token === "|") {
       cells.push({ kind: "bar" });
@@ -208,16 +254,20 @@ export function tokenizeKonnakkolLine(text: string): SolluCell[] {
     }
     if (/^[-_.]+$/.test(token)) {
       cells.push({ kind: "sollu", text: "-", rest: true });
+      sollus += 1;
       continue;
     }
     const shortcut = jathiShortcut.exec(token);
     const count = shortcut?.[1] === undefined ? Infinity : Number(shortcut[1]);
-    if (count <= maxJathiCount) {
-      jathiSollus(count).forEach((syllable, index) => {
+    const syllables = count <= maxJathiCount ? jathiSollus(count) : undefined;
+    if (syllables !== undefined && sollus + syllables.length <= maxLineSollus) {
+      syllables.forEach((syllable, index) => {
         cells.push({ kind: "sollu", text: syllable, accent: index === 0 });
       });
+      sollus += syllables.length;
       continue;
     }
+    sollus += 1;
     const cell: SolluCell = { kind: "sollu", text: token, accent: /^[A-Z]/.test(token) };
     const held = heldSollu.exec(token);
     if (held?.[1] !== undefined) {

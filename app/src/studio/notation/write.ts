@@ -9,9 +9,11 @@ const leadingKeys = ["raga", "tala", "sruti", "tempo", "kriti", "composer", "dei
 
 function headerLines(meta: NotationMeta): string[] {
   const lines: string[] = [];
+  // An empty value is written too: an empty "tala:" is what keeps a
+  // Hindustani block from reading its taal as the tala.
   for (const key of leadingKeys) {
     const value = meta[key];
-    if (value) {
+    if (value !== undefined) {
       lines.push(`${key}: ${value}`);
     }
   }

@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import {
-  harmonicSalience, magnitudeAtHz, otsuThreshold, salienceBinCount, salienceBinHz, saliencePeaks, stftMagnitudes,
-  trackPitch,
+  clearFrames, harmonicSalience, magnitudeAtHz, otsuThreshold, salienceBinCount, salienceBinHz, saliencePeaks,
+  stftMagnitudes, trackPitch,
 } from "../../../src/studio/analysis";
-import { concat, drone, harmonicTone, melody, mix, rate, seededNoise, semitoneHz, semitoneMelody, silence } from "./signals";
+import {
+  concat, drone, harmonicTone, melody, mix, rate, seededNoise, semitoneHz, semitoneMelody, silence, whiteNoise,
+} from "./signals";
 
 const cents = (a: number, b: number): number => 1200 * Math.log2(a / b);
 
@@ -52,6 +54,20 @@ describe("otsuThreshold", () => {
   });
 });
 
+describe("clearFrames", () => {
+  // Clarity of 4 makes a frame clear, and with it every frame of at least 3
+  // joined to it; a run that never reaches 4 is noise.
+  it.each([
+    ["a clear run with its glides", [0, 3, 5, 3.5, 0], [0, 1, 1, 1, 0]],
+    ["a run that never reaches 4", [3, 3.9, 3.5, 2, 6], [0, 0, 0, 0, 1]],
+    ["runs split by a frame under 3", [4, 2.9, 3.5], [1, 0, 0]],
+    ["the first and last frames", [3, 4, 1, 4, 3], [1, 1, 0, 1, 1]],
+    ["nothing", [], []],
+  ])("%s", (_name, clarity, clear) => {
+    expect(clearFrames(clarity).map(Number)).toEqual(clear);
+  });
+});
+
 describe("trackPitch", () => {
   it("needs four frames: 2815 samples give none, 2816 give four", () => {
     expect(trackPitch(new Float32Array(2815), rate)).toEqual({ f0: [], hopSec: 0.016 });
@@ -76,6 +92,24 @@ describe("trackPitch", () => {
     }
     for (const t of [0, 23, 94, f0.length - 1]) {
       expect(f0[t]).toBe(0);
+    }
+  });
+
+  // A tone's level in dBFS is that of its root mean square (about its
+  // amplitude here); below −60 dBFS a frame is silence, however quiet the rest.
+  it.each([
+    ["at −54 dBFS is voiced", 0.002, true],
+    ["at −66 dBFS is silence", 0.0005, false],
+  ])("a tone %s", (_name, amplitude, voiced) => {
+    const { f0 } = trackPitch(concat(silence(0.5), harmonicTone(220, 1, { amplitude }), silence(0.5)), rate);
+    const inside = f0.slice(32, 86);
+    expect(inside.every((value) => (voiced ? Math.abs(cents(value, 220)) <= 10 : value === 0))).toBe(true);
+    expect(f0.every((value, t) => value === 0 || (t >= 24 && t < 94))).toBe(true);
+  });
+
+  it("voices no frame of noise, white or over a drone", () => {
+    for (const samples of [whiteNoise(10, 0.5), mix(whiteNoise(10, 0.05), drone(220, 10))]) {
+      expect(trackPitch(samples, rate).f0.filter((value) => value > 0)).toEqual([]);
     }
   });
 

@@ -62,6 +62,14 @@ describe("resampleBandLimited", () => {
     expect(middleRms(out)).toBeLessThan(0.005);
   });
 
+  it("reads NaN and infinite samples as 0, so none spreads over the filter's span", () => {
+    const damaged = sine(440, 48_000, 0.1);
+    damaged.set([NaN, Infinity, -Infinity], 2000);
+    const zeroed = damaged.map((value) => (Number.isFinite(value) ? value : 0));
+    expect(resampleBandLimited(damaged, 48_000, 16_000)).toEqual(resampleBandLimited(zeroed, 48_000, 16_000));
+    expect(resampleBandLimited(new Float32Array(4800).fill(NaN), 48_000, 16_000)).toEqual(new Float32Array(1600));
+  });
+
   it("refuses a rate that is not positive", () => {
     expect(() => resampleBandLimited(new Float32Array(4), 0, 16_000)).toThrow(RangeError);
   });

@@ -52,23 +52,52 @@ describe("stftMagnitudes", () => {
     expect(analysisWindow[1023]).toBeCloseTo(0.5 - 0.5 * Math.cos((2 * Math.PI * 1023) / 2047), 15);
   });
 
-  // Frames are transformed two at a time; each must still equal its own windowed transform.
+  // Frames are transformed two at a time; each must still equal its own
+  // windowed transform, taken after removing the frame's window-weighted mean.
   it.each([2048, 2304, 2560, 5000])("gives every frame of %i samples its own windowed spectrum", (n) => {
     const noise = seededNoise(n);
     const samples = Float32Array.from({ length: n }, () => noise());
     const frames = stftMagnitudes(samples);
+    const windowSum = analysisWindow.reduce((sum, value) => sum + value, 0);
     frames.forEach((frame, index) => {
       expect(frame).toHaveLength(1024);
       const re = new Float64Array(2048);
       const im = new Float64Array(2048);
+      const part = samples.subarray(index * 256, index * 256 + 2048);
+      const dc = part.reduce((sum, value, i) => sum + value * analysisWindow[i]!, 0) / windowSum;
       for (let i = 0; i < 2048; i += 1) {
-        re[i] = samples[index * 256 + i]! * analysisWindow[i]!;
+        re[i] = (part[i]! - dc) * analysisWindow[i]!;
       }
       fftInPlace(re, im);
       for (let k = 0; k < 1024; k += 1) {
         expect(frame[k]).toBeCloseTo(Math.fround(Math.hypot(re[k]!, im[k]!)), 3);
       }
     });
+  });
+
+  it("removes each frame's DC and reads NaN and infinite samples as 0", () => {
+    const tone = harmonicTone(330, 0.3, { fade: 0 });
+    const expected = stftMagnitudes(tone);
+    // A constant offset, and one that steps halfway, add nothing.
+    const offset = tone.map((value) => value + 0.5);
+    const stepped = tone.map((value, i) => value + (i < 2400 ? -0.3 : 0.6));
+    const damaged = tone.slice();
+    damaged.set([NaN, Infinity, -Infinity], 3000);
+    const zeroed = tone.slice();
+    zeroed.set([0, 0, 0], 3000);
+    const cases: [string, Float32Array, (t: number) => boolean][] = [
+      ["offset", offset, () => true],
+      ["stepped offset, frames away from the step", stepped, (t) => t * 256 + 2048 <= 2400 || t * 256 >= 2400],
+    ];
+    for (const [name, samples, compared] of cases) {
+      stftMagnitudes(samples).forEach((frame, t) => {
+        if (compared(t)) {
+          frame.forEach((value, k) => expect(value, `${name}, frame ${t}, bin ${k}`).toBeCloseTo(expected[t]![k]!, 2));
+        }
+      });
+    }
+    expect(stftMagnitudes(damaged)).toEqual(stftMagnitudes(zeroed));
+    expect(stftMagnitudes(new Float32Array(4096).fill(1)).every((frame) => frame.every((value) => value < 1e-3))).toBe(true);
   });
 
   it("puts a 440 Hz tone between bins 56 and 57, and magnitudeAtHz interpolates there", () => {

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import {
-  addBarLines, medianFilterNullable, snapToScale, swaraForSemitone, swarasFromPitchTrack, transcribeAudio,
-  type TranscriptionRequest,
+  addBarLines, analyseRecording, medianFilterNullable, snapToScale, swaraForSemitone, swarasFromPitchTrack,
+  transcribeAudio, type TranscriptionRequest,
 } from "../../../src/studio/analysis";
-import { ragaByName, ragaScaleMap } from "../../../src/studio/notation";
-import { drone, melody, mix, rate, semitoneHz, semitoneMelody } from "./signals";
+import { parseNotationBlock, ragaByName, ragaScaleMap } from "../../../src/studio/notation";
+import { drone, melody, mix, rate, semitoneHz, semitoneMelody, silence, whiteNoise } from "./signals";
 
 const hop = 0.016;
 const sa = 200;
@@ -167,9 +167,51 @@ describe("transcribeAudio", () => {
       "tempo: 80",
       "provenance: user-transcribed",
       "// transcribed from audio — best-effort, please verify & correct (Sa auto ≈ 261.6 Hz) · tempo auto ≈ 80 bpm",
-      "Sw: (no clear pitch detected)",
+      "// (no clear pitch detected)",
       "```",
       "",
     ].join("\n"));
+  });
+});
+
+// What is no music must come out as no notes and no raga: as a comment,
+// which the notation reads as nothing, and with nothing voiced to guess from.
+describe("transcribeAudio of what is not music", () => {
+  const seconds = 3;
+  const sung = melody(semitoneMelody(220, [0, 2, 4, 7, 9, 12, 9, 7, 4, 2, 0], 0.4));
+
+  it.each([
+    ["silence", silence(seconds)],
+    ["full-scale DC", new Float32Array(seconds * rate).fill(1)],
+    ["a melody 140 dB down, at 1e-7", sung.map((value) => value * 4e-7)],
+    ["samples that are all NaN", new Float32Array(seconds * rate).fill(NaN)],
+    ["white noise", whiteNoise(15, 0.5)],
+    ["quiet white noise", whiteNoise(15, 0.003)],
+  ])("%s is no clear pitch and names no raga", (_name, samples) => {
+    const lines = transcribeAudio(samples, automatic).block.split("\n");
+    expect(lines.at(-3)).toBe("// (no clear pitch detected)");
+    expect(lines.filter((line) => /^(raga|Sw):/.test(line))).toEqual([]);
+    expect(parseNotationBlock(lines.slice(2, -2).join("\n")).items).toEqual([]);
+    expect(analyseRecording(samples, { sa: 0, raga: true }).raga).toBeNull();
+  });
+
+  const given = { ...automatic, sa: 220, bpm: 80 };
+  const clean = transcribeAudio(sung, given).block;
+
+  it.each([
+    ["a NaN sample", [NaN]],
+    ["NaN and infinite samples", [NaN, Infinity, -Infinity, NaN]],
+  ])("reads %s as 0", (_name, values) => {
+    const damaged = sung.slice();
+    damaged.set(values, 5_000);
+    const zeroed = sung.slice();
+    zeroed.set(values.map(() => 0), 5_000);
+    expect(transcribeAudio(damaged, automatic).block).toBe(transcribeAudio(zeroed, automatic).block);
+  });
+
+  it("still hears a melody under white noise as loud as itself, and one with a DC offset", () => {
+    expect(clean).toContain("Sw: S R2~ G3~ P~ D2~ S+~ D2~ P~ G3~ R2~ S~");
+    expect(transcribeAudio(mix(sung, whiteNoise(sung.length / rate, 0.25)), given).block).toBe(clean);
+    expect(transcribeAudio(sung.map((value) => value + 0.3), given).block).toBe(clean);
   });
 });

@@ -16,6 +16,7 @@ describe("notationLintMarks", () => {
     ["a swara outside the raga", "```carnatic\nraga: Mohanam\nS R G M P\n```", [["M", "M not in Mohanam"]]],
     ["an upper-octave Sa and gamakas are fine", "```carnatic\nraga: Mohanam\nS+ R~ G^ P\n```", []],
     ["an unknown swara", "```carnatic\nraga: Mohanam\nS x\n```", [["x", 'Unknown swara "X"']]],
+    ["letters beyond a..z keep their case", "```carnatic\nraga: Mohanam\nS ß ſ\n```", [["ß", 'Unknown swara "ß"'], ["ſ", 'Unknown swara "ſ"']]],
     ["the whole match with octave marks and kaarvai", "```carnatic\nraga: Mohanam\nS M+3 N1-\n```", [["M+3", "M not in Mohanam"], ["N1-", "N1 not in Mohanam"]]],
     ["a variant the raga lacks names the ones it uses", "```carnatic\nraga: Kalyani\nM1 M2\n```", [["M1", "M1 not in Kalyani (uses M2)"]]],
     ["before any raga line only unknown swaras", "```carnatic\nS M q\nraga: Mohanam\nM\n```", [["q", 'Unknown swara "Q"'], ["M", "M not in Mohanam"]]],

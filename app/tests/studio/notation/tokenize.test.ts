@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  jathiSollus, matchSwaras, tokenizeKonnakkolLine, tokenizeSwaraLine,
+  jathiSollus, matchSwaras, maxLineSollus, tokenizeKonnakkolLine, tokenizeSwaraLine,
 } from "../../../src/studio/notation";
 import { rowCode, solluCode } from "../cells";
 import { readFixture } from "../fixtures";
@@ -34,6 +34,13 @@ describe("matchSwaras", () => {
 describe("tokenizeKonnakkolLine", () => {
   it.each(readFixture<SolluCase[]>("konnakkol.json"))("$rule: $line", (row) => {
     expect(tokenizeKonnakkolLine(row.line).map(solluCode).join(" ")).toBe(row.sollus);
+  });
+
+  it("expands shortcuts only while the line keeps within its bound of sollus", () => {
+    // 63 × 64 + 63 = 4,095 sollus: "T1" reaches the bound, "T2" would pass it.
+    const sollus = tokenizeKonnakkolLine(`${"T64 ".repeat(63)}T63 T1 T2 Ta - T3`);
+    expect(maxLineSollus).toBe(4_096);
+    expect(sollus.slice(4_094).map(solluCode).join(" ")).toBe("Dhi Ta* T2* Ta* - T3*");
   });
 
   it("makes a rest a silent pulse with the text -", () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  parseNotationBlock, writeNotationBlock, type NotationBlock, type NotationSystem,
+  checkNotationBlock, parseNotationBlock, writeNotationBlock, type NotationBlock, type NotationSystem,
 } from "../../../src/studio/notation";
 import { corpusBlocks } from "../fixtures";
 
@@ -102,6 +102,18 @@ describe("writeNotationBlock", () => {
     const block = parseNotationBlock("raga: Kalyani\nautooctave: on\ns m");
     expect(reparse(writeNotationBlock(block)).items).toEqual(block.items);
     expect(written("raga: Kalyani\nautooctave: on\ns m").at(-1)).toBe("Sw: S+- M+-");
+  });
+
+  // What is read back must mean what was read: the same cells, header and advice.
+  it.each([
+    ["ß and ſ stay unknown tokens, not Sa", "carnatic", "raga: Mohanam\nS ß ſ R ||"],
+    ["an empty tala keeps a Hindustani block's taal out of its tala", "hindustani", "raga: Yaman\ntala:\ntaal: Teentaal\nS R G ||"],
+    ["an empty raga stays empty", "carnatic", "raga:\ntala: Adi\nS R G M ||"],
+  ] as const)("%s", (_name, system, text) => {
+    const block = parseNotationBlock(text, system);
+    const back = reparse(writeNotationBlock(block));
+    expect(normalised(back)).toEqual(normalised(block));
+    expect(checkNotationBlock(back).summary).toEqual(checkNotationBlock(block).summary);
   });
 
   describe.each(corpusBlocks())("round trip of $name", ({ text, system }) => {

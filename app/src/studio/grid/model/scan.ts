@@ -2,8 +2,10 @@
 // its underlines of swaras that do not fit the raga. Both scans walk the
 // lines of the whole note; positions count UTF-16 code units, as the editor's do.
 
+import { createByteLru } from "../../../lib";
 import {
-  carnaticSwaraMessage, classifyLine, cutComment, matchSwaras, ragaByName, ragaSwaraSet, type NotationSystem,
+  asciiUpperCase, carnaticSwaraMessage, classifyLine, cutComment, lineCacheBytes, matchSwaras, ragaByName, ragaSwaraSet,
+  type NotationSystem,
 } from "../../notation";
 
 /** A notation block found in a note: its text between the fences, its system, and the end of its closing fence line. */
@@ -66,8 +68,12 @@ const extenders = new Set([",", ";", "-"]);
 
 // Marks of a line by raga and line text: the whole note is linted on every
 // change, but almost every line is one already seen with the same raga.
-const lineMarks = new Map<string, readonly LintMark[]>();
-const lineMarksLimit = 20_000;
+const lineMarks = createByteLru<readonly LintMark[]>(lineCacheBytes);
+
+// What a line's marks hold: a small record and the message of each.
+function marksBytes(marks: readonly LintMark[]): number {
+  return marks.reduce((sum, mark) => sum + 64 + 2 * mark.message.length, 0);
+}
 
 /** The marks of one swara line of a Carnatic block, given the raga in force. */
 function lintSwaraLine(line: string, start: number, ragaName: string, ragaSet: readonly string[] | undefined, marks: LintMark[]): void {
@@ -75,10 +81,7 @@ function lintSwaraLine(line: string, start: number, ragaName: string, ragaSet: r
   let found = lineMarks.get(key);
   if (found === undefined) {
     found = markLine(line, ragaName, ragaSet);
-    if (lineMarks.size >= lineMarksLimit) {
-      lineMarks.clear();
-    }
-    lineMarks.set(key, found);
+    lineMarks.set(key, found, marksBytes(found));
   }
   for (const mark of found) {
     marks.push({ from: start + mark.from, to: start + mark.to, message: mark.message });
@@ -96,14 +99,14 @@ function markLine(line: string, ragaName: string, ragaSet: readonly string[] | u
     const at = run.index;
     const matches = matchSwaras(word);
     if (matches.length === 0) {
-      const message = carnaticSwaraMessage(word.toUpperCase(), ragaName, ragaSet);
+      const message = carnaticSwaraMessage(asciiUpperCase(word), ragaName, ragaSet);
       if (message !== undefined) {
         marks.push({ from: at, to: at + word.length, message });
       }
       continue;
     }
     for (const match of matches) {
-      const message = carnaticSwaraMessage(match.swara.toUpperCase(), ragaName, ragaSet);
+      const message = carnaticSwaraMessage(asciiUpperCase(match.swara), ragaName, ragaSet);
       if (message !== undefined) {
         marks.push({ from: at + match.index, to: at + match.index + match.length, message });
       }
