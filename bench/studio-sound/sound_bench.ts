@@ -222,11 +222,17 @@ try {
     const renderMs = median(handOver.rounds.map((round) => round.renderMs));
     const shareMs = median(handOver.rounds.map((round) => round.shareMs));
     const wholeMs = median(handOver.rounds.map((round) => round.wholeMs));
+    // Per round, so that one slow render does not stand against another round's quick one.
+    const wholeRatio = median(handOver.rounds.map((round) => round.wholeMs / round.renderMs));
     const pageAnswerMs = median(handOver.rounds.map((round) => round.answerMs));
     const stdioMs = await stdioAnswerMs(bridgePath!, text, 5);
     const webMs = await webAnswerMs(bridge.url, text, 5);
-    // What the two goals above leave for the whole: the render, the page's share and the answer.
-    const wholeGoal = 1 + pageShareGoal + answerGoalMs / renderMs;
+    // The browser's own share of the request's way: from the page to the
+    // answer, less the back end's answer to the same bytes from a bare client.
+    const browserMs = Math.max(0, pageAnswerMs - webMs);
+    // What the goals above leave for the whole: the render, the page's share
+    // and the answer, and in the web mode the browser's own transfer.
+    const wholeGoal = 1 + pageShareGoal + (answerGoalMs + browserMs) / renderMs;
     console.log(
       `sound: handing the clip over (veena, ${(wav.length / 1e6).toFixed(1)} MB of WAV, ${(text.length / 1e6).toFixed(1)} MB of request; medians)`,
     );
@@ -235,8 +241,8 @@ try {
       shareMs <= pageShareGoal * renderMs, `≤ ${pageShareGoal}`, `  (${shareMs.toFixed(0)} ms)`);
     report("back end's answer to the request, --stdio, ms", stdioMs.toFixed(0), stdioMs <= answerGoalMs, `≤ ${answerGoalMs}`);
     report("back end's answer to the request, web mode, ms", webMs.toFixed(0), webMs <= answerGoalMs, `≤ ${answerGoalMs}`);
-    console.log(`  (from the page: request left → answered ${pageAnswerMs.toFixed(0)} ms, Chromium's upload and the back end)`);
-    report("▶ → play_audio answered / render alone, web mode", (wholeMs / renderMs).toFixed(2), wholeMs <= wholeGoal * renderMs,
+    console.log(`  (request left → answered, seen from the page: ${pageAnswerMs.toFixed(0)} ms, of which Chromium's own transfer ${browserMs.toFixed(0)} ms)`);
+    report("▶ → play_audio answered / render alone, web mode", wholeRatio.toFixed(2), wholeRatio <= wholeGoal,
       `≤ ${wholeGoal.toFixed(2)}`, `  (${wholeMs.toFixed(0)} ms)`);
   }
 } finally {

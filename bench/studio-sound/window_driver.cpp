@@ -118,7 +118,7 @@ int print_rounds(const std::string& text) {
     std::printf("sound window: unexpected answer from the page: %s\n", text.c_str());
     return 1;
   }
-  std::vector<double> render, share, answer, whole;
+  std::vector<double> render, share, answer, whole, ratio;
   for (const auto& round : *rounds) {
     const double pressed = round.value("pressed", 0.0);
     const double rendered = round.value("rendered", 0.0);
@@ -128,6 +128,8 @@ int print_rounds(const std::string& text) {
     share.push_back(left - rendered);
     answer.push_back(answered - left);
     whole.push_back(answered - pressed);
+    // Per round, so that one slow render does not stand against another round's quick one.
+    ratio.push_back((answered - pressed) / (rendered - pressed));
   }
   const double render_ms = median(render);
   const double share_ms = median(share);
@@ -143,7 +145,7 @@ int print_rounds(const std::string& text) {
                     kPageShareGoal, detail);
   met = report("request posted → play_audio answered, window, ms", median(answer), 0, kAnswerGoalMs) && met;
   std::snprintf(detail, sizeof detail, "  (%.0f ms)", whole_ms);
-  met = report("▶ → play_audio answered / render, window", whole_ms / render_ms, 2, whole_goal, detail) && met;
+  met = report("▶ → play_audio answered / render, window", median(ratio), 2, whole_goal, detail) && met;
   return met ? 0 : 1;
 }
 

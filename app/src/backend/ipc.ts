@@ -273,17 +273,14 @@ export function webViewTransport(handler: WebKitHandler): Transport {
   };
 }
 
-/** The headless bridge's transport: POST /invoke, and pushes as server-sent events from /events. */
+/** The headless bridge's transport: POST /invoke (a text written as bytes goes as it is), and pushes as server-sent events from /events. */
 export function bridgeTransport(base: string): Transport {
   return {
     async send(request) {
       const response = await fetch(new URL("/invoke", base), {
         method: "POST",
         headers: { "Content-Type": "application/json" },
-        // A text written as bytes goes as they are, in a blob: the browser
-        // hands a blob of megabytes to its network side in one piece, and a
-        // bare buffer in many.
-        body: typeof request === "string" ? request : new Blob([request]),
+        body: request,
       });
       if (!response.ok) {
         throw (await response.text()) || `HTTP ${response.status}`;

@@ -115,8 +115,8 @@ describe("transports", () => {
     const ipc = createIpc({ ...bridgeTransport("http://127.0.0.1:1/"), connect: () => Promise.resolve() }, 1);
     const request = ipc.prepare("play_audio", { bytes: clip });
     await expect(ipc.send(request)).resolves.toBeNull();
-    expect(request.text).toBeInstanceOf(Uint8Array);
-    expect(await (bodies[0] as Blob).text()).toBe(expected);
+    expect(bodies[0]).toBe(request.text);
+    expect(new TextDecoder().decode(bodies[0] as Uint8Array)).toBe(expected);
   });
 });
 
