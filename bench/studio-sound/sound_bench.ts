@@ -7,7 +7,7 @@
 // `play_audio` has answered against the render alone; then the same in the
 // window's own transport, through the window driver (window_driver.cpp)
 // under Xvfb. Run by bench/studio-sound.sh, which bundles the engine for the
-// page and builds nothing.
+// page.
 //
 //   node sound_bench.mjs ENGINE.js CHROMIUM [BRIDGE [WINDOW_DRIVER]]
 
