@@ -2,7 +2,8 @@
 # The sound engine's benchmark: bundles the engine for the page and the
 # driver for Node with the interface's esbuild, then renders in Debian's
 # chromium, pinned to one core, against the bridge of the build when there is
-# one.
+# one, and hands a clip over in the program's window (under Xvfb) when the
+# build has its window driver.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 build=${2:-$root/build/bench}
@@ -18,4 +19,6 @@ esbuild="$root/app/node_modules/.bin/esbuild"
   --external:playwright-core --outfile="$root/app/node_modules/.cache/orlumi-sound-bench.mjs"
 bridge="$build/bridge/orlumi-bridge"
 [ -x "$bridge" ] || bridge=""
-node "$root/app/node_modules/.cache/orlumi-sound-bench.mjs" "$out/engine.js" "${ORLUMI_CHROMIUM:-/usr/bin/chromium}" $bridge
+window="$build/bench/sound_window_driver"
+[ -n "$bridge" ] && [ -x "$window" ] || window=""
+node "$root/app/node_modules/.cache/orlumi-sound-bench.mjs" "$out/engine.js" "${ORLUMI_CHROMIUM:-/usr/bin/chromium}" $bridge $window

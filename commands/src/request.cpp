@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orlumi/core/error_text.hpp"
+#include "orlumi/core/json_byte_arrays.hpp"
 #include "orlumi/core/json_long_strings.hpp"
 
 namespace orlumi::commands {
@@ -17,14 +18,23 @@ namespace {
 // A literal this long is decoded apart from the library's reader (see
 // json_long_strings.hpp): notes and pages, not names and paths.
 constexpr std::size_t kLongString = 4096;
+// An array this long is read apart too (see json_byte_arrays.hpp): a clip or
+// a file's bytes, not a list of a record's numbers.
+constexpr std::size_t kLongByteArray = 1024;
+
+// What was read apart from the library's reader before it parses the rest.
+struct Taken {
+  std::vector<json::LongString> strings;
+  std::vector<json::ByteArray> arrays;
+};
 
 // Builds the document like the library's own DOM parser, except that an
 // array directly under the "args" object collects its elements as bytes for
 // as long as every element is an integer 0..255, and that string literals
-// taken out of the text beforehand get their decoded values back.
+// and byte arrays taken out of the text beforehand get their values back.
 class RequestBuilder final : public nlohmann::json_sax<Json> {
  public:
-  explicit RequestBuilder(std::vector<json::LongString> taken = {}) : m_taken(std::move(taken)) {}
+  explicit RequestBuilder(Taken taken = {}) : m_taken(std::move(taken)) {}
 
   Json root;
   std::string error;
@@ -74,14 +84,23 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
     stop_collecting();
     add_container(Json::array());
     m_pending_args = false;
-    if (argument) {
+    // A taken array stands emptied in the text: its bytes come back at its end.
+    if (m_next_array < m_taken.arrays.size() && m_taken.arrays[m_next_array].ordinal == m_arrays) {
+      m_bytes = std::move(m_taken.arrays[m_next_array++].bytes);
+      m_collecting = true;
+      m_filling = !argument;
+    } else if (argument) {
       m_collecting = true;
       m_bytes.clear();
     }
+    ++m_arrays;
     return true;
   }
   bool end_array() override {
-    if (m_collecting && !m_bytes.empty()) {
+    if (m_filling) {
+      m_filling = false;
+      stop_collecting();  // not an argument: ordinary elements
+    } else if (m_collecting && !m_bytes.empty()) {
       *m_stack.back() = Json::binary(std::move(m_bytes));
     }
     m_collecting = false;
@@ -99,8 +118,8 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
   // Every literal of the text arrives here in order, keys included; one that
   // was taken out arrives empty and gets its value.
   void put_back(string_t& value) {
-    if (m_next_taken < m_taken.size() && m_taken[m_next_taken].ordinal == m_literals) {
-      value = std::move(m_taken[m_next_taken++].value);
+    if (m_next_string < m_taken.strings.size() && m_taken.strings[m_next_string].ordinal == m_literals) {
+      value = std::move(m_taken.strings[m_next_string++].value);
     }
     ++m_literals;
   }
@@ -149,10 +168,13 @@ class RequestBuilder final : public nlohmann::json_sax<Json> {
   Json* m_args = nullptr;
   bool m_pending_args = false;
   bool m_collecting = false;
+  bool m_filling = false;
   std::vector<std::uint8_t> m_bytes;
-  std::vector<json::LongString> m_taken;
-  std::size_t m_next_taken = 0;
+  Taken m_taken;
+  std::size_t m_next_string = 0;
   std::size_t m_literals = 0;
+  std::size_t m_next_array = 0;
+  std::size_t m_arrays = 0;
 };
 
 // Parses with the builder; the reader's message (without its tag) on failure.
@@ -176,12 +198,23 @@ Expected<Json> parse_request(std::string_view input) {
   // than refusing the whole request.
   const std::optional<std::string> mended = json::mend_lone_surrogates(input);
   const std::string_view text = mended ? std::string_view(*mended) : input;
-  if (auto taken = json::take_long_strings(text, kLongString)) {
+  auto strings = json::take_long_strings(text, kLongString);
+  const std::string_view rest = strings ? std::string_view(strings->text) : text;
+  auto arrays = json::take_byte_arrays(rest, kLongByteArray);
+  if (strings || arrays) {
     // The emptied text nests and fails as the original does; any failure is
     // reported from the original, whose columns the message must give.
-    if (json::check_depth(taken->text)) {
-      RequestBuilder builder(std::move(taken->strings));
-      if (auto value = build(taken->text, builder)) {
+    const std::string_view emptied = arrays ? std::string_view(arrays->text) : rest;
+    if (json::check_depth(emptied)) {
+      Taken taken;
+      if (strings) {
+        taken.strings = std::move(strings->strings);
+      }
+      if (arrays) {
+        taken.arrays = std::move(arrays->arrays);
+      }
+      RequestBuilder builder(std::move(taken));
+      if (auto value = build(emptied, builder)) {
         return value;
       }
     }

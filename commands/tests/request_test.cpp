@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orlumi/commands/args.hpp"
+
 namespace orlumi::commands {
 
 using json::Json;
@@ -93,6 +95,73 @@ TEST(Request, ALoneSurrogateInAnArgumentReadsAsAReplacementCharacter) {
   auto long_request = parse_request(R"({"id":8,"cmd":"ai_chat","args":{"system":")" + note + R"(\ud83d"}})");
   ASSERT_TRUE(long_request) << long_request.error();
   EXPECT_EQ((*long_request)["args"]["system"], note + "\xEF\xBF\xBD");
+}
+
+// Long byte arrays are read straight into bytes before the library's reader
+// sees the rest; a request must decode to the same bytes, or fail with the
+// same text, as when the reader reads it all.
+TEST(Request, LongByteArraysDecodeAsTheReaderReadsThem) {
+  std::string clip;
+  for (int i = 0; i < 5000; ++i) {
+    clip += std::to_string(i % 256) + ",";
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;  // the value of `bytes`
+  };
+  const Case cases[] = {
+      {"every_value", "[" + clip + "255]"},
+      {"whitespace", "[ " + clip + " 7 ]"},
+      {"over_255", "[" + clip + "256]"},
+      {"negative", "[" + clip + "-1]"},
+      {"fraction", "[" + clip + "1.5]"},
+      {"exponent", "[" + clip + "1e2]"},
+      {"leading_zero", "[" + clip + "07]"},
+      {"string_inside", "[" + clip + R"("7"])"},
+      {"nested", "[" + clip + "[7]]"},
+      {"null_inside", "[" + clip + "null]"},
+      {"unterminated", "[" + clip + "7"},
+      {"trailing_comma", "[" + clip + "]"},
+      {"huge_number", "[" + clip + "123456789012345678901234567890]"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = R"({"id":1,"cmd":"play_audio","args":{"path":"a","bytes":)" + c.bytes + "}}";
+    auto direct = parse_request(text);
+    auto reader = json::parse(text);
+    ASSERT_EQ(direct.has_value(), reader.has_value()) << c.name;
+    if (!direct) {
+      EXPECT_EQ(direct.error(), reader.error()) << c.name;
+      continue;
+    }
+    const Args fast("play_audio", &(*direct)["args"]);
+    const Args slow("play_audio", &(*reader)["args"]);
+    const auto fast_bytes = fast.bytes("bytes");
+    const auto slow_bytes = slow.bytes("bytes");
+    ASSERT_EQ(fast_bytes.has_value(), slow_bytes.has_value()) << c.name;
+    if (fast_bytes) {
+      EXPECT_TRUE((*direct)["args"]["bytes"].is_binary()) << c.name;
+      EXPECT_EQ(*fast_bytes, *slow_bytes) << c.name;
+    } else {
+      EXPECT_EQ(fast_bytes.error(), slow_bytes.error()) << c.name;
+    }
+    EXPECT_EQ(*fast.string("path"), "a") << c.name;
+  }
+}
+
+// A long byte array anywhere else is an ordinary array of numbers, as the
+// reader makes it; with long strings beside it, both come back in place.
+TEST(Request, LongByteArraysOutsideTheArgumentsStayOrdinary) {
+  Json numbers = Json::array();
+  for (int i = 0; i < 2000; ++i) {
+    numbers.push_back(i % 256);
+  }
+  const std::string note(5000, 'n');
+  const Json request = {{"id", numbers},
+                        {"cmd", "x"},
+                        {"args", {{"text", note}, {"list", Json::array({numbers})}, {"record", {{"b", numbers}}}}}};
+  auto parsed = parse_request(json::to_text(request));
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(*parsed, request);
 }
 
 }  // namespace orlumi::commands

@@ -4,33 +4,14 @@
 
 #include "orlumi/core/unicode.hpp"
 #include "orlumi/core/byte_scan.hpp"
+#include "json_quote.hpp"
 
 namespace orlumi::json {
 
 namespace {
 
 namespace scan = unicode::scan;
-
-// The closing quote of the literal whose content starts at `from`: the first
-// quote after an even run of backslashes; npos when there is none.
-std::size_t closing_quote(std::string_view text, std::size_t from) {
-  for (std::size_t at = from; at < text.size();) {
-    const void* found = std::memchr(text.data() + at, '"', text.size() - at);
-    if (found == nullptr) {
-      return std::string_view::npos;
-    }
-    const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    std::size_t backslashes = 0;
-    while (quote - backslashes > from && text[quote - backslashes - 1] == '\\') {
-      ++backslashes;
-    }
-    if (backslashes % 2 == 0) {
-      return quote;
-    }
-    at = quote + 1;
-  }
-  return std::string_view::npos;
-}
+using detail::closing_quote;
 
 // The value of four hexadecimal digits at `at`, or nothing.
 std::optional<char32_t> hex4(std::string_view content, std::size_t at) {

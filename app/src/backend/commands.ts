@@ -3,7 +3,7 @@
 // wrong argument key fails to compile. Each function rejects with the back
 // end's error string, unchanged.
 
-import { type Channel, invoke } from "./ipc";
+import { type Channel, invoke, prepare, sendPrepared } from "./ipc";
 import type {
   AnalyzeDto,
   ChatMsg,
@@ -19,6 +19,13 @@ import type {
 
 /** The arguments of a command that takes none. */
 export type NoArgs = Record<string, never>;
+
+/**
+ * The bytes of a file or a clip. They cross as a JSON array of byte values
+ * either way; a `Uint8Array` has its digits written straight into the
+ * request's text, without an array of numbers made first.
+ */
+export type ByteArg = Uint8Array | number[];
 
 /** The request to a language-model service, shared by the chat commands. */
 export interface ChatArgs {
@@ -37,7 +44,7 @@ export interface CommandTable {
   load_document: { args: { path: string }; result: string };
   save_document: { args: { path: string; original: string; edits: EditDto[] }; result: null };
   write_file: { args: { path: string; contents: string }; result: null };
-  write_bytes: { args: { path: string; bytes: number[] }; result: null };
+  write_bytes: { args: { path: string; bytes: ByteArg }; result: null };
   read_file_bytes: { args: { path: string }; result: number[] };
   search_vault: { args: { root: string; query: string }; result: SearchHit[] };
   get_vault_graph: { args: { root: string }; result: VaultGraph };
@@ -47,7 +54,7 @@ export interface CommandTable {
   render_html: { args: { source: string }; result: string };
   render_fragment: { args: { text: string }; result: string };
   export_docx: { args: { path: string; source: string }; result: null };
-  save_asset: { args: { notePath: string; name: string; bytes: number[] }; result: string };
+  save_asset: { args: { notePath: string; name: string; bytes: ByteArg }; result: string };
   import_asset: { args: { notePath: string; srcPath: string }; result: string };
   asset_data_uri: { args: { baseDir: string; rel: string }; result: string };
   load_workspace_config: { args: { root: string }; result: WorkspaceConfig };
@@ -83,8 +90,8 @@ export interface CommandTable {
   ai_chat: { args: ChatArgs; result: string };
   ai_chat_stream: { args: ChatArgs & { onChunk: Channel<string> }; result: null };
   ai_ollama_models: { args: { baseUrl?: string | null; apiKey?: string | null }; result: string[] };
-  play_audio: { args: { bytes: number[] }; result: null };
-  play_audio_bg: { args: { bytes: number[] }; result: null };
+  play_audio: { args: { bytes: ByteArg }; result: null };
+  play_audio_bg: { args: { bytes: ByteArg }; result: null };
   stop_audio: { args: NoArgs; result: null };
   separate_vocals: { args: { inputPath: string; outputPath: string; modelPath: string }; result: string };
 }
@@ -102,6 +109,16 @@ export type CallCommand = <C extends CommandName>(name: C, args: CommandArgs<C>)
 /** Calls a command over the page's connection; the plugin API hands this to plugins as `invoke`. */
 export function callCommand<C extends CommandName>(name: C, args: CommandArgs<C>): Promise<CommandResult<C>> {
   return invoke<CommandResult<C>>(name, args as Record<string, unknown>);
+}
+
+/**
+ * A command's request written once, and the function that sends it, as often
+ * as needed: a clip sent again and again (a loop, the drone's copies) is not
+ * written anew each time, and each copy leaves the moment it is sent.
+ */
+export function prepareCommand<C extends CommandName>(name: C, args: CommandArgs<C>): () => Promise<CommandResult<C>> {
+  const request = prepare(name, args as Record<string, unknown>);
+  return () => sendPrepared<CommandResult<C>>(request);
 }
 
 /** The commands that take no arguments. */

@@ -4,7 +4,8 @@
 // callers knows which transport carries a call.
 //
 // The contract, the same in the window and against `orlumi-bridge --serve`:
-// - a request is the JSON text of {cmd, args}; its answer is an envelope
+// - a request is the JSON text of {cmd, args} (byte arrays written directly,
+//   see request-text.ts); its answer is an envelope
 //   {ok, value | error, channels?}. A failure rejects with the back end's
 //   error string, unchanged.
 // - the page numbers its channels and event handlers itself, from a random
@@ -17,6 +18,10 @@
 // - in the window, requests go to the web view's message handler `invoke`
 //   and the shell pushes by calling `window.__orlumiPush(push)`; against the
 //   bridge, requests are POST /invoke and pushes arrive from GET /events.
+
+import { type RequestText, requestText } from "./request-text";
+
+export type { RequestText } from "./request-text";
 
 /** A JSON value as it crosses the boundary. */
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
@@ -49,8 +54,10 @@ export type Push = ChannelPush | EventPush;
 
 /** How requests leave the page and pushes come back. */
 export interface Transport {
-  /** Sends one request text and resolves with its envelope. */
-  send(request: string): Promise<Envelope>;
+  /** Sends one request text, in the form `wire` gave it, and resolves with its envelope. */
+  send(request: RequestText): Promise<Envelope>;
+  /** The form this transport sends a written request in; called once per request written, not per send. */
+  wire?(request: RequestText): RequestText;
   /** Starts delivering pushes to `receive`; resolves once pushes can arrive. */
   connect(receive: (push: Push) => void): Promise<void>;
 }
@@ -103,10 +110,22 @@ export class Channel<T = unknown> {
 /** Stops a listener registered by `listen`. */
 export type UnlistenFn = () => Promise<void>;
 
+/** A request written once, to be sent as often as needed (a clip played again and again). */
+export interface PreparedRequest {
+  /** The request's text, in the transport's form. */
+  readonly text: RequestText;
+  /** The ids of the channels among its arguments. */
+  readonly channels: readonly number[];
+}
+
 /** The operations of one connection to the back end. */
 export interface Ipc {
   /** Calls a command; resolves with its JSON value, rejects with its error string. */
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  /** Writes a command's request once, for `send`. */
+  prepare(cmd: string, args?: Record<string, unknown>): PreparedRequest;
+  /** Sends a prepared request; resolves and rejects as `invoke`. */
+  send<T = unknown>(request: PreparedRequest): Promise<T>;
   /** A new channel to pass as an argument of `invoke`. */
   channel<T = unknown>(onmessage: (message: T) => void): Channel<T>;
   /** Registers a handler for one of the back end's events. */
@@ -154,11 +173,19 @@ export function createIpc(transport: Transport, firstId = randomIdBase()): Ipc {
   let connected: Promise<void> | undefined;
   const ready = (): Promise<void> => (connected ??= transport.connect(receive));
 
-  const invoke = async <T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
+  const prepare = (cmd: string, args: Record<string, unknown> = {}): PreparedRequest => {
+    const text = requestText(cmd, args);
+    return {
+      text: transport.wire?.(text) ?? text,
+      channels: Object.values(args).flatMap((value) => (value instanceof Channel ? [value.id] : [])),
+    };
+  };
+
+  const send = async <T>(request: PreparedRequest): Promise<T> => {
     await ready();
     let envelope: Envelope;
     try {
-      envelope = await transport.send(JSON.stringify({ cmd, args }));
+      envelope = await transport.send(request.text);
     } catch (error) {
       throw errorText(error);
     }
@@ -167,10 +194,8 @@ export function createIpc(transport: Transport, firstId = randomIdBase()): Ipc {
       Object.entries(counts).map(([id, count]) => channels.get(Number(id))?.until(count) ?? Promise.resolve()),
     );
     // The shell sends nothing on a call's channels after its answer.
-    for (const value of Object.values(args)) {
-      if (value instanceof Channel) {
-        channels.delete(value.id);
-      }
+    for (const id of request.channels) {
+      channels.delete(id);
     }
     if (envelope.ok) {
       return (envelope.value ?? null) as T;
@@ -178,8 +203,20 @@ export function createIpc(transport: Transport, firstId = randomIdBase()): Ipc {
     throw typeof envelope.error === "string" ? envelope.error : errorText(envelope.error);
   };
 
+  const invoke = <T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
+    let request: PreparedRequest;
+    try {
+      request = prepare(cmd, args);
+    } catch (error) {
+      return Promise.reject(errorText(error));
+    }
+    return send<T>(request);
+  };
+
   return {
     invoke,
+    prepare,
+    send,
     channel<T>(onmessage: (message: T) => void): Channel<T> {
       const created = new Channel<T>(takeId(), onmessage);
       channels.set(created.id, created as Channel<never>);
@@ -219,11 +256,16 @@ function webKitHandler(): WebKitHandler | undefined {
 
 /** The window's transport: the web view's message handler, and pushes through one global function. */
 export function webViewTransport(handler: WebKitHandler): Transport {
+  // The shell takes a request as one string: a text written as bytes becomes
+  // one once, when it is written, not at every send.
+  const wire = (request: RequestText): string =>
+    typeof request === "string" ? request : new TextDecoder().decode(request);
   return {
     async send(request) {
-      const reply = await handler.postMessage(request);
+      const reply = await handler.postMessage(wire(request));
       return (typeof reply === "string" ? JSON.parse(reply) : reply) as Envelope;
     },
+    wire,
     connect(receive) {
       (globalThis as { __orlumiPush?: (push: Push) => void }).__orlumiPush = receive;
       return Promise.resolve();
@@ -231,7 +273,7 @@ export function webViewTransport(handler: WebKitHandler): Transport {
   };
 }
 
-/** The headless bridge's transport: POST /invoke, and pushes as server-sent events from /events. */
+/** The headless bridge's transport: POST /invoke (a text written as bytes goes as it is), and pushes as server-sent events from /events. */
 export function bridgeTransport(base: string): Transport {
   return {
     async send(request) {
@@ -273,6 +315,16 @@ function ipc(): Ipc {
 /** Calls a command of the back end; rejects with its error string. */
 export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
   return ipc().invoke<T>(cmd, args);
+}
+
+/** Writes a command's request once; `sendPrepared` sends it, as often as needed. */
+export function prepare(cmd: string, args?: Record<string, unknown>): PreparedRequest {
+  return ipc().prepare(cmd, args);
+}
+
+/** Sends a prepared request; resolves with its value, rejects with its error string. */
+export function sendPrepared<T = unknown>(request: PreparedRequest): Promise<T> {
+  return ipc().send<T>(request);
 }
 
 /** A new channel to pass as a command argument; `onmessage` gets its messages in order. */

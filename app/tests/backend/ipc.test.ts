@@ -1,14 +1,19 @@
-import { describe, expect, it } from "vitest";
-import { type Envelope, type Push, type Transport, createIpc, errorText } from "../../src/backend/ipc";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  type Envelope, type Push, type RequestText, type Transport, bridgeTransport, createIpc, errorText, webViewTransport,
+} from "../../src/backend/ipc";
 
 // A transport whose answers and pushes the test hands out by hand.
 class FakeShell implements Transport {
   sent: { cmd: string; args: Record<string, unknown> }[] = [];
+  texts: RequestText[] = [];
   answers: ((envelope: Envelope) => void)[] = [];
   receive: (push: Push) => void = () => undefined;
 
-  send(request: string): Promise<Envelope> {
-    this.sent.push(JSON.parse(request) as { cmd: string; args: Record<string, unknown> });
+  send(request: RequestText): Promise<Envelope> {
+    this.texts.push(request);
+    const text = typeof request === "string" ? request : new TextDecoder().decode(request);
+    this.sent.push(JSON.parse(text) as { cmd: string; args: Record<string, unknown> });
     return new Promise((resolve) => this.answers.push(resolve));
   }
   connect(receive: (push: Push) => void): Promise<void> {
@@ -55,6 +60,63 @@ describe("invoke", () => {
       100,
     );
     await expect(ipc.invoke("x")).rejects.toBe("connection refused");
+  });
+});
+
+describe("prepared requests", () => {
+  it("are written once and sent as they are, as often as asked, each answered on its own", async () => {
+    const shell = new FakeShell();
+    const ipc = createIpc(shell, 1);
+    const request = ipc.prepare("play_audio_bg", { bytes: Uint8Array.of(0, 1, 255) });
+    const first = ipc.send(request);
+    const second = ipc.send(request);
+    await tick();
+    expect(shell.sent).toEqual([
+      { cmd: "play_audio_bg", args: { bytes: [0, 1, 255] } },
+      { cmd: "play_audio_bg", args: { bytes: [0, 1, 255] } },
+    ]);
+    // The very text written at preparation both times, not a new one.
+    expect(shell.texts[0]).toBe(request.text);
+    expect(shell.texts[1]).toBe(request.text);
+    shell.answer({ ok: true, value: null });
+    shell.answer({ ok: false, error: "audio thread stopped" });
+    await expect(first).resolves.toBeNull();
+    await expect(second).rejects.toBe("audio thread stopped");
+  });
+});
+
+describe("transports", () => {
+  afterEach(() => void vi.unstubAllGlobals());
+  const clip = Uint8Array.of(82, 73, 70, 70, 0, 255);
+  const expected = '{"cmd":"play_audio","args":{"bytes":[82,73,70,70,0,255]}}';
+
+  it("the window takes a request as one string, made once when the request is written", async () => {
+    const posted: unknown[] = [];
+    const transport = webViewTransport({
+      postMessage: (message) => {
+        posted.push(message);
+        return Promise.resolve('{"ok":true,"value":null}');
+      },
+    });
+    const ipc = createIpc(transport, 1);
+    const request = ipc.prepare("play_audio", { bytes: clip });
+    expect(request.text).toBe(expected);
+    await expect(ipc.send(request)).resolves.toBeNull();
+    await expect(ipc.invoke("play_audio", { bytes: clip })).resolves.toBeNull();
+    expect(posted).toEqual([expected, expected]);
+  });
+
+  it("the web mode posts the written bytes as they are", async () => {
+    const bodies: unknown[] = [];
+    vi.stubGlobal("fetch", async (_url: URL, init: { body: unknown }) => {
+      bodies.push(init.body);
+      return new Response('{"ok":true,"value":null}');
+    });
+    const ipc = createIpc({ ...bridgeTransport("http://127.0.0.1:1/"), connect: () => Promise.resolve() }, 1);
+    const request = ipc.prepare("play_audio", { bytes: clip });
+    await expect(ipc.send(request)).resolves.toBeNull();
+    expect(bodies[0]).toBe(request.text);
+    expect(new TextDecoder().decode(bodies[0] as Uint8Array)).toBe(expected);
   });
 });
 

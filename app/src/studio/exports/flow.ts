@@ -35,7 +35,7 @@ export async function saveScore(block: NotationBlock, format: ScoreFormat, conte
     if (typeof data === "string") {
       await writeFile({ path, contents: data });
     } else {
-      await writeBytes({ path, bytes: Array.from(data) });
+      await writeBytes({ path, bytes: data });
     }
     api.setStatus(format.done);
   } catch (error) {

@@ -5,7 +5,7 @@
 // serves the page; every start and stop raises its generation, and a
 // deferred step of an older generation does nothing and shows nothing.
 
-import { errorText, playAudio } from "../../backend";
+import { errorText, prepareCommand } from "../../backend";
 import { el } from "../../shell/frame";
 import { studioContext } from "../frame/context";
 import type { NotationBlock, NotationItem } from "../notation";
@@ -170,9 +170,11 @@ export async function playBlock(
     return;
   }
   api.setStatus(playTexts.playing(clip.notes.length, instrument));
-  const bytes = Array.from(wav);
+  // Written once: a looping play sends the same request again.
+  let playClip: () => Promise<null>;
   try {
-    await playAudio({ bytes });
+    playClip = prepareCommand("play_audio", { bytes: wav });
+    await playClip();
   } catch (error) {
     fail(playTexts.playFailed + errorText(error));
     return;
@@ -200,7 +202,7 @@ export async function playBlock(
         return;
       }
       markAudioBusy(clip.total);
-      playAudio({ bytes }).catch(() => {});
+      playClip().catch(() => {});
       highlight();
       arm();
     }, clip.total * 1000);

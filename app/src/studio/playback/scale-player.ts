@@ -53,7 +53,7 @@ export async function playScale(
     return;
   }
   try {
-    await playAudio({ bytes: Array.from(wav) });
+    await playAudio({ bytes: wav });
   } catch {
     return;
   }

@@ -11,7 +11,8 @@ export {
   renderNotesToWav, type BlockRender, type RenderOptions,
 } from "./render";
 export {
-  audioStartLatency, clearAudioBusy, layerWavBytes, markAudioBusy, playKonnakkolLine, playWavBytes, stopNativeSound,
+  audioStartLatency, clearAudioBusy, layerWavBytes, markAudioBusy, playKonnakkolLine, playWavBytes, prepareWavHandOver,
+  stopNativeSound, type ClipHandOver,
 } from "./playback";
 export {
   forgetCustomRecording, loadCustomRecording, loadStoredTanpura, recordingClipRate, recordingDroneClip, renderDroneClip,

@@ -2,7 +2,7 @@
 // start-up estimate on the page's clock. Nothing reaches the back end before
 // the studio has registered.
 
-import { playAudio, playAudioBg, stopAudio } from "../../backend";
+import { playAudio, playAudioBg, prepareCommand, stopAudio } from "../../backend";
 import type { NotationMeta, SolluCell } from "../notation";
 import { renderKonnakkolLine, konnakkolSampleRate } from "./konnakkol";
 import { createBusyClock } from "./latency";
@@ -18,11 +18,6 @@ export const markAudioBusy = busyClock.markAudioBusy;
 /** After a stop: nothing is expected to sound from now on. */
 export const clearAudioBusy = busyClock.clearAudioBusy;
 
-/** The bytes as the command's JSON array of byte values. */
-function byteValues(bytes: Uint8Array): number[] {
-  return Array.from(bytes);
-}
-
 /**
  * Hands a WAV clip to the native audio thread, replacing every sound; settles
  * when the command has answered. A failure of the command is ignored;
@@ -33,7 +28,7 @@ export async function playWavBytes(bytes: Uint8Array): Promise<void> {
     return;
   }
   try {
-    await playAudio({ bytes: byteValues(bytes) });
+    await playAudio({ bytes });
   } catch {
     // The clip protocol is fire-and-forget: a clip that cannot play stays silent.
   }
@@ -45,10 +40,35 @@ export async function layerWavBytes(bytes: Uint8Array): Promise<void> {
     return;
   }
   try {
-    await playAudioBg({ bytes: byteValues(bytes) });
+    await playAudioBg({ bytes });
   } catch {
     // As for playWavBytes.
   }
+}
+
+/** How a clip meets the sound already playing: replacing all of it (`play_audio`) or on top of it (`play_audio_bg`). */
+export type ClipHandOver = "replace" | "layer";
+
+/**
+ * A clip's hand-over written once, for a clip sent again and again (the
+ * drone's copies): each call sends the same request at once and settles when
+ * the command has answered. As `playWavBytes` and `layerWavBytes` otherwise.
+ */
+export function prepareWavHandOver(bytes: Uint8Array, handOver: ClipHandOver): () => Promise<void> {
+  if (!studioRegistered()) {
+    return () => Promise.resolve();
+  }
+  const send = prepareCommand(handOver === "replace" ? "play_audio" : "play_audio_bg", { bytes });
+  return async () => {
+    if (!studioRegistered()) {
+      return;
+    }
+    try {
+      await send();
+    } catch {
+      // As for playWavBytes.
+    }
+  };
 }
 
 /** Stops every native sound when the user stops a player: the estimate forgets the clip, then `stop_audio` (failure ignored). */

@@ -7,7 +7,7 @@
 import { talaAngaLengths, talaByName } from "../notation";
 import { renderDroneClip, loadCustomRecording, recordingDroneClip, storedTanpuraClip, type DroneClip } from "./drone";
 import {
-  audioStartLatency, clearAudioBusy, layerWavBytes, markAudioBusy, playWavBytes, stopNativeSound,
+  audioStartLatency, clearAudioBusy, markAudioBusy, playWavBytes, prepareWavHandOver, stopNativeSound,
 } from "./playback";
 import { droneClipLength, droneLoopInterval, dronePitch, type ShrutiState } from "./shruti";
 import { soundTexts } from "./strings";
@@ -89,10 +89,11 @@ function silence(seconds: number): Uint8Array {
 const wait = (seconds: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 
 /**
- * Starts the drone for the shruti box's state: prepares its clip, warms an
- * idle output with a silent clip of the lead + 0.3 s and waits the lead,
- * then loops the clip, each copy sent 2.5 s before the last ends; stops by
- * itself after the state's minutes (0: never). The caller saves the settings.
+ * Starts the drone for the shruti box's state: prepares its clip and writes
+ * the requests that carry it, warms an idle output with a silent clip of the
+ * lead + 0.3 s and waits the lead, then loops the clip, each copy sent 2.5 s
+ * before the last ends; stops by itself after the state's minutes (0:
+ * never). The caller saves the settings.
  */
 export async function startShrutiDrone(state: ShrutiState): Promise<void> {
   stopTimers();
@@ -107,6 +108,11 @@ export async function startShrutiDrone(state: ShrutiState): Promise<void> {
     update({ playing: true, problem: prepared.problem });
     return;
   }
+  // The copies are identical: their requests are written once, here, so that
+  // a copy leaves the moment its time comes.
+  const { wav, seconds } = prepared.clip;
+  let first: (() => Promise<void>) | undefined = prepareWavHandOver(wav, "replace");
+  const later = prepareWavHandOver(wav, "layer");
   const lead = audioStartLatency();
   if (lead > 0.4) {
     void playWavBytes(silence(lead + 0.3));
@@ -116,16 +122,19 @@ export async function startShrutiDrone(state: ShrutiState): Promise<void> {
       return;
     }
   }
-  const { wav, seconds } = prepared.clip;
-  const send = (first: boolean): void => {
+  const send = (): void => {
     if (!current()) {
       return;
     }
     markAudioBusy(seconds);
-    void (first ? playWavBytes(wav) : layerWavBytes(wav));
-    drone.loopTimer = setTimeout(() => send(false), droneLoopInterval(seconds) * 1000);
+    const copy = first ?? later;
+    first = undefined; // the first request's text is not kept
+    void copy();
+    // Counted from the moment this copy was sent, so that the copies stay
+    // the loop's interval apart however long one takes to answer.
+    drone.loopTimer = setTimeout(send, droneLoopInterval(seconds) * 1000);
   };
-  send(true);
+  send();
   update({ playing: true, startedAt: performance.now() / 1000 });
   if (state.minutes !== 0) {
     drone.durationTimer = setTimeout(() => current() && stopShrutiDrone(), state.minutes * 60_000);

@@ -89,7 +89,7 @@ export async function separateVoiceHd(file: Blob): Promise<Float32Array | null> 
     const right = rendered.numberOfChannels > 1 ? rendered.getChannelData(1) : left;
     const inputPath = `${dir}/${separationInputFile}`;
     const outputPath = `${dir}/${separationOutputFile}`;
-    await writeBytes({ path: inputPath, bytes: Array.from(encodeWav([left, right], separationRate)) });
+    await writeBytes({ path: inputPath, bytes: encodeWav([left, right], separationRate) });
     api.setStatus(text.separating);
     const modelPath = studioContext.musicSettings.separationModelPath || `${dir}/${defaultModelFile}`;
     await separateVocals({ inputPath, outputPath, modelPath });

@@ -25,8 +25,8 @@ vi.mock("../../../src/backend", async (importOriginal) => ({
     if (calls.writeError !== undefined) throw calls.writeError;
     return null;
   },
-  writeBytes: async (args: { path: string; bytes: number[] }) => {
-    calls.log.push(["write_bytes", args.path, args.bytes]);
+  writeBytes: async (args: { path: string; bytes: Uint8Array | number[] }) => {
+    calls.log.push(["write_bytes", args.path, Array.from(args.bytes)]);
     if (calls.writeError !== undefined) throw calls.writeError;
     return null;
   },

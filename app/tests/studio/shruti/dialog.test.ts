@@ -10,6 +10,12 @@ import type { PluginApi } from "../../../src/plugins/host";
 const backend = vi.hoisted(() => ({
   files: new Map<string, string>(),
   sent: [] as { cmd: string; frames?: number }[],
+  /** When each prepared request was sent, on the fake clock. */
+  sentAt: [] as { cmd: string; at: number }[],
+  /** The requests written, by command. */
+  written: [] as string[],
+  /** Fake milliseconds that writing a request takes (a busy machine). */
+  writeMs: 0,
   picked: null as string | null,
 }));
 const clips = vi.hoisted(() => ({
@@ -18,7 +24,7 @@ const clips = vi.hoisted(() => ({
 }));
 
 /** Frames of a 16-bit mono WAV clip from its bytes. */
-const frames = (bytes: number[]) => (bytes.length - 44) / 2;
+const frames = (bytes: ArrayLike<number>) => (bytes.length - 44) / 2;
 
 vi.mock("../../../src/backend", () => ({
   loadDocument: async ({ path }: { path: string }) => {
@@ -27,8 +33,17 @@ vi.mock("../../../src/backend", () => ({
     return text;
   },
   writeFile: async ({ path, contents }: { path: string; contents: string }) => void backend.files.set(path, contents),
-  playAudio: async ({ bytes }: { bytes: number[] }) => void backend.sent.push({ cmd: "play_audio", frames: frames(bytes) }),
-  playAudioBg: async ({ bytes }: { bytes: number[] }) => void backend.sent.push({ cmd: "play_audio_bg", frames: frames(bytes) }),
+  playAudio: async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio", frames: frames(bytes) }),
+  playAudioBg: async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio_bg", frames: frames(bytes) }),
+  prepareCommand: (cmd: string, { bytes }: { bytes: Uint8Array }) => {
+    backend.written.push(cmd);
+    vi.setSystemTime(Date.now() + backend.writeMs);
+    vi.advanceTimersByTime(backend.writeMs);
+    return async () => {
+      backend.sent.push({ cmd, frames: frames(bytes) });
+      backend.sentAt.push({ cmd, at: performance.now() });
+    };
+  },
   stopAudio: async () => void backend.sent.push({ cmd: "stop_audio" }),
   openDialog: async () => backend.picked,
   errorText: (error: unknown) => String(error),
@@ -80,6 +95,9 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "performance", "requestAnimationFrame", "cancelAnimationFrame"] });
   backend.files.clear();
   backend.sent.length = 0;
+  backend.sentAt.length = 0;
+  backend.written.length = 0;
+  backend.writeMs = 0;
   backend.picked = null;
   clips.requests.length = 0;
   clips.custom = undefined;
@@ -147,6 +165,21 @@ describe("the shruti box", () => {
     const count = backend.sent.length;
     await vi.advanceTimersByTimeAsync(400_000);
     expect(backend.sent).toHaveLength(count);
+  });
+
+  it("writes the copies' requests once and sends each copy the loop's interval after the last one left, however slow writing is", async () => {
+    // Writing a request of a long clip takes seconds on a busy machine.
+    backend.writeMs = 3000;
+    await openShrutiBox();
+    click(field("sh-toggle"));
+    await settle();
+    await vi.advanceTimersByTimeAsync(2300);
+    await vi.advanceTimersByTimeAsync(4 * 177_500);
+    // The first copy replaces what plays; every later one is the same request, written once, before the first left.
+    expect(backend.written).toEqual(["play_audio", "play_audio_bg"]);
+    expect(backend.sentAt.map((copy) => copy.cmd)).toEqual(["play_audio", ...Array(4).fill("play_audio_bg")]);
+    const gaps = backend.sentAt.slice(1).map((copy, k) => copy.at - backend.sentAt[k]!.at);
+    expect(gaps).toEqual(Array(4).fill(177_500));
   });
 
   it("saves its settings on start and on close, the transcription Sa only when the user changed it", async () => {

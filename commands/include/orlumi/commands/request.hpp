@@ -2,10 +2,11 @@
 // Parsing a shell's request text: `{"cmd": ..., "args": {...}, ...}`.
 //
 // Byte arrays arrive as JSON arrays of numbers (a 5 MB recording is about
-// 20 MB of text). An argument whose value is a non-empty array of integers
+// 19 MB of text). An argument whose value is a non-empty array of integers
 // 0..255 is kept as one compact byte string instead of millions of JSON
 // nodes; the argument decoder turns it back into an array for every getter
-// but `bytes`, so decoding and its error texts are unchanged.
+// but `bytes`, so decoding and its error texts are unchanged. A long one is
+// read straight into bytes before the JSON reader sees the rest of the text.
 
 #include <string_view>
 
