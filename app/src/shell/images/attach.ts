@@ -44,7 +44,7 @@ export async function attachImageBytes(name: string, bytes: Uint8Array): Promise
     return;
   }
   try {
-    link(notePath, name, await saveAsset({ notePath, name, bytes: Array.from(bytes) }));
+    link(notePath, name, await saveAsset({ notePath, name, bytes }));
   } catch (error) {
     setStatus(failureText(strings.assetError, error));
   }

@@ -94,10 +94,10 @@ describe("insertImageFile", () => {
 });
 
 describe("attachImageBytes", () => {
-  it("hands the bytes to the back end as numbers and links the answer", async () => {
+  it("hands the bytes to the back end as they are (the request writes their numbers) and links the answer", async () => {
     backend.saveAsset.mockResolvedValue("assets/pasted-5.png");
     await attachImageBytes("pasted-5.png", new Uint8Array([137, 80, 0, 255]));
-    expect(backend.saveAsset).toHaveBeenCalledWith({ notePath: "/w/note.md", name: "pasted-5.png", bytes: [137, 80, 0, 255] });
+    expect(backend.saveAsset).toHaveBeenCalledWith({ notePath: "/w/note.md", name: "pasted-5.png", bytes: new Uint8Array([137, 80, 0, 255]) });
     expect(page.inserted).toEqual(["![pasted-5](assets/pasted-5.png)"]);
   });
 
