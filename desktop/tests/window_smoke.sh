@@ -93,6 +93,10 @@ timeout 30 "$orlumi" second.md >/dev/null 2>&1 || fail "the second launch failed
 wait_for "orlumi event open-file: $work/second.md" 20
 wait_for "orlumi status: opened second.md" 10
 
+# The window, raised again by the second launch, takes a moment to settle:
+# keys sent at once can miss the palette and land in the note.
+sleep 3
+
 # A recording of each format, picked through the transcribe dialog's file
 # chooser: Tab from the dialog's first field to "Choose file…" (after Sa,
 # raga, tala, tempo, its check box, HD, Cancel and Record), then the chooser's
