@@ -6,10 +6,20 @@ import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
-import { card, editorText, openCard, openFolder, text, toEnd } from "./notes";
+import {
+  card,
+  dirtyTabs,
+  editorText,
+  hidden,
+  openCard,
+  openFolder,
+  openInSplit,
+  splitModified,
+  text,
+  toEnd,
+  typeInSplit,
+} from "./notes";
 
-const hidden = (page: Page, selector: string) =>
-  page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
 
 /** The save_document requests the page sends, as parsed bodies. */
 function saveRequests(page: Page): { cmd: string; args: { path: string; original: string; edits: unknown[] } }[] {
@@ -25,8 +35,6 @@ function saveRequests(page: Page): { cmd: string; args: { path: string; original
 
 const tabTitles = (page: Page) => page.locator("#tabbar .tab .tab-t").allTextContents();
 const activeTab = (page: Page) => text(page, "#tabbar .tab.active .tab-t");
-const dirtyTabs = (page: Page) =>
-  page.locator("#tabbar .tab", { has: page.locator(".tab-dot") }).locator(".tab-t").allTextContents();
 
 const NOTES = {
   "plain.md": "# Plain\n\nSome text.\n",
@@ -176,6 +184,37 @@ describe("tabs", () => {
     await page.click("[data-choice=cancel]");
     expect(await text(page, "#pathbarText")).toBe(join(workspace, "a.md"));
     expect(await dirtyTabs(page)).toEqual(["Alpha"]);
+  });
+
+  test("a note typed back to its saved text is not modified, in either editor", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    await toEnd(page);
+    await page.keyboard.type("x");
+    expect(await dirtyTabs(page)).toEqual(["Alpha"]);
+    await page.keyboard.press("Backspace");
+    expect(await dirtyTabs(page)).toEqual([]);
+    // Saved with the letter: the saved text is the one to come back to.
+    await page.keyboard.type("x");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    await page.keyboard.press("Backspace");
+    expect(await dirtyTabs(page)).toEqual(["Alpha"]);
+    await page.keyboard.type("x");
+    expect(await dirtyTabs(page)).toEqual([]);
+    // Leaving the note asks nothing.
+    await card(page, "Beta").click();
+    await expect.poll(() => text(page, "#status")).toBe("opened b.md");
+    expect(await hidden(page, "#modal")).toBe(true);
+
+    await openInSplit(page, "gamma", "Gamma");
+    await typeInSplit(page, "y");
+    expect(await splitModified(page)).toBe(true);
+    await page.keyboard.press("Backspace");
+    expect(await splitModified(page)).toBe(false);
+    await page.click("#splitClose");
+    await expect.poll(() => hidden(page, "#splitCol")).toBe(true);
+    expect(await hidden(page, "#modal")).toBe(true);
   });
 
   test("undo never brings back the text of the note shown before", async ({ page, bridge, workspace }) => {

@@ -6,6 +6,14 @@ import { expect } from "./fixtures";
 /** The text of the first element a selector finds. */
 export const text = (page: Page, selector: string) => page.locator(selector).first().textContent();
 
+/** Whether the first element a selector finds is not displayed. */
+export const hidden = (page: Page, selector: string) =>
+  page.locator(selector).first().evaluate((element) => getComputedStyle(element).display === "none");
+
+/** The titles of the tabs that show their note as modified. */
+export const dirtyTabs = (page: Page) =>
+  page.locator("#tabbar .tab", { has: page.locator(".tab-dot") }).locator(".tab-t").allTextContents();
+
 /** Opens a folder through the native dialog, as a user would, and waits for its listing. */
 export async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string): Promise<void> {
   await bridge.hook("dialog", { kind: "open", answer: folder });
@@ -42,6 +50,24 @@ export const editorText = (page: Page) =>
   // The lines hide their markup away from the cursor, so the text is read from the editor's state, found from
   // its element the way the editor library's own EditorView.findFromDOM does.
   page.evaluate(() => (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } } } } } }).cmTile.root.view.state.doc.toString());
+
+/** Picks a note for the split pane through its picker, filtered by `filter`. */
+export async function openInSplit(page: Page, filter: string, title: string): Promise<void> {
+  await runCommand(page, "Split editor: open note on the right");
+  await page.locator("#sp-q").waitFor();
+  await page.keyboard.type(filter);
+  await page.locator(".sp-row", { has: page.locator(".sp-title", { hasText: title }) }).click();
+}
+
+/** Types at the end of the split editor's text. */
+export async function typeInSplit(page: Page, typed: string): Promise<void> {
+  await page.click("#editor2 .cm-content");
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type(typed);
+}
+
+/** Whether the split editor's head shows its note as modified. */
+export const splitModified = (page: Page) => hidden(page, "#splitDot").then((isHidden) => !isHidden);
 
 /** Runs a palette command by its title, as a user would: Ctrl+Shift+P, the title, Enter. */
 export async function runCommand(page: Page, title: string): Promise<void> {

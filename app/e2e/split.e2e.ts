@@ -8,28 +8,23 @@ import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
 import { openedEnvelope } from "./back-end";
 import { expect, test } from "./fixtures";
-import { answerPassword, card, editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
+import {
+  answerPassword,
+  card,
+  editorText,
+  hidden,
+  openCard,
+  openFolder,
+  openInSplit,
+  runCommand,
+  splitModified,
+  text,
+  toEnd,
+  typeInSplit,
+} from "./notes";
 
-const hidden = (page: Page, selector: string) =>
-  page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
 const splitText = (page: Page) => page.locator("#editor2 .cm-line").allTextContents().then((lines) => lines.join("\n"));
 const focusInSplit = (page: Page) => page.evaluate(() => document.getElementById("splitCol")!.contains(document.activeElement));
-const splitModified = (page: Page) => hidden(page, "#splitDot").then((isHidden) => !isHidden);
-
-/** Picks a note for the split pane through its picker, filtered by `filter`. */
-async function openInSplit(page: Page, filter: string, title: string): Promise<void> {
-  await runCommand(page, "Split editor: open note on the right");
-  await page.locator("#sp-q").waitFor();
-  await page.keyboard.type(filter);
-  await page.locator(".sp-row", { has: page.locator(".sp-title", { hasText: title }) }).click();
-}
-
-/** Types at the end of the split editor's text. */
-async function typeInSplit(page: Page, typed: string): Promise<void> {
-  await page.click("#editor2 .cm-content");
-  await page.keyboard.press("Control+End");
-  await page.keyboard.type(typed);
-}
 
 /** The commands the page sends, by name, in order, with their arguments. */
 function requestsOf(page: Page): { cmd: string; args: Record<string, unknown> }[] {

@@ -61,6 +61,7 @@ TEST(BridgeStdio, OpenRequestsAndMenuItemsBecomeEvents) {
       Json::parse(R"({"event":"menu:about","payload":null})"),
       Json::parse(R"({"event":"menu:settings","payload":null})"),
       Json::parse(R"({"event":"menu:help","payload":null})"),
+      Json::parse(R"({"event":"close-requested","payload":null})"),
   };
   EXPECT_EQ(events, expected);
 }

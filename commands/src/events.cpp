@@ -12,6 +12,9 @@ std::optional<std::string_view> menu_event_for(std::string_view item_id) {
   if (item_id == "about") {
     return kEventMenuAbout;
   }
+  if (item_id == "quit") {
+    return kEventCloseRequested;
+  }
   return std::nullopt;
 }
 

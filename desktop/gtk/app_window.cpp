@@ -17,8 +17,19 @@ struct WindowState {
   const AppContext* context;
   ShellSession* session;
   MainQueue* queue;
+  GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  /// When the oldest script sent after a close request that the page has not
+  /// yet run was sent (monotonic microseconds); 0 when it ran them all.
+  gint64 unanswered_since = 0;
 };
+
+// Where the window keeps its state.
+constexpr const char* kStateKey = "orlumi-window-state";
+
+// A page that has run none of the scripts sent to it for this long is taken
+// for hung: it cannot answer a close request.
+constexpr gint64 kPageSilence = 5 * G_USEC_PER_SEC;
 
 }  // namespace
 
@@ -153,6 +164,65 @@ static void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpoi
   }
 }
 
+// The page is gone with its process: its listeners too, so that a close
+// request no longer waits for it.
+static void on_web_process_terminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason /*reason*/,
+                                      gpointer data) {
+  static_cast<WindowState*>(data)->session->reset_listeners();
+}
+
+static void quit_program() { g_application_quit(g_application_get_default()); }
+
+// Whether the page can still answer a close request: its process runs and
+// keeps running the scripts it is sent.
+static bool page_answers(const WindowState& state) {
+  if (!webkit_web_view_get_is_web_process_responsive(state.view)) {
+    return false;
+  }
+  return state.unanswered_since == 0 || g_get_monotonic_time() - state.unanswered_since < kPageSilence;
+}
+
+// Sends the page an empty script behind the close request: its answer shows
+// that the page ran the request too.
+static void probe_page(WindowState* state) {
+  if (state->unanswered_since != 0) {
+    return;  // the earlier probe still waits; the silence counts from it
+  }
+  state->unanswered_since = g_get_monotonic_time();
+  // The window holds the state; the reference keeps both until the answer.
+  GtkWindow* window = GTK_WINDOW(g_object_ref(state->window));
+  state->queue->post([state, window] {
+    webkit_web_view_evaluate_javascript(
+        state->view, "0", -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          if (value != nullptr) {
+            g_object_unref(value);
+          }
+          auto* owner = static_cast<GtkWindow*>(data);
+          static_cast<WindowState*>(g_object_get_data(G_OBJECT(owner), kStateKey))->unanswered_since = 0;
+          g_object_unref(owner);
+        },
+        window);
+  });
+}
+
+// Closing the window, Quit (its menu item and Ctrl+Q) and the window
+// manager's close are one request. The page is asked first, so that no
+// unsaved note is lost: it offers to save them and then closes the window
+// itself ("plugin:window|destroy"). A page that cannot answer (it does not
+// listen, its process has gone or hangs) never keeps the window open: the
+// program then quits at once.
+static gboolean on_delete_event(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  if (page_answers(*state) && state->session->request_close()) {
+    probe_page(state);
+  } else {
+    quit_program();
+  }
+  return TRUE;
+}
+
 static WebKitWebContext* make_web_context(WindowState* state) {
   // Persistent storage under the user's folders: local storage survives restarts.
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), "orlumi", nullptr);
@@ -211,8 +281,8 @@ Expected<ShellWindow> build_main_window(GtkApplication* app, const AppContext& c
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   }
 
-  auto* state = new WindowState{&context, &session, &queue};
-  g_object_set_data_full(G_OBJECT(window), "orlumi-window-state", state,
+  auto* state = new WindowState{&context, &session, &queue, GTK_WINDOW(window)};
+  g_object_set_data_full(G_OBJECT(window), kStateKey, state,
                          [](gpointer owned) { delete static_cast<WindowState*>(owned); });
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -233,6 +303,11 @@ Expected<ShellWindow> build_main_window(GtkApplication* app, const AppContext& c
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), state);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), state);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state);
+  // Once the page has settled its unsaved notes it closes the window; the
+  // answer to its call leaves first.
+  session.set_close_window([&queue] { queue.post(quit_program); });
 
   GtkAccelGroup* accel = gtk_accel_group_new();
   gtk_window_add_accel_group(GTK_WINDOW(window), accel);

@@ -98,9 +98,9 @@ static void on_activate(GtkMenuItem* /*item*/, gpointer data) {
       gtk_window_iconify(context->window);
       break;
     case MenuAction::quit:
-      g_application_quit(g_application_get_default());
-      break;
     case MenuAction::close_window:
+      // One window: quitting is closing it, which asks the page first
+      // whether unsaved notes are to be saved.
       gtk_window_close(context->window);
       break;
     case MenuAction::undo:

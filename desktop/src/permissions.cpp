@@ -18,7 +18,9 @@ struct Area {
 
 // The shell's operations by area. The capability of the main window would
 // grant the read-only ones too; the page never calls them, so the shell
-// serves only the five it needs and refuses the rest.
+// serves only the six it needs and refuses the rest. Of the window's own, the
+// page runs `destroy` alone: it closes the window once the page has settled
+// its unsaved notes after a close request.
 const std::vector<Area>& areas() {
   static const std::vector<Area> kAreas{
     {"dialog", {"message", "open", "save"}, {}},
@@ -29,13 +31,13 @@ const std::vector<Area>& areas() {
       "supports_multiple_windows", "app_show", "app_hide", "set_app_theme", "default_window_icon",
       "set_dock_visibility"}},
     {"window",
-     {},
+     {"destroy"},
      {"inner_position", "outer_position", "inner_size", "outer_size", "scale_factor", "current_monitor",
       "primary_monitor", "available_monitors", "monitor_from_point", "cursor_position", "title", "theme",
       "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen",
       "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible",
       "get_all_windows", "activity_name", "scene_identifier", "internal_toggle_maximize", "create", "close",
-      "destroy", "minimize", "maximize", "unmaximize", "toggle_maximize", "hide", "show", "center", "set_title",
+      "minimize", "maximize", "unmaximize", "toggle_maximize", "hide", "show", "center", "set_title",
       "set_size", "set_min_size", "set_max_size", "set_position", "set_fullscreen", "set_focus", "set_icon",
       "set_resizable", "set_decorations", "set_always_on_top", "start_dragging", "request_user_attention"}},
     {"webview",

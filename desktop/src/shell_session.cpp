@@ -166,6 +166,17 @@ void ShellSession::handle_plugin(const std::string& name, const Json& args, cons
     return;
   }
 
+  if (name == "plugin:window|destroy") {
+    if (!m_close_window) {
+      done(unexpected(std::string("there is no window to close")));
+      return;
+    }
+    // Answered first: the page hears back before its window goes.
+    done(Json(nullptr));
+    m_close_window();
+    return;
+  }
+
   const commands::Args decoder(operation, &args);
   auto event = decoder.string("event");
   if (!event) {
@@ -204,7 +215,7 @@ void ShellSession::handle_plugin(const std::string& name, const Json& args, cons
   done(Json(nullptr));
 }
 
-void ShellSession::emit(std::string_view event, const Json& payload) {
+bool ShellSession::emit(std::string_view event, const Json& payload) {
   std::lock_guard<std::mutex> lock(m_out);
   Json handlers = Json::array();
   for (const Listener& listener : m_listeners) {
@@ -213,10 +224,13 @@ void ShellSession::emit(std::string_view event, const Json& payload) {
     }
   }
   if (handlers.empty()) {
-    return;  // nobody listens: the event is lost, as a pending file covers
+    return false;  // nobody listens: the event is lost, as a pending file covers
   }
   m_push(Json{{"event", event}, {"payload", payload}, {"listeners", std::move(handlers)}});
+  return true;
 }
+
+void ShellSession::set_close_window(CloseWindowFn close_window) { m_close_window = std::move(close_window); }
 
 void ShellSession::reset_listeners() {
   std::lock_guard<std::mutex> lock(m_out);
@@ -228,6 +242,8 @@ void ShellSession::menu_event(std::string_view item_id) {
     emit(*event, nullptr);
   }
 }
+
+bool ShellSession::request_close() { return emit(commands::kEventCloseRequested, nullptr); }
 
 void ShellSession::open_request(const std::vector<std::string>& urls) {
   commands::handle_open_request(m_states.pending, urls,

@@ -5,13 +5,15 @@
 namespace orlumi::desktop {
 namespace {
 
-TEST(Permissions, ThePageRunsOnlyTheDialogsAndEventListening) {
+TEST(Permissions, ThePageRunsOnlyTheDialogsEventListeningAndClosingTheWindow) {
   const std::pair<const char*, PluginAccess> cases[] = {
       {"plugin:dialog|open", PluginAccess::runs},
       {"plugin:dialog|save", PluginAccess::runs},
       {"plugin:dialog|message", PluginAccess::runs},
       {"plugin:event|listen", PluginAccess::runs},
       {"plugin:event|unlisten", PluginAccess::runs},
+      {"plugin:window|destroy", PluginAccess::runs},
+      {"plugin:window|close", PluginAccess::refused},
       {"plugin:event|emit", PluginAccess::refused},
       {"plugin:fs|write_file", PluginAccess::refused},
       {"plugin:fs|read_text_file", PluginAccess::refused},

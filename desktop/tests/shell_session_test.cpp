@@ -173,6 +173,24 @@ TEST(ShellSession, EventsGoToTheirListenersOnly) {
             (std::vector<Json>{{{"event", "menu:about"}, {"payload", nullptr}, {"listeners", {8}}}}));
 }
 
+TEST(ShellSession, CloseRequestsGoToThePageWhichThenClosesTheWindow) {
+  Session session;
+  EXPECT_FALSE(session.shell.request_close()) << "a page that does not listen cannot answer";
+  EXPECT_EQ(session.call(R"({"cmd":"plugin:window|destroy","args":{}})"), failed("there is no window to close"));
+
+  session.call(R"({"cmd":"plugin:event|listen","args":{"event":"close-requested","handler":5}})");
+  session.page.clear();
+  EXPECT_TRUE(session.shell.request_close());
+  session.shell.menu_event("quit");  // the bridges' Quit item
+  const Json request{{"event", "close-requested"}, {"payload", nullptr}, {"listeners", {5}}};
+  EXPECT_EQ(session.page.pushes(), (std::vector<Json>{request, request}));
+
+  std::vector<std::size_t> seen_at_close;
+  session.shell.set_close_window([&] { seen_at_close.push_back(session.page.wait_replies(0).size()); });
+  EXPECT_EQ(session.call(R"({"cmd":"plugin:window|destroy","args":{}})"), ok(nullptr));
+  EXPECT_EQ(seen_at_close, std::vector<std::size_t>{1}) << "closed once, after the page had its answer";
+}
+
 TEST(ShellSession, ListenArgumentsAreChecked) {
   Session session;
   const std::pair<const char*, const char*> cases[] = {

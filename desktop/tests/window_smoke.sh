@@ -5,8 +5,11 @@
 # launch hands its file to the running window as "open-file"; an MP3 and a
 # FLAC picked through the page's own file chooser decode in the web view
 # (GStreamer) and are transcribed in the analysis worker into the note;
-# Ctrl+, sends "menu:settings" once; Ctrl+Q quits. Needs a Debug build, where
-# the page's console goes to standard output.
+# Ctrl+, sends "menu:settings" once; Ctrl+Q with an unsaved word asks first
+# and keeps the program running, and Save writes the note and quits; with
+# nothing unsaved Ctrl+Q quits at once, and so it does when the page's
+# process has gone. Needs a Debug build, where the page's console goes to
+# standard output.
 #
 #   desktop/tests/window_smoke.sh path/to/orlumi [screenshot.png]
 set -euo pipefail
@@ -37,8 +40,12 @@ work=$ORLUMI_SMOKE_WORK
 orlumi=$ORLUMI_SMOKE_BIN
 out=$work/stdout.log
 err=$work/stderr.log
-G_MESSAGES_DEBUG=orlumi "$orlumi" "Smoke Note.md" >"$out" 2>"$err" &
-pid=$!
+pid=
+# Starts the program on the note named; its output replaces the last run's.
+launch() {
+  G_MESSAGES_DEBUG=orlumi "$orlumi" "$1" >"$out" 2>"$err" &
+  pid=$!
+}
 
 fail() {
   echo "window smoke: FAILED: $*"
@@ -61,6 +68,17 @@ wait_for() {
   fail "timed out waiting for: $text"
 }
 
+# Waits for the program to end by itself, with exit status 0.
+wait_exit() {
+  for _ in $(seq 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid" || fail "the program exited with status $?"
+}
+
+launch "Smoke Note.md"
 wait_for "asset /index.html" 60
 wait_for "orlumi status: opened Smoke Note.md" 60
 
@@ -74,6 +92,10 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" || fail
 timeout 30 "$orlumi" second.md >/dev/null 2>&1 || fail "the second launch failed"
 wait_for "orlumi event open-file: $work/second.md" 20
 wait_for "orlumi status: opened second.md" 10
+
+# The window, raised again by the second launch, takes a moment to settle:
+# keys sent at once can miss the palette and land in the note.
+sleep 3
 
 # A recording of each format, picked through the transcribe dialog's file
 # chooser: Tab from the dialog's first field to "Choose file…" (after Sa,
@@ -139,13 +161,59 @@ if [ -n "${ORLUMI_SMOKE_SHOT:-}" ] && command -v import >/dev/null 2>&1; then
   import -window root "$ORLUMI_SMOKE_SHOT"
 fi
 
+# Types a word into the editor: a click below its last line, then the keys,
+# given a moment to reach the page (the keys of a word still on their way
+# would go to a question that opens meanwhile).
+type_word() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool mousemove --window "$window" 775 600 click 1
+  sleep 0.3
+  xdotool type --window "$window" "$1"
+  sleep 1
+}
+
+# Quitting with an unsaved word asks first; Save, the first answer, writes
+# the note and quits.
+xdotool key --window "$window" Escape
+type_word typedbeforequitting
 xdotool key --window "$window" ctrl+q
-for _ in $(seq 40); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.25
+wait_for "orlumi event close-requested" 10
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "Ctrl+Q quit without asking about the unsaved word"
+grep -qF typedbeforequitting "$work/second.md" && fail "the word was saved before the question was answered"
+xdotool key --window "$window" Return
+wait_exit "Save did not quit"
+grep -qF typedbeforequitting "$work/second.md" || fail "Save quit without writing the word"
+
+# Nothing unsaved: Ctrl+Q quits at once.
+launch second.md
+wait_for "orlumi status: opened second.md" 60
+window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+q
+wait_exit "Ctrl+Q did not quit"
+
+# A page whose process has gone cannot answer: its unsaved word is lost
+# already, and the window must not stay open waiting for it.
+launch second.md
+wait_for "orlumi status: opened second.md" 60
+window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
+type_word lostwiththepage
+# The web view's process: a descendant of this run of the program.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+web=
+for child in $(descendants "$pid"); do
+  ps -o args= -p "$child" | grep -q WebKitWebProcess && web=$child && break
 done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "Ctrl+Q did not quit"
-fi
-wait "$pid" || fail "the program exited with status $?"
+[ -n "$web" ] || fail "no web process found under the program"
+kill -KILL "$web"
+sleep 1
+xdotool key --window "$window" ctrl+q
+wait_exit "Ctrl+Q did not quit once the page had gone"
 echo "window smoke: passed"

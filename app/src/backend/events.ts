@@ -12,6 +12,11 @@ export interface EventTable {
   "menu:settings": null;
   /** The application menu's Help item. */
   "menu:help": null;
+  /**
+   * Quit, or the window's close: the page settles its unsaved notes and then
+   * closes the window itself (`closeWindow`).
+   */
+  "close-requested": null;
 }
 
 /** The name of an event. */
@@ -23,6 +28,7 @@ export const EVENTS = {
   menuAbout: "menu:about",
   menuSettings: "menu:settings",
   menuHelp: "menu:help",
+  closeRequested: "close-requested",
 } as const satisfies Record<string, EventName>;
 
 /** Listens for an event; resolves with the function that stops listening. */

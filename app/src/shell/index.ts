@@ -18,15 +18,16 @@ import {
   wireBrowser,
 } from "./browser";
 import {
+  closeRequested,
   connectDocumentViews,
   createNoteFromTemplate,
   documentState,
-  editorTextChanged,
+  mainTextChanged,
   openNote,
   refreshFiles,
-  renderTabs,
   setDocument,
   updatePathbar,
+  wireLeavePage,
   wireTabKeys,
 } from "./documents";
 import {
@@ -78,9 +79,7 @@ function editTransaction(spec: (view: EditorView) => Parameters<EditorView["disp
 function onEditorUpdate(update: ViewUpdate): void {
   if (update.docChanged) {
     scheduleAnalysis();
-    if (editorTextChanged()) {
-      renderTabs();
-    }
+    mainTextChanged(update.state.doc);
   }
   editingAidsUpdated(update);
   if ((update.docChanged || update.selectionSet) && inFocusMode()) {
@@ -126,6 +125,10 @@ function wireNativeEvents(): Promise<unknown> {
     }).catch(failed(event)),
   );
   listening.push(
+    listen(EVENTS.closeRequested, (payload) => {
+      log(EVENTS.closeRequested, payload);
+      void closeRequested();
+    }).catch(failed(EVENTS.closeRequested)),
     listen(EVENTS.openFile, (path) => {
       log(EVENTS.openFile, path);
       if (typeof path === "string" && path !== "") {
@@ -166,6 +169,7 @@ export function start(): void {
   );
 
   wireTabKeys();
+  wireLeavePage();
   wireFormatBars({ insertImage: () => void insertImageFile() });
   // Exported pages carry the notation grids' style sheet, which the studio provides.
   useGridExportCss(() => gridExportCss);

@@ -4,12 +4,12 @@
 export { listNotes, openNotesFolder, refreshFiles, refreshListing } from "./folder";
 export * from "./model";
 export { createNote, createNoteFromTemplate, type NoteTemplate } from "./new-note";
-export { noteText, openFileDialog, openNote, readAgain, readNoteText, setDocument, type NoteRead } from "./notes";
+export { mainTextChanged, noteText, openFileDialog, openNote, readAgain, readNoteText, setDocument, type NoteRead } from "./notes";
 export { updatePathbar } from "./pathbar";
 export { lockIfUnused, protectNote, removeNoteProtection } from "./protected";
 export { saveFocused, saveNote, saveThrough, type SaveTarget, type WriteRoute } from "./save";
 export { connectSecondEditor, type SecondEditor } from "./second-editor";
 export { closeTab, renderTabs, wireTabKeys } from "./tabs";
-export { confirmLeaving, type LeavingEditor } from "./unsaved";
+export { closeRequested, confirmLeaving, wireLeavePage, type LeavingEditor } from "./unsaved";
 export { connectDocumentViews, type DocumentViews } from "./views";
 export { confirmSaveOver, noteRewritten, noteWritten, type Writer } from "./written";

@@ -3,6 +3,7 @@
 // changed through the functions below; and the rules of the tab bar and the
 // path bar. No DOM here.
 
+import { Text } from "@codemirror/state";
 import type { FileEntry } from "../../backend/records";
 import { fileName, lineBreakOf, mergeChanges } from "../../lib";
 import { VAULT_PREFIX } from "../workspace/model";
@@ -75,6 +76,10 @@ function withoutDirty(path: string): ReadonlySet<string> {
   return dirtyPaths;
 }
 
+function withDirty(path: string): ReadonlySet<string> {
+  return state.dirtyPaths.has(path) ? state.dirtyPaths : new Set(state.dirtyPaths).add(path);
+}
+
 /** Starts an opening of a note; answers its generation. */
 export function openingStarted(): number {
   state = { ...state, openGeneration: state.openGeneration + 1 };
@@ -102,21 +107,50 @@ export function noteOpened(path: string, text: string): void {
 
 /**
  * The main editor's text changed: unless the shell itself is replacing it,
- * this counts as the user's edit and the current note becomes modified.
- * True when the note has just become modified (its tab needs its mark).
+ * this counts as the user's edit. The current note is modified unless the
+ * edit brought its text back to the text last loaded or saved
+ * (`backToSaved`): a character typed and deleted again leaves nothing to
+ * save. True when the note's modified mark came or went (its tab needs
+ * drawing again).
  */
-export function editorTextChanged(): boolean {
+export function editorTextChanged(backToSaved: boolean): boolean {
   const path = state.currentPath;
   if (path === null || state.applyingDocument) {
     return false;
   }
-  const marked = !state.dirtyPaths.has(path);
+  const wasModified = state.dirtyPaths.has(path);
   state = {
     ...state,
     editCount: state.editCount + 1,
-    dirtyPaths: marked ? new Set(state.dirtyPaths).add(path) : state.dirtyPaths,
+    dirtyPaths: backToSaved ? withoutDirty(path) : withDirty(path),
+    // Nothing of this editor's own is left to write over a change made elsewhere.
+    conflicted: backToSaved ? false : state.conflicted,
   };
-  return marked;
+  return wasModified === backToSaved;
+}
+
+/**
+ * Tells whether an editor's text is its note's saved text (the text last
+ * loaded or saved), the two compared as editor documents, line breaks
+ * aside. The saved text is made a document once; once the editor's own
+ * document has matched it, that document takes its place, so that the
+ * checks of the edits that follow find the parts they share at once and
+ * compare only what changed.
+ */
+export function savedTextMatcher(): (doc: Text, saved: string) => boolean {
+  let savedText: string | null = null;
+  let savedDoc = Text.empty;
+  return (doc, saved) => {
+    if (saved !== savedText) {
+      savedText = saved;
+      savedDoc = Text.of(saved.split(/\r\n?|\n/));
+    }
+    if (!doc.eq(savedDoc)) {
+      return false;
+    }
+    savedDoc = doc;
+    return true;
+  };
 }
 
 /** Runs `replace` as the shell's own replacement of the editor text, which marks nothing modified. */
@@ -138,7 +172,8 @@ export function currentModified(): boolean {
  * A save of `path` with `text` succeeded; `editCount` is the count when the
  * save took the text. When the note is still the main editor's, the text
  * becomes the base of the next save and the modified mark goes, unless the
- * user typed while the save was under way: those edits are not on disk yet.
+ * user typed while the save was under way: those edits are not on disk yet,
+ * and the note is modified (even when they undid the edits the save took).
  * When another note is shown, only the saved note's mark goes.
  */
 export function noteSaved(path: string, text: string, editCount: number): void {
@@ -150,7 +185,7 @@ export function noteSaved(path: string, text: string, editCount: number): void {
   state = {
     ...state,
     lastLoadedText: text,
-    dirtyPaths: typedMeanwhile ? state.dirtyPaths : withoutDirty(path),
+    dirtyPaths: typedMeanwhile ? withDirty(path) : withoutDirty(path),
     conflicted: false,
   };
 }
@@ -197,10 +232,16 @@ export function changesDiscarded(): void {
   }
 }
 
-/** A folder opened: no tabs and no modified marks; the note in the editor stays, without a tab. Answers the tabs closed. */
+/**
+ * A folder opened: no tabs and no modified marks; the note in the editor
+ * stays, without a tab, and keeps its unsaved changes (typed while the
+ * folder was read) counted, so that they are still asked about. Answers the
+ * tabs closed.
+ */
 export function tabsCleared(): readonly string[] {
   const closed = state.noteTabs;
-  state = { ...state, noteTabs: [], dirtyPaths: new Set() };
+  const kept = currentModified() && state.currentPath !== null ? [state.currentPath] : [];
+  state = { ...state, noteTabs: [], dirtyPaths: new Set(kept) };
   return closed;
 }
 

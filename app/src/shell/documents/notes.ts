@@ -1,5 +1,6 @@
 // Opening a note into the main editor, and the editor's text as the note's.
 
+import type { Text } from "@codemirror/state";
 import { errorText, loadDocument, noteIsProtected, openDialog, vaultLoad } from "../../backend";
 import { fileName } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
@@ -13,7 +14,9 @@ import {
   isLatestOpening,
   noteClosed,
   noteOpened,
+  editorTextChanged,
   openingStarted,
+  savedTextMatcher,
   VAULT_PREFIX,
 } from "./model";
 import { updatePathbar } from "./pathbar";
@@ -33,6 +36,20 @@ export function setDocument(text: string): void {
 export function showText(text: string): void {
   const view = mainEditor();
   applyingDocument(() => view.dispatch(loadTextSpec(view.state, text)));
+}
+
+const showsSavedText = savedTextMatcher();
+
+/**
+ * Every change of the main editor's text, `doc` being the text now: the
+ * user's edits mark its note modified, and an edit back to the text last
+ * loaded or saved takes the mark away again.
+ */
+export function mainTextChanged(doc: Text): void {
+  const { currentPath, applyingDocument, lastLoadedText } = documentState();
+  if (currentPath !== null && !applyingDocument && editorTextChanged(showsSavedText(doc, lastLoadedText))) {
+    renderTabs();
+  }
 }
 
 /** The main editor's whole text, with the line breaks of the note it holds. */

@@ -152,6 +152,11 @@ export function saveNote(): Promise<boolean> {
   return saveThrough(mainTarget);
 }
 
+/** `saveNote` with a failure reported in the status line as `failure` (the operation) and the error. */
+export function saveNoteReporting(failure: string): Promise<boolean> {
+  return saveThrough({ ...mainTarget, failure });
+}
+
 /** The save key: the split editor's note while the focus is inside it, else the main editor's. */
 export function saveFocused(): Promise<boolean> {
   const second = secondEditor();

@@ -2,14 +2,14 @@
 // so that saving, locking and the notes written elsewhere reach it without
 // the documents needing the split editor's own code.
 
-/** What the documents ask of the split editor. */
-export interface SecondEditor {
+import type { LeavingEditor } from "./unsaved";
+
+/** What the documents ask of the split editor; as a `LeavingEditor`, its note's unsaved changes. */
+export interface SecondEditor extends LeavingEditor {
   /** The path of its note, or null. */
   path(): string | null;
   /** Whether it is shown and the focus is inside it. */
   focused(): boolean;
-  /** Saves its note; true when saved. */
-  save(): Promise<boolean>;
   /**
    * Its note was written by someone else; `written` is the whole text now,
    * or null when it could not be read back (the editor's next save then
@@ -21,7 +21,9 @@ export interface SecondEditor {
 const none: SecondEditor = {
   path: () => null,
   focused: () => false,
+  modifiedPath: () => null,
   save: () => Promise.resolve(false),
+  discard() {},
   noteWritten() {},
 };
 

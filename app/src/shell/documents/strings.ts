@@ -26,7 +26,14 @@ export const strings = {
   closeBox: "×",
   unsavedTitle: "Unsaved changes",
   unsavedText: (name: string) => `“${name}” has changes that are not saved. Save them first?`,
+  quitText: (names: readonly string[]) =>
+    names.length === 1
+      ? `“${names[0]}” has changes that are not saved. Save them before closing?`
+      : `${names.map((name) => `“${name}”`).join(" and ")} have changes that are not saved. Save them before closing?`,
+  quitSaveError: (name: string) => `not closed: “${name}” could not be saved`,
+  quitError: "close error",
   save: "Save",
+  saveAll: "Save all",
   discard: "Discard",
   cancel: "Cancel",
   unlockTitle: "This note is password-protected.\nEnter its password to open.",

@@ -73,14 +73,24 @@ export function splitLoading(replace: () => void): void {
   }
 }
 
-/** The split editor's text changed; true when the note has just become modified (its head needs the mark). */
-export function splitEdited(): boolean {
+/**
+ * The split editor's text changed: unless the page itself is replacing it,
+ * its note is modified, or not when the edit brought its text back to the
+ * text last loaded or saved (`backToSaved`). True when the modified mark
+ * came or went (its head needs drawing again).
+ */
+export function splitEdited(backToSaved: boolean): boolean {
   if (state.path === null || state.loading) {
     return false;
   }
-  const marked = !state.dirty;
-  state = { ...state, editCount: state.editCount + 1, dirty: true };
-  return marked;
+  const changed = state.dirty === backToSaved;
+  state = {
+    ...state,
+    editCount: state.editCount + 1,
+    dirty: !backToSaved,
+    conflicted: backToSaved ? false : state.conflicted,
+  };
+  return changed;
 }
 
 /**

@@ -10,6 +10,7 @@ import {
   lockIfUnused,
   readAgain,
   readNoteText,
+  savedTextMatcher,
   saveThrough,
   type LeavingEditor,
   type SaveTarget,
@@ -42,9 +43,16 @@ function showSplitText(text: string): void {
   splitLoading(() => view.dispatch(loadTextSpec(view.state, text)));
 }
 
-/** Every transaction of the split editor: a text change by the user marks its note modified. */
+const showsSavedText = savedTextMatcher();
+
+/**
+ * Every transaction of the split editor: a text change by the user marks
+ * its note modified, and one back to the text last loaded or saved takes
+ * the mark away again.
+ */
 export function splitEditorUpdated(update: ViewUpdate): void {
-  if (update.docChanged && splitEdited()) {
+  const { path, loading, loadedText } = splitState();
+  if (update.docChanged && path !== null && !loading && splitEdited(showsSavedText(update.state.doc, loadedText))) {
     updateSplitHead();
   }
 }
@@ -70,7 +78,7 @@ export function saveSplit(): Promise<boolean> {
 
 const splitLeaving: LeavingEditor = {
   modifiedPath: () => (splitState().dirty ? splitState().path : null),
-  save: saveSplit,
+  save: (failure) => saveThrough(failure === undefined ? splitTarget : { ...splitTarget, failure }),
   discard() {
     const { path, loadedText } = splitState();
     if (path !== null) {
@@ -152,9 +160,9 @@ export async function closeSplit(): Promise<void> {
 
 /** The split editor as the documents see it. */
 export const splitAsSecondEditor: SecondEditor = {
+  ...splitLeaving,
   path: () => splitState().path,
   focused: splitPaneFocused,
-  save: saveSplit,
   noteWritten(path, written) {
     const shown = splitNoteWritten(path, written, splitText());
     if (shown !== null) {

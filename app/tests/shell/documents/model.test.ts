@@ -1,3 +1,4 @@
+import { Text } from "@codemirror/state";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { FileEntry } from "../../../src/backend/records";
 import {
@@ -20,6 +21,7 @@ import {
   openingStarted,
   pathbarText,
   resetDocuments,
+  savedTextMatcher,
   tabClosed,
   tabsCleared,
   tabTitle,
@@ -32,23 +34,34 @@ beforeEach(resetDocuments);
 
 describe("the document store", () => {
   it("marks the current note modified on an edit, but not while the shell replaces the text", () => {
-    editorTextChanged();
+    editorTextChanged(false);
     expect(documentState().dirtyPaths.size).toBe(0);
     noteOpened("/n/a.md", "# A\n");
-    applyingDocument(() => editorTextChanged());
+    applyingDocument(() => editorTextChanged(false));
     expect(documentState().dirtyPaths.has("/n/a.md")).toBe(false);
-    editorTextChanged();
+    editorTextChanged(false);
     expect([...documentState().dirtyPaths]).toEqual(["/n/a.md"]);
   });
 
   it("opens a note once per tab, as unmodified, keeping others' changes", () => {
     noteOpened("/n/a.md", "a");
-    editorTextChanged();
+    editorTextChanged(false);
     noteOpened("/n/b.md", "b");
-    editorTextChanged();
+    editorTextChanged(false);
     noteOpened("/n/a.md", "a again");
     expect(documentState()).toMatchObject({ currentPath: "/n/a.md", lastLoadedText: "a again", noteTabs: ["/n/a.md", "/n/b.md"] });
     expect([...documentState().dirtyPaths]).toEqual(["/n/b.md"]);
+  });
+
+  it("takes the mark away when an edit brings the text back to the saved one, and the conflict with it", () => {
+    noteOpened("/n/a.md", "# A\n");
+    expect(editorTextChanged(false)).toBe(true);
+    expect(editorTextChanged(false)).toBe(false);
+    mainConflicted("/n/a.md");
+    expect(editorTextChanged(true)).toBe(true);
+    expect(currentModified()).toBe(false);
+    expect(documentState().conflicted).toBe(false);
+    expect(editorTextChanged(true)).toBe(false);
   });
 
   it("ends the shell's replacement even when it throws", () => {
@@ -64,7 +77,7 @@ describe("the document store", () => {
 describe("saving", () => {
   it("makes the saved text the base and clears the mark", () => {
     noteOpened("/n/a.md", "old");
-    editorTextChanged();
+    editorTextChanged(false);
     const { editCount } = documentState();
     noteSaved("/n/a.md", "new", editCount);
     expect(documentState()).toMatchObject({ lastLoadedText: "new" });
@@ -73,21 +86,31 @@ describe("saving", () => {
 
   it("keeps the mark when the user typed while the save was under way", () => {
     noteOpened("/n/a.md", "old");
-    editorTextChanged();
+    editorTextChanged(false);
     const { editCount } = documentState();
-    editorTextChanged();
+    editorTextChanged(false);
     noteSaved("/n/a.md", "new", editCount);
     expect(documentState().lastLoadedText).toBe("new");
     expect(currentModified()).toBe(true);
   });
 
+  it("marks the note when typing during the save undid the edit it took: the disk holds that edit", () => {
+    noteOpened("/n/a.md", "old");
+    editorTextChanged(false);
+    const { editCount } = documentState();
+    editorTextChanged(true);
+    expect(currentModified()).toBe(false);
+    noteSaved("/n/a.md", "old!", editCount);
+    expect(currentModified()).toBe(true);
+  });
+
   it("leaves the note now shown alone when another note was saved", () => {
     noteOpened("/n/a.md", "a");
-    editorTextChanged();
+    editorTextChanged(false);
     const { editCount } = documentState();
     // The save of a is under way; b is opened meanwhile (its changes were kept as a's mark).
     noteOpened("/n/b.md", "b");
-    editorTextChanged();
+    editorTextChanged(false);
     noteSaved("/n/a.md", "a saved", editCount);
     expect(documentState()).toMatchObject({ currentPath: "/n/b.md", lastLoadedText: "b" });
     expect([...documentState().dirtyPaths]).toEqual(["/n/b.md"]);
@@ -95,7 +118,7 @@ describe("saving", () => {
 
   it("drops the changes of the shown note on discard", () => {
     noteOpened("/n/a.md", "a");
-    editorTextChanged();
+    editorTextChanged(false);
     changesDiscarded();
     expect(currentModified()).toBe(false);
   });
@@ -135,18 +158,24 @@ describe("tabs", () => {
 
   it("closes nothing for a path without a tab, and drops a closed tab's mark", () => {
     open("a", "b");
-    editorTextChanged();
+    editorTextChanged(false);
     expect(tabClosed("zzz")).toBeNull();
     tabClosed("b");
     expect(documentState().dirtyPaths.size).toBe(0);
   });
 
-  it("clears tabs and marks when a folder opens, keeping the note in the editor", () => {
+  it("clears tabs and marks when a folder opens, keeping the note in the editor with its unsaved changes", () => {
     open("a", "b");
-    editorTextChanged();
+    editorTextChanged(false);
+    open("b");
     expect(tabsCleared()).toEqual(["a", "b"]);
     expect(documentState()).toMatchObject({ noteTabs: [], currentPath: "b", lastLoadedText: "b" });
     expect(documentState().dirtyPaths.size).toBe(0);
+    // Typed while the folder was read: the editor's text is still unsaved.
+    open("c");
+    editorTextChanged(false);
+    tabsCleared();
+    expect(currentModified()).toBe(true);
   });
 
   it("titles a tab from the listing, else by its file name without .md", () => {
@@ -184,7 +213,7 @@ describe("a note written elsewhere while the main editor holds it", () => {
 
   it("carries unsaved changes over onto it; the note stays modified", () => {
     noteOpened("/n/a.md", loaded);
-    editorTextChanged();
+    editorTextChanged(false);
     expect(mainNoteWritten("/n/a.md", written, `${loaded}more`)).toBe(`${written}more`);
     expect(documentState()).toMatchObject({ lastLoadedText: written, conflicted: false });
     expect(currentModified()).toBe(true);
@@ -192,7 +221,7 @@ describe("a note written elsewhere while the main editor holds it", () => {
 
   it("keeps overlapping changes and marks the note, until a save or a discard", () => {
     noteOpened("/n/a.md", loaded);
-    editorTextChanged();
+    editorTextChanged(false);
     expect(mainNoteWritten("/n/a.md", `${loaded}theirs`, `${loaded}mine`)).toBeNull();
     expect(documentState()).toMatchObject({ lastLoadedText: `${loaded}theirs`, conflicted: true });
     noteSaved("/n/a.md", `${loaded}mine`, documentState().editCount);
@@ -261,5 +290,36 @@ describe("new notes", () => {
   it("are suggested as <stem>-<milliseconds>.md, bare without a folder", () => {
     expect(newNotePath("/notes", "untitled", 1700000000000)).toBe("/notes/untitled-1700000000000.md");
     expect(newNotePath("", "kriti.vatapi", 5)).toBe("kriti.vatapi-5.md");
+  });
+});
+
+describe("savedTextMatcher", () => {
+  const doc = (text: string) => Text.of(text.split(/\r\n?|\n/));
+  /** The document `base` with `insert` put at `at`. */
+  const typed = (base: Text, at: number, insert: string) => base.replace(at, at, doc(insert));
+
+  it.each<[string, string, string, boolean]>([
+    ["the same text", "# A\nbody\n", "# A\nbody\n", true],
+    ["line breaks aside", "# A\nbody", "# A\r\nbody", true],
+    ["one letter more", "# A\nbody!", "# A\nbody", false],
+    ["the same length, another letter", "# A\nbodY", "# A\nbody", false],
+    ["a line break more", "# A\nbody\n", "# A\nbody", false],
+    ["nothing against text", "", "x", false],
+  ])("%s: %j against %j matches %s", (_case, shown, saved, matches) => {
+    expect(savedTextMatcher()(doc(shown), saved)).toBe(matches);
+  });
+
+  it("sees an edit typed back as the saved text, and each new saved text as itself", () => {
+    const matches = savedTextMatcher();
+    const saved = "# A\n" + "line\n".repeat(2000);
+    const loaded = doc(saved);
+    expect(matches(loaded, saved)).toBe(true);
+    const edited = typed(loaded, 3, "x");
+    expect(matches(edited, saved)).toBe(false);
+    const back = edited.replace(3, 4, Text.empty);
+    expect(matches(back, saved)).toBe(true);
+    // Saved with the edit: the editor's text before it is now a change.
+    expect(matches(back, saved.slice(0, 3) + "x" + saved.slice(3))).toBe(false);
+    expect(matches(edited, saved.slice(0, 3) + "x" + saved.slice(3))).toBe(true);
   });
 });

@@ -18,21 +18,31 @@ beforeEach(resetSplit);
 
 describe("the split editor's store", () => {
   it("marks its note modified on the user's first edit, never while the page replaces the text", () => {
-    expect(splitEdited()).toBe(false);
+    expect(splitEdited(false)).toBe(false);
     splitOpened("/n/b.md", "b\r\n");
     expect(splitState()).toMatchObject({ path: "/n/b.md", loadedText: "b\r\n", lineBreak: "\r\n", dirty: false });
-    splitLoading(() => expect(splitEdited()).toBe(false));
+    splitLoading(() => expect(splitEdited(false)).toBe(false));
     expect(splitState().dirty).toBe(false);
-    expect(splitEdited()).toBe(true);
-    expect(splitEdited()).toBe(false);
+    expect(splitEdited(false)).toBe(true);
+    expect(splitEdited(false)).toBe(false);
     expect(splitState().dirty).toBe(true);
+  });
+
+  it("takes the mark away when an edit brings the text back to the saved one", () => {
+    splitOpened("/n/b.md", "b");
+    splitEdited(false);
+    splitNoteWritten("/n/b.md", "b theirs", "b mine");
+    expect(splitState()).toMatchObject({ dirty: true, conflicted: true });
+    expect(splitEdited(true)).toBe(true);
+    expect(splitState()).toMatchObject({ dirty: false, conflicted: false });
+    expect(splitEdited(true)).toBe(false);
   });
 
   it("applies a save to the note saved only, and keeps the mark when typing went on meanwhile", () => {
     splitOpened("/n/b.md", "b");
-    splitEdited();
+    splitEdited(false);
     const { editCount } = splitState();
-    splitEdited();
+    splitEdited(false);
     splitSaved("/n/b.md", "b saved", editCount);
     expect(splitState()).toMatchObject({ loadedText: "b saved", dirty: true });
     splitSaved("/n/b.md", "b again", splitState().editCount);
@@ -45,7 +55,7 @@ describe("the split editor's store", () => {
   it("follows its note written elsewhere, and asks before a save over changes that overlap", () => {
     splitOpened("/n/b.md", "# B\n");
     expect(splitNoteWritten("/n/b.md", "# B\nmain\n", "# B\n")).toBe("# B\nmain\n");
-    splitEdited();
+    splitEdited(false);
     expect(splitNoteWritten("/n/b.md", "# B!\nmain\n", "# B\nmain\nsplit")).toBe("# B!\nmain\nsplit");
     expect(splitState()).toMatchObject({ loadedText: "# B!\nmain\n", dirty: true, conflicted: false });
     expect(splitNoteWritten("/n/b.md", "# B!\nmain\nother", "# B!\nmain\nsplit")).toBeNull();
@@ -63,7 +73,7 @@ describe("the split editor's store", () => {
     const second = splitOpeningStarted();
     expect([isLatestSplitOpening(first), isLatestSplitOpening(second)]).toEqual([false, true]);
     splitOpened("/n/b.md", "b");
-    splitEdited();
+    splitEdited(false);
     expect(splitClosed()).toBe("/n/b.md");
     expect(splitState()).toMatchObject({ path: null, dirty: false, loadedText: "" });
     expect(splitClosed()).toBeNull();

@@ -1,8 +1,9 @@
 #pragma once
 // What the page may call besides the program's own commands. Calls named
 // "plugin:<area>|<operation>" belong to the shell; the program's own
-// commands always run. Of the shell's operations the page runs exactly five:
-// the open, save and message dialogs and listening for events (and stopping).
+// commands always run. Of the shell's operations the page runs exactly six:
+// the open, save and message dialogs, listening for events (and stopping),
+// and closing the window once a close request is settled.
 // Every other known operation is refused before it runs; an unknown one is
 // not found.
 

@@ -36,6 +36,10 @@ using PushFn = std::function<void(json::Json push)>;
 /// from a task's thread, never at the same time as a push.
 using ReplyFn = std::function<void(json::Json envelope)>;
 
+/// Closes the window (and so ends the program); the page calls it once it has
+/// settled its unsaved notes.
+using CloseWindowFn = std::function<void()>;
+
 /// Hands a call to the commands: `commands::invoke_handler`, or a stand-in in tests.
 using Dispatcher = std::function<bool(commands::AppStates&, commands::Runtime&, commands::Call)>;
 
@@ -54,14 +58,26 @@ class ShellSession {
   /// one at a time, whatever thread calls this.
   void handle(std::string_view request, ReplyFn reply);
 
-  /// Sends an event to every handler registered for it (nothing when none is).
-  void emit(std::string_view event, const json::Json& payload);
+  /// Sends an event to every handler registered for it (nothing when none
+  /// is); false when none is.
+  bool emit(std::string_view event, const json::Json& payload);
+
+  /// How "plugin:window|destroy" closes the window. Without one (the bridge)
+  /// that call fails.
+  void set_close_window(CloseWindowFn close_window);
 
   /// Forgets every event handler (the page that registered them is gone).
   void reset_listeners();
 
-  /// A menu item was chosen: "about", "settings" and "help" send their events.
+  /// A menu item was chosen: "about", "settings" and "help" send their
+  /// events, "quit" is a close request.
   void menu_event(std::string_view item_id);
+
+  /// The user asked to quit or to close the window: the page is sent
+  /// "close-requested", and closes the window itself once its unsaved notes
+  /// are saved or discarded. False when the page does not listen for it, and
+  /// so cannot answer: the shell then closes at once.
+  bool request_close();
 
   /// An open-document request: each local file URL becomes the pending file
   /// and is announced as "open-file".
@@ -83,6 +99,7 @@ class ShellSession {
   DialogHost m_dialogs;
   PushFn m_push;
   Dispatcher m_dispatcher;
+  CloseWindowFn m_close_window;
   /// Held while the dispatcher runs a call: commands run one at a time.
   std::mutex m_dispatch;
   /// Held for every push and answer, so that they leave in order.
