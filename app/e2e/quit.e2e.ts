@@ -73,8 +73,14 @@ describe("closing the window", () => {
     expect(readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\n");
     expect(readFileSync(join(workspace, "b.md"), "utf8")).toBe("# Beta\n");
 
-    // The window answered but stayed (as it would not): the changes are still there to save.
-    await quit(bridge);
+    // The window answered but stayed (as it would not): the changes are still there to save. Until the page has
+    // taken the answer to its close, a new request is the same request, so it is asked until the question shows.
+    await expect
+      .poll(async () => {
+        await quit(bridge);
+        return hidden(page, "#modal");
+      })
+      .toBe(false);
     await page.click("[data-choice=save]");
     await expect.poll(() => closes.count).toBe(2);
     expect(readFileSync(join(workspace, "a.md"), "utf8")).toBe("# Alpha\nmain words");

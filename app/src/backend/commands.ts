@@ -116,9 +116,19 @@ export function callCommand<C extends CommandName>(name: C, args: CommandArgs<C>
  * as needed: a clip sent again and again (a loop, the drone's copies) is not
  * written anew each time, and each copy leaves the moment it is sent.
  */
-export function prepareCommand<C extends CommandName>(name: C, args: CommandArgs<C>): () => Promise<CommandResult<C>> {
+function prepareCommand<C extends CommandName>(name: C, args: CommandArgs<C>): () => Promise<CommandResult<C>> {
   const request = prepare(name, args as Record<string, unknown>);
   return () => sendPrepared<CommandResult<C>>(request);
+}
+
+/** A command's function; its `prepare` writes the request once, to be sent as often as needed. */
+export interface PreparableCommand<C extends CommandName> {
+  (args: CommandArgs<C>): Promise<CommandResult<C>>;
+  prepare(args: CommandArgs<C>): () => Promise<CommandResult<C>>;
+}
+
+function preparableCommand<C extends CommandName>(name: C): PreparableCommand<C> {
+  return Object.assign(command(name), { prepare: (args: CommandArgs<C>) => prepareCommand(name, args) });
 }
 
 /** The commands that take no arguments. */
@@ -252,9 +262,9 @@ export const aiOllamaModels = command("ai_ollama_models");
 // --- sound ------------------------------------------------------------------
 
 /** Plays a WAV file's bytes. */
-export const playAudio = command("play_audio");
+export const playAudio = preparableCommand("play_audio");
 /** Plays a WAV file's bytes as the background loop. */
-export const playAudioBg = command("play_audio_bg");
+export const playAudioBg = preparableCommand("play_audio_bg");
 /** Stops all sound. */
 export const stopAudio = commandWithoutArgs("stop_audio");
 /** Separates the voice of a recording into a new file; answers that file's path. */

@@ -5,7 +5,7 @@
 // serves the page; every start and stop raises its generation, and a
 // deferred step of an older generation does nothing and shows nothing.
 
-import { errorText, prepareCommand } from "../../backend";
+import { errorText, playAudio } from "../../backend";
 import { el } from "../../shell/frame";
 import { studioContext } from "../frame/context";
 import type { NotationBlock, NotationItem } from "../notation";
@@ -173,7 +173,7 @@ export async function playBlock(
   // Written once: a looping play sends the same request again.
   let playClip: () => Promise<null>;
   try {
-    playClip = prepareCommand("play_audio", { bytes: wav });
+    playClip = playAudio.prepare({ bytes: wav });
     await playClip();
   } catch (error) {
     fail(playTexts.playFailed + errorText(error));

@@ -2,7 +2,7 @@
 // start-up estimate on the page's clock. Nothing reaches the back end before
 // the studio has registered.
 
-import { playAudio, playAudioBg, prepareCommand, stopAudio } from "../../backend";
+import { playAudio, playAudioBg, stopAudio } from "../../backend";
 import type { NotationMeta, SolluCell } from "../notation";
 import { renderKonnakkolLine, konnakkolSampleRate } from "./konnakkol";
 import { createBusyClock } from "./latency";
@@ -58,7 +58,7 @@ export function prepareWavHandOver(bytes: Uint8Array, handOver: ClipHandOver): (
   if (!studioRegistered()) {
     return () => Promise.resolve();
   }
-  const send = prepareCommand(handOver === "replace" ? "play_audio" : "play_audio_bg", { bytes });
+  const send = (handOver === "replace" ? playAudio : playAudioBg).prepare({ bytes });
   return async () => {
     if (!studioRegistered()) {
       return;

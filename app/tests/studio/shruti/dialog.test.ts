@@ -26,6 +26,17 @@ const clips = vi.hoisted(() => ({
 /** Frames of a 16-bit mono WAV clip from its bytes. */
 const frames = (bytes: ArrayLike<number>) => (bytes.length - 44) / 2;
 
+/** A request written once (taking the write's time), then sent as often as asked. */
+const prepared = (cmd: string, { bytes }: { bytes: Uint8Array }) => {
+  backend.written.push(cmd);
+  vi.setSystemTime(Date.now() + backend.writeMs);
+  vi.advanceTimersByTime(backend.writeMs);
+  return async () => {
+    backend.sent.push({ cmd, frames: frames(bytes) });
+    backend.sentAt.push({ cmd, at: performance.now() });
+  };
+};
+
 vi.mock("../../../src/backend", () => ({
   loadDocument: async ({ path }: { path: string }) => {
     const text = backend.files.get(path);
@@ -33,17 +44,12 @@ vi.mock("../../../src/backend", () => ({
     return text;
   },
   writeFile: async ({ path, contents }: { path: string; contents: string }) => void backend.files.set(path, contents),
-  playAudio: async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio", frames: frames(bytes) }),
-  playAudioBg: async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio_bg", frames: frames(bytes) }),
-  prepareCommand: (cmd: string, { bytes }: { bytes: Uint8Array }) => {
-    backend.written.push(cmd);
-    vi.setSystemTime(Date.now() + backend.writeMs);
-    vi.advanceTimersByTime(backend.writeMs);
-    return async () => {
-      backend.sent.push({ cmd, frames: frames(bytes) });
-      backend.sentAt.push({ cmd, at: performance.now() });
-    };
-  },
+  playAudio: Object.assign(async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio", frames: frames(bytes) }), {
+    prepare: (args: { bytes: Uint8Array }) => prepared("play_audio", args),
+  }),
+  playAudioBg: Object.assign(async ({ bytes }: { bytes: Uint8Array }) => void backend.sent.push({ cmd: "play_audio_bg", frames: frames(bytes) }), {
+    prepare: (args: { bytes: Uint8Array }) => prepared("play_audio_bg", args),
+  }),
   stopAudio: async () => void backend.sent.push({ cmd: "stop_audio" }),
   openDialog: async () => backend.picked,
   errorText: (error: unknown) => String(error),
