@@ -3,8 +3,9 @@
 # app/package-lock.json (scripts/setup installs npm first); quick when up to
 # date.
 #   app.sh ROOT [--estimate]
-# With --estimate, prints what an install would take, or nothing when the
-# modules are up to date.
+# With --estimate, prints what an install would take (its name, megabytes to
+# download and on disk, tab-separated), or nothing when the modules are up to
+# date.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 # shellcheck source=scripts/phase.bash
@@ -12,10 +13,11 @@ source "$root/scripts/phase.bash"
 ensure="$root/app/scripts/ensure-deps.sh"
 # Measured for the pinned lock (npm's cache after a fresh install, and the
 # modules' folder); worth measuring again when the lock grows much.
-size="about 60 MB to download, 260 MB on disk"
+download_mb=60 disk_mb=260
+size="about $download_mb MB to download, $disk_mb MB on disk"
 
 if [ "${2:-}" = --estimate ]; then
-  "$ensure" --check || echo "npm modules of the interface ($size)"
+  "$ensure" --check || printf 'the npm modules\t%s\t%s\n' "$download_mb" "$disk_mb"
   exit 0
 fi
 
@@ -32,7 +34,8 @@ fi
 echo "$phase: installing from app/package-lock.json ($size); log in $log"
 # A run that finds the modules up to date after all (another build installed
 # them meanwhile) leaves the last install's log in place.
-attempt=$(mktemp "$orlumi_logs/npm.log.XXXXXX")
+attempt="$log.$$"
+: > "$attempt"
 trap 'rm -f "$attempt"' EXIT
 status=0
 "$ensure" >> "$attempt" 2>&1 || status=$?

@@ -5,7 +5,8 @@
 # only need the library it carries, and keep only its Linux builds (the
 # package also carries about 220 MB for macOS and Windows). Quick when the
 # pinned version is present. With --estimate (after ROOT), prints what an
-# install would take, or nothing when the pinned version is present.
+# install would take (its name, megabytes to download and on disk,
+# tab-separated), or nothing when the pinned version is present.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 # shellcheck source=scripts/phase.bash
@@ -25,9 +26,9 @@ keep_linux_only() {
 present() { [ -f "$installed" ] && grep -q "\"version\": \"$version\"" "$installed"; }
 
 # The package as npm fetches it, and its Linux builds once the rest is gone.
-size="about 115 MB to download, 75 MB on disk"
+download_mb=115 disk_mb=75
 if [ "${2:-}" = --estimate ]; then
-  present || echo "ONNX Runtime $version ($size)"
+  present || printf 'ONNX Runtime\t%s\t%s\n' "$download_mb" "$disk_mb"
   exit 0
 fi
 
