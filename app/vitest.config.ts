@@ -5,6 +5,6 @@ export default defineConfig({
   test: {
     include: ["tests/**/*.test.ts"],
     environment: "node",
-    setupFiles: ["tests/yield-between-tests.ts"],
+    setupFiles: ["tests/node-web-crypto.ts", "tests/yield-between-tests.ts"],
   },
 });

@@ -8,7 +8,7 @@ root="$1"
 source "$root/scripts/test.d/fuzz.bash"
 fuzz_without_clang core-fuzz && exit 0
 build="$root/build/fuzz"
-fuzz_build "$root" "$build" orlumi_core_fuzz
+fuzz_build core-fuzz "$root" "$build" orlumi_core_fuzz
 
 corpus="$build/core-corpus"
 rm -rf "$corpus"

@@ -9,7 +9,7 @@ root="$1"
 source "$root/scripts/test.d/fuzz.bash"
 fuzz_without_clang request-fuzz && exit 0
 build="$root/build/fuzz"
-fuzz_build "$root" "$build" orlumi_http_request_fuzz orlumi_command_request_fuzz
+fuzz_build request-fuzz "$root" "$build" orlumi_http_request_fuzz orlumi_command_request_fuzz
 
 # About ten seconds each here: the parser's target is the slower one.
 status=0

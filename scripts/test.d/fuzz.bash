@@ -10,17 +10,19 @@ fuzz_without_clang() {
   echo "$1: clang++ not found, skipped"
 }
 
-# fuzz_build ROOT BUILD TARGET...: configures BUILD for fuzzing (once) and
-# builds the targets. False (with the log shown) when that fails.
+# fuzz_build WHO ROOT BUILD TARGET...: configures BUILD for fuzzing and builds
+# the targets on every core, with the build's lines in build/logs/build-WHO.log
+# (shown when it fails). False when that fails.
 fuzz_build() {
-  local root=$1 build=$2
-  shift 2
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local who=$1 root=$2 build=$3
+  shift 3
+  # shellcheck source=scripts/phase.bash
+  source "$root/scripts/phase.bash"
+  build_phase "$who" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
     -DORLUMI_SANITIZE=ON -DORLUMI_FUZZ=ON -DORLUMI_TESTS=OFF -DORLUMI_BENCH=OFF -DORLUMI_DESKTOP=OFF \
-    > "$build.log" 2>&1 || { cat "$build.log"; return 1; }
-  cmake --build "$build" --target "$@" -- -j4
+    -- "$@"
 }
 
 # fuzz_run NAME BINARY CORPUS MAX_LEN RUNS: runs the target over the corpus

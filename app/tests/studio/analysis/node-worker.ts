@@ -5,10 +5,13 @@
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { Worker } from "node:worker_threads";
 import type { WorkerPort } from "../../../src/studio/analysis";
 
-const entry = join(import.meta.dirname, "../../../src/studio/analysis/worker.ts");
+// From the module's address: Node 18 (Debian 12's), which runs the benchmark's
+// bundle of this file, has no import.meta.dirname.
+const entry = fileURLToPath(new URL("../../../src/studio/analysis/worker.ts", import.meta.url));
 
 /** Bundles the worker's entry into a temporary folder and answers the script's path. */
 export async function bundleWorker(): Promise<string> {
