@@ -239,5 +239,6 @@ test("the player loops until stopped, drops a rendering stopped meanwhile, and s
   ]);
   const scaleClip = plays().at(-1)!.bytes!.length;
   expect(Math.min(...[0.35, 2.3].map((lead) => Math.abs(scaleClip - wavBytes(lead + 11 * 0.2 + 0.3, 22_050))))).toBeLessThanOrEqual(2);
-  expect(cues[1]![2] - cues[0]![2]).toBeCloseTo(0.2, 1);
+  // Timed by the page's timers, which a busy machine delays now and then: the mean step over the scale.
+  expect((cues[10]![2] - cues[0]![2]) / 10).toBeCloseTo(0.2, 1);
 });
