@@ -117,7 +117,7 @@ async function longestTaskWhileTyping(page: Page): Promise<{ longest: number; me
   return { longest: Math.max(...tasks), median: median(long.length > 0 ? long : tasks) };
 }
 
-/** The main thread's work for a key: its wall time, and its CPU time (which other programs of a busy machine leave alone). */
+/** The main thread's work for a key: its wall time, and its CPU time (which other programs of a busy machine do not inflate). */
 interface KeyWork {
   wall: number;
   cpu: number;
