@@ -49,10 +49,10 @@ test("each notation block shows its grid under it in the editor, with wrong swar
     }
   }
 
-  // Typing in one block redraws only the row it changed; the other grid is left alone.
+  // Typing in one block redraws only the cells it changed; the other grid is left alone.
   const probe = (selector: string) =>
     page.locator(selector).evaluateAll((elements) => elements.map((element) => (element as HTMLElement).dataset.probe ?? "new").join(" "));
-  await page.locator("#editor .cn-inline, #editor .cn-inline .cn-grid > *").evaluateAll((elements) =>
+  await page.locator("#editor .cn-inline, #editor .cn-inline .cn-grid *").evaluateAll((elements) =>
     elements.forEach((element) => ((element as HTMLElement).dataset.probe = "kept")),
   );
   await page.locator("#editor .cm-line", { hasText: "R M ||" }).click();
@@ -60,8 +60,9 @@ test("each notation block shows its grid under it in the editor, with wrong swar
   await page.keyboard.type(" N");
   await expect.poll(() => swaras(page, 0)).toMatch(/R M! N!$/);
   expect(await probe("#editor .cn-inline")).toBe("kept kept");
-  // Pallavi, its row, the sangati and its row stay; the changed row is new, and so is the konnakkol line (its button holds the block).
-  expect(await probe("#editor .cn-inline >> nth=0 >> .cn-grid > *")).toBe("kept kept kept kept kept new new");
+  // Pallavi, its row, the sangati and its row, the changed row and the konnakkol line keep their elements; the swara typed is new.
+  expect(await probe("#editor .cn-inline >> nth=0 >> .cn-grid > *")).toBe("kept kept kept kept kept kept kept");
+  expect(await page.locator("#editor .cn-inline .cn-grid *:not([data-probe])").allTextContents()).toEqual(["N"]);
   expect(await probe("#editor .cn-inline >> nth=1 >> .cn-grid > *")).toBe("kept");
   expect(await marks.allTextContents()).toEqual(["M", "N"]);
   // A click on a grid leaves the cursor where it was.

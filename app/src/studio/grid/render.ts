@@ -2,78 +2,99 @@
 // grid with sections, sangatis and konnakkol lines, the Western remark and
 // the advisory notes of validation. The same element serves the preview, the
 // exports and the editor's live grids, where it is patched in place as the
-// user types (`updateNotationBlock`) so that only the rows that changed are
-// built and laid out again.
+// user types (`updateNotationBlock`): rows and lines that did not change keep
+// their elements, and a line typed into has only its changed cells drawn anew,
+// so that the browser lays out and paints again no more than what changed.
 
 import { el } from "../../shell/frame";
 import { checkNotationBlock, type NotationBlock, type NotationRow, type NoteCell } from "../notation";
 import { renderBlockButtons } from "./buttons";
 import { renderNotationHeader } from "./header";
+import { konnakkolCells, rowView } from "./model/cells";
 import { hasNotes, kriyaLine, noteKey, westernRemark, westernSettings } from "./model/grid";
 import { gridTexts } from "./model/strings";
-import { renderKonnakkolLine, renderNotationRow } from "./row";
+import { reconcile } from "./patch";
+import { drawKonnakkolLine, drawRow } from "./row";
 
-/** One child of the grid: the key under which an equal element may be reused (none: always built anew), and how to build it. */
+/** The kinds of a grid's children. */
+type PieceKind = "section" | "sangati" | "row" | "konnakkol";
+
+/** One child of the grid: what it shows as one text, and how to draw it. */
 interface GridPiece {
-  key: string | undefined;
-  make: () => HTMLElement;
+  kind: PieceKind;
+  /** Equal keys draw equal elements: an earlier element of this key is kept as it is. */
+  key: string;
+  /** Draws the piece into an earlier element of its kind that showed something else, or into a new one. */
+  draw: (element?: HTMLElement) => HTMLElement;
+  /** Brings a kept element up to what its key leaves out (a konnakkol line's header and play button). */
+  keep?: (element: HTMLElement) => void;
 }
 
-/** The grid's elements by key, for the next patch of the same block. */
-const builtPieces = new WeakMap<HTMLElement, Map<string, HTMLElement[]>>();
+/** The grid's elements of the last drawing, by kind and key and by kind in order, for the next drawing of the same block. */
+interface BuiltPieces {
+  byKey: Map<string, HTMLElement[]>;
+  byKind: Map<PieceKind, HTMLElement[]>;
+}
+
+const builtPieces = new WeakMap<HTMLElement, BuiltPieces>();
 
 /** The note keys of a row's swaras (extenders left out), in order. */
 function noteKeys(row: NotationRow): string[] {
   return row.cols.flatMap((cell) => (cell.kind === "note" && !cell.dur ? [noteKey(cell)] : []));
 }
 
-/** Everything a row shows, as one text: equal texts draw equal rows. */
-function rowKey(row: NotationRow, bad: ReadonlyMap<NoteCell, string>): string {
-  let key = `${row.hasLyric ? "L" : ""}${row.hasMeaning ? "M" : ""}`;
-  for (const cell of row.cols) {
-    key +=
-      cell.kind === "note"
-        ? `\u0001${cell.text}\u0003${cell.dur ? 1 : 0}${cell.speed ?? 0}\u0003${cell.octave ?? ""}\u0003${cell.gamaka ?? ""}` +
-          `${cell.komal ? "k" : ""}${cell.tivra ? "t" : ""}\u0003${cell.lyric ?? "\u0004"}\u0003${cell.meaning ?? "\u0004"}\u0003${bad.get(cell) ?? ""}`
-        : `\u0001${cell.kind}`;
-  }
-  return key;
-}
-
 function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>): GridPiece[] {
   const pieces: GridPiece[] = [];
   const western = westernSettings(block.meta);
-  const westernKey = western === undefined ? "" : `${western.saOffset}\u0001${western.raga?.name ?? ""}\u0001${western.meta.system}`;
   let sangatis = 0;
   let lastRow: NotationRow | undefined;
   let afterSangati = false;
+  const labelled = (kind: "section" | "sangati", label: string): GridPiece => ({
+    kind,
+    key: label,
+    draw: (element = el("div", `cn-${kind}`)) => {
+      element.textContent = label;
+      return element;
+    },
+  });
   for (const item of block.items) {
     switch (item.kind) {
-      case "section": {
+      case "section":
         sangatis = 0;
         lastRow = undefined;
         afterSangati = false;
-        const { label } = item;
-        pieces.push({ key: `section:${label}`, make: () => el("div", "cn-section", label) });
+        pieces.push(labelled("section", item.label));
         break;
-      }
-      case "sangati": {
+      case "sangati":
         sangatis += 1;
         afterSangati = true;
-        const label = item.label === "" ? gridTexts.sangati(sangatis) : item.label;
-        pieces.push({ key: `sangati:${label}`, make: () => el("div", "cn-sangati", label) });
+        pieces.push(labelled("sangati", item.label === "" ? gridTexts.sangati(sangatis) : item.label));
+        break;
+      case "konnakkol": {
+        const { sollus, gati } = item;
+        const cells = konnakkolCells(sollus);
+        pieces.push({
+          kind: "konnakkol",
+          key: cells.keys.join("\u0002"),
+          draw: (element = el("div", "cn-konnakkol")) => {
+            drawKonnakkolLine(element, sollus, block.meta, gati, cells);
+            return element;
+          },
+          keep: (element) => drawKonnakkolLine(element, sollus, block.meta, gati, "as drawn"),
+        });
         break;
       }
-      case "konnakkol":
-        // Its play button holds this block's header: never reused.
-        pieces.push({ key: undefined, make: () => renderKonnakkolLine(item.sollus, block.meta, item.gati) });
-        break;
       case "row": {
         // A row after a sangati heading is compared with the row before the heading.
         const compare = afterSangati && lastRow !== undefined ? noteKeys(lastRow) : undefined;
+        const view = rowView(item, bad, compare, western);
         pieces.push({
-          key: `row:${rowKey(item, bad)}\u0002${compare?.join("\u0001") ?? ""}\u0002${westernKey}`,
-          make: () => renderNotationRow(item, bad, compare, western),
+          kind: "row",
+          key: view.lines.reduce((key, line) => `${key}\u0003${line.className}\u0003${line.cells.keys.join("\u0002")}`, view.className),
+          draw: (element = el("div")) => {
+            drawRow(element, view);
+            return element;
+          },
         });
         lastRow = item;
         afterSangati = false;
@@ -85,55 +106,51 @@ function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>): G
 }
 
 /**
- * Makes `parent`'s children the `wanted` nodes in order, leaving in place
- * every node that already stands where it should: a node that is moved or
- * added is laid out again, one left alone is not.
+ * Fills the grid with the block's pieces. An earlier element whose key is
+ * unchanged is kept; a piece whose key is new is drawn into the earlier
+ * element of its kind at its place (the n-th row into the n-th row) when no
+ * other piece kept that one, so that typing into a line redraws the cells
+ * typed rather than the line.
  */
-function reconcile(parent: HTMLElement, wanted: readonly Node[]): void {
-  const keep = new Set(wanted);
-  let current = parent.firstChild;
-  const dropUnwanted = (): void => {
-    while (current !== null && !keep.has(current)) {
-      const next: ChildNode | null = current.nextSibling;
-      current.remove();
-      current = next;
+function fillGrid(grid: HTMLElement, pieces: readonly GridPiece[]): void {
+  const earlier = builtPieces.get(grid);
+  const taken = new Map<string, number>();
+  const claimed = new Set<HTMLElement>();
+  // Equal pieces (a repeated line) take the earlier elements of their key in order.
+  const kept = pieces.map(({ kind, key }) => {
+    const id = `${kind}:${key}`;
+    const index = taken.get(id) ?? 0;
+    taken.set(id, index + 1);
+    const element = earlier?.byKey.get(id)?.[index];
+    if (element !== undefined) {
+      claimed.add(element);
+    }
+    return element;
+  });
+  const built: BuiltPieces = { byKey: new Map(), byKind: new Map() };
+  const add = <K>(map: Map<K, HTMLElement[]>, key: K, element: HTMLElement): void => {
+    const list = map.get(key);
+    if (list === undefined) {
+      map.set(key, [element]);
+    } else {
+      list.push(element);
     }
   };
-  for (const node of wanted) {
-    dropUnwanted();
-    if (node === current) {
-      current = current.nextSibling;
+  const children = pieces.map((piece, index) => {
+    const ordinal = built.byKind.get(piece.kind)?.length ?? 0;
+    let element = kept[index];
+    if (element !== undefined) {
+      piece.keep?.(element);
     } else {
-      parent.insertBefore(node, current);
+      const before = earlier?.byKind.get(piece.kind)?.[ordinal];
+      const free = before !== undefined && !claimed.has(before) ? before : undefined;
+      if (free !== undefined) {
+        claimed.add(free);
+      }
+      element = piece.draw(free);
     }
-  }
-  dropUnwanted();
-  while (current !== null) {
-    const next: ChildNode | null = current.nextSibling;
-    current.remove();
-    current = next;
-  }
-}
-
-/** Fills the grid with the block's pieces, reusing its earlier elements whose key is unchanged. */
-function fillGrid(grid: HTMLElement, pieces: readonly GridPiece[]): void {
-  const earlier = builtPieces.get(grid) ?? new Map<string, HTMLElement[]>();
-  const taken = new Map<string, number>();
-  const built = new Map<string, HTMLElement[]>();
-  const children = pieces.map(({ key, make }) => {
-    if (key === undefined) {
-      return make();
-    }
-    // Equal rows (a repeated line) take the earlier elements of their key in order.
-    const index = taken.get(key) ?? 0;
-    taken.set(key, index + 1);
-    const element = earlier.get(key)?.[index] ?? make();
-    const same = built.get(key);
-    if (same === undefined) {
-      built.set(key, [element]);
-    } else {
-      same.push(element);
-    }
+    add(built.byKey, `${piece.kind}:${piece.key}`, element);
+    add(built.byKind, piece.kind, element);
     return element;
   });
   reconcile(grid, children);
@@ -180,8 +197,9 @@ export function renderNotationBlock(block: NotationBlock): HTMLDivElement {
 
 /**
  * Redraws a rendered block for the block's new content in place: the header,
- * buttons and notes are drawn anew, the grid keeps every row, section and
- * sangati element whose content did not change.
+ * buttons and notes are drawn anew; the grid keeps every row, section,
+ * sangati and konnakkol element whose content did not change, and redraws
+ * only the changed cells of one that did.
  */
 export function updateNotationBlock(root: HTMLElement, block: NotationBlock): void {
   fill(root, block);

@@ -259,8 +259,9 @@ export function tokenizeKonnakkolLine(text: string): SolluCell[] {
     }
     const shortcut = jathiShortcut.exec(token);
     const count = shortcut?.[1] === undefined ? Infinity : Number(shortcut[1]);
-    const syllables = count <= maxJathiCount ? jathiSollus(count) : undefined;
-    if (syllables !== undefined && sollus + syllables.length <= maxLineSollus) {
+    // A jathi of n is n syllables: past the line's bound none is built.
+    const syllables = count <= maxJathiCount && sollus + count <= maxLineSollus ? jathiSollus(count) : undefined;
+    if (syllables !== undefined) {
       syllables.forEach((syllable, index) => {
         cells.push({ kind: "sollu", text: syllable, accent: index === 0 });
       });

@@ -300,35 +300,110 @@ describe("the grid", () => {
 describe("patching a rendered block", () => {
   const block = (lines: string[]) => parseNotationBlock(lines.join("\n"), "carnatic");
   const rows = (root: Element) => [...root.querySelectorAll(".cn-grid > *")];
+  /** Redraws a rendered block for new lines; the grid's elements drawn anew, as class and text. */
+  const playback = (on: boolean): void => {
+    if (on) {
+      blockActions.playKonnakkolLine = vi.fn();
+    } else {
+      delete blockActions.playKonnakkolLine;
+    }
+  };
+  const redraw = (root: HTMLElement, lines: string[]): string[] => {
+    const earlier = new Set(root.querySelectorAll(".cn-grid *"));
+    updateNotationBlock(root, block(lines));
+    return [...root.querySelectorAll(".cn-grid *")].filter((element) => !earlier.has(element)).map((element) => `${element.className} ${element.textContent}`);
+  };
 
-  it("keeps the elements of unchanged rows and sections, and draws only what changed", () => {
-    const root = renderNotationBlock(block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+", "section: B", "G P D"]));
+  it("keeps unchanged rows and sections, and draws anew only the cells that changed", () => {
+    const lines = ["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+", "section: B", "G P D"];
+    const root = renderNotationBlock(block(lines));
     const before = rows(root);
     const grid = root.querySelector(".cn-grid");
-    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "S R G", "P D S+ M", "section: B", "G P D"]));
-    const after = rows(root);
+    lines[4] = "P D S+ M";
+    expect(redraw(root, lines)).toEqual(["cn-sw cn-bad M"]);
     expect(root.querySelector(".cn-grid")).toBe(grid);
-    expect(after.map((element) => before.indexOf(element))).toEqual([0, 1, 2, -1, 4, 5]);
-    expect(after[3]?.querySelector(".cn-bad")?.textContent).toBe("M");
+    expect(rows(root)).toEqual(before);
     expect(root.querySelector(".cn-warn li")?.textContent).toBe("M not in Mohanam");
 
-    // Removing a row moves nothing else; adding one keeps the rest too.
-    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "P D S+ M", "section: B", "G P D"]));
-    expect(rows(root).map((element) => after.indexOf(element))).toEqual([0, 1, 3, 4, 5]);
-    const fewer = rows(root);
-    updateNotationBlock(root, block(["raga: Mohanam", "section: A", "S R G", "N", "P D S+ M", "section: B", "G P D"]));
-    expect(rows(root).map((element) => fewer.indexOf(element))).toEqual([0, 1, -1, 2, 3, 4]);
+    // Removing a row moves nothing else; an added row is all that is new.
+    lines.splice(3, 1);
+    expect(redraw(root, lines)).toEqual([]);
+    expect(rows(root)).toEqual([before[0], before[1], before[3], before[4], before[5]]);
+    lines.splice(3, 0, "N");
+    expect(redraw(root, lines)).toEqual(["cn-row cn-row-flow N", "cn-line cn-swaras N", "cn-sw cn-bad N"]);
   });
 
-  it("draws a row again when what it shows depends on changed: the raga, or the row a sangati varies", () => {
+  it("redraws the cells whose look depends on what changed: the raga, or the row a sangati varies", () => {
     const root = renderNotationBlock(block(["raga: Mohanam", "S R M", "sangati:", "S R G"]));
-    const before = rows(root);
-    updateNotationBlock(root, block(["raga: Kalyani", "S R M", "sangati:", "S R G"]));
-    expect(rows(root).map((element) => before.indexOf(element))).toEqual([-1, 1, 2]);
-    const kalyani = rows(root);
-    updateNotationBlock(root, block(["raga: Kalyani", "S R P", "sangati:", "S R G"]));
-    expect(rows(root).map((element) => kalyani.indexOf(element))).toEqual([-1, 1, -1]);
-    expect(rows(root)[2]?.querySelector(".cn-diff")?.textContent).toBe("G");
+    expect(redraw(root, ["raga: Kalyani", "S R M", "sangati:", "S R G"])).toEqual(["cn-sw M"]);
+    // The sangati's G differed from M and no longer differs from G.
+    expect(redraw(root, ["raga: Kalyani", "S R G", "sangati:", "S R G"])).toEqual(["cn-sw G", "cn-sw G"]);
+    expect(root.querySelector(".cn-diff")).toBeNull();
+  });
+
+  it("keeps a konnakkol line while the rest of the block changes, and plays it with the block's header of now", () => {
+    const playKonnakkolLine = vi.fn();
+    blockActions.playKonnakkolLine = playKonnakkolLine;
+    const root = renderNotationBlock(block(["tala: Adi", "S R G", "Ko(3): Ta Ka Dhi", "P D"]));
+    const line = root.querySelector(".cn-konnakkol");
+    expect(redraw(root, ["tala: Rupaka", "S R G M", "Ko(3): Ta Ka Dhi", "P D"])).toEqual(["cn-sw M"]);
+    expect(root.querySelector(".cn-konnakkol")).toBe(line);
+    (root.querySelector(".cn-kb") as HTMLButtonElement).click();
+    expect(playKonnakkolLine).toHaveBeenCalledWith(
+      [expect.objectContaining({ text: "Ta" }), expect.objectContaining({ text: "Ka" }), expect.objectContaining({ text: "Dhi" })],
+      expect.objectContaining({ tala: "Rupaka" }),
+      3,
+    );
+  });
+
+  it("draws a long line of jathi shortcuts as its 6,532 cells, and a key typed into it as one cell", () => {
+    const line = `Ko: ${"T64 ".repeat(2_500)}`;
+    const root = renderNotationBlock(block(["tala: Adi", "gati: 4", "S R G M", line]));
+    // 64 shortcuts of 64 sollus, then the other 2,436 kept as written.
+    const sollus = root.querySelectorAll(".cn-konnakkol .cn-sollu");
+    expect([sollus.length, root.querySelectorAll(".cn-sollu-acc").length, sollus[4_096]?.textContent]).toEqual([6_532, 2_500, "T64"]);
+    expect(redraw(root, ["tala: Adi", "gati: 4", "S R G M", `${line}K`])).toEqual(["cn-sollu cn-sollu-acc K"]);
+    expect(redraw(root, ["tala: Adi", "gati: 4", "S R G M", `${line}Ki`])).toEqual(["cn-sollu cn-sollu-acc Ki"]);
+  });
+
+  it.each([
+    [
+      "sections, rows and konnakkol lines appear and go",
+      ["raga: Kalyani", "S", "section: Q", "Ko: Ta"],
+      ["raga: Mohanam", "tala: Adi", "kriti: K", "section: P", "S R | G P ||", "Sa: a b | c d ||", "sangati:", "S R | G D ||", "Ko: Ta Ka"],
+    ],
+    ["a row gains lyrics and meanings", ["S R | G ||", "P D"], ["S R | G , ||", "Sa: sa ri | ga ||", "Me: x _ | y ||", "P D"]],
+    ["the Western line comes on", ["raga: Kalyani", "S R G M", "Sa: a b c d"], ["raga: Kalyani", "western: relative", "S R G M", "Sa: a b c d"]],
+    ["rows and lines change places", ["S R", "Ko: Ta Ki", "G M", "Ko: Dhi"], ["G M", "Ko: Dhi", "S R", "Ko: Ta Ki Ta"]],
+    ["a konnakkol line changes at its start, middle and end", ["Ko: Ta ka - | Dhi Mi ||"], ["Ko: - ka Ta || Dhi _ Mi Ki"]],
+    ["a konnakkol line is emptied", ["Ko: Ta ka | Dhi"], ["Ko:"]],
+  ])("reaches the same element as a fresh rendering when %s, either way, with and without playback", (_name, from, to) => {
+    for (const on of [false, true]) {
+      playback(on);
+      for (const [first, then] of [[from, to], [to, from]] as const) {
+        const root = renderNotationBlock(block(first));
+        updateNotationBlock(root, block(then));
+        expect(root.outerHTML).toBe(renderNotationBlock(block(then)).outerHTML);
+      }
+    }
+  });
+
+  it("keeps the blanks between a konnakkol line's cells wherever they change, and adds or drops its play button", () => {
+    // Every pair of short lines of a few cells, drawn one after the other in one element.
+    const tokens = ["Ta", "ka", "-", "|", "||", "T3"];
+    let seed = 7;
+    const next = (): number => (seed = (seed * 48271) % 2147483647);
+    const randomLine = (): string => `Ko: ${Array.from({ length: next() % 6 }, () => tokens[next() % tokens.length]).join(" ")}`;
+    let root = renderNotationBlock(block([randomLine()]));
+    for (let step = 0; step < 300; step += 1) {
+      playback(next() % 5 !== 0);
+      const lines = [randomLine(), ...(next() % 3 === 0 ? [randomLine()] : [])];
+      updateNotationBlock(root, block(lines));
+      expect(root.outerHTML, lines.join(" / ")).toBe(renderNotationBlock(block(lines)).outerHTML);
+      if (step % 50 === 0) {
+        root = renderNotationBlock(block(lines));
+      }
+    }
   });
 
   it("gives the buttons the new block", () => {
@@ -340,12 +415,5 @@ describe("patching a rendered block", () => {
     (root.querySelector(".cn-btn") as HTMLButtonElement).click();
     expect(exportMidi).toHaveBeenCalledWith(next);
     expect(root.querySelectorAll(".cn-btns")).toHaveLength(1);
-  });
-
-  it("reaches the same element as a fresh rendering", () => {
-    const lines = ["raga: Mohanam", "tala: Adi", "kriti: K", "section: P", "S R | G P ||", "Sa: a b | c d ||", "sangati:", "S R | G D ||", "Ko: Ta Ka"];
-    const root = renderNotationBlock(block(["raga: Kalyani", "S", "section: Q", "Ko: Ta"]));
-    updateNotationBlock(root, block(lines));
-    expect(root.outerHTML).toBe(renderNotationBlock(block(lines)).outerHTML);
   });
 });
