@@ -14,9 +14,15 @@ export const hidden = (page: Page, selector: string) =>
 export const dirtyTabs = (page: Page) =>
   page.locator("#tabbar .tab", { has: page.locator(".tab-dot") }).locator(".tab-t").allTextContents();
 
-/** Opens a folder through the native dialog, as a user would, and waits for its listing. */
+/**
+ * Opens a folder through the native dialog, as a user would, and waits for its listing. The status line is
+ * cleared first: it may still show an earlier folder's "vault: N files", which would not wait for this one.
+ */
 export async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string): Promise<void> {
   await bridge.hook("dialog", { kind: "open", answer: folder });
+  await page.evaluate(() => {
+    document.getElementById("status")!.textContent = "";
+  });
   await page.click("#openFolderBtn");
   await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
 }

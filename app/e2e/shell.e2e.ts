@@ -5,6 +5,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
+import { openFolder } from "./notes";
 
 // The Mac key signs of the message read as Linux names the keys.
 const START_MESSAGE = "Open a folder to begin  ·  Ctrl+P to jump  ·  Ctrl+⇧P for commands";
@@ -14,12 +15,6 @@ const hidden = (page: Page, selector: string) =>
   page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
 const theme = (page: Page) => page.evaluate(() => document.documentElement.getAttribute("data-theme"));
 
-/** Opens the workspace folder through the native dialog, as a user would. */
-async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string) {
-  await bridge.hook("dialog", { kind: "open", answer: folder });
-  await page.click("#openFolderBtn");
-  await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
-}
 
 test("the page starts with no folder and shows the whole shell", async ({ page }) => {
   expect(await text(page, "#status")).toBe(START_MESSAGE);
