@@ -28,12 +28,7 @@ export function drawRow(element: HTMLElement, view: RowView): void {
   reconcile(element, lines);
 }
 
-/**
- * A swara row: the swara line, and the Western, lyric and meaning lines when
- * the block has them, cell for cell. `bad` holds validation's message per
- * cell; `compare` the note keys of the row a sangati varies, whose differing
- * swaras are marked; `western` the Western settings when that line is on.
- */
+/** A swara row's element, drawn from its `rowView` (which says what each argument does). */
 export function renderNotationRow(
   row: NotationRow,
   bad: ReadonlyMap<NoteCell, string>,
