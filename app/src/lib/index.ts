@@ -4,6 +4,7 @@ export * from "./fuzzy";
 export * from "./guarded";
 export * from "./lru";
 export * from "./merge";
+export * from "./note-meta";
 export * from "./paths";
 export * from "./slot";
 export * from "./values";
