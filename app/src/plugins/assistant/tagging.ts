@@ -25,7 +25,7 @@ export function connectAiTagging(api: PluginApi): void {
           throw errorText(error);
         }
       },
-      writeTags: (entries, tagsOf) => setMetaForNotes(entries, (entry) => ({ tags: tagsOf(entry) })),
+      writeTags: (entries, tagsOf) => setMetaForNotes(entries, (entry) => ({ addTags: tagsOf(entry) })),
       setStatus: (text) => api.setStatus(text),
     }),
   );

@@ -1,11 +1,12 @@
 // What changes the browser's view as a whole: the folder selected, the tag
 // filter, a folder opened, the listing replaced, a note shown.
 
+import { parseMeta } from "../../lib";
 import { byId } from "../frame";
-import { workspaceState } from "../workspace";
+import { entryMetaChanged, workspaceState } from "../workspace";
 import { renderNoteList } from "./list-view";
 import { refillMetaPopover } from "./meta-popover";
-import { browserReset, folderSelected, tagFilterSet, treeRebuilt } from "./model";
+import { browserReset, folderSelected, sameMeta, showsSavedMeta, tagFilterSet, treeRebuilt } from "./model";
 import { renderTagList } from "./tags-view";
 import { renderFolderTree } from "./tree-view";
 
@@ -46,5 +47,25 @@ export function browserListingChanged(): void {
 export function browserNoteShown(): void {
   renderNoteList({ resetScroll: false });
   renderFolderTree();
+  refillMetaPopover();
+}
+
+/**
+ * A note was saved: its listing entry takes the tags, status and pin of the
+ * text saved, so that its card, the Tags pane and the popover show what the
+ * note now carries (and a metadata change starts from nothing older).
+ */
+export function browserNoteSaved(path: string, text: string): void {
+  const entry = workspaceState().fileListing.find((candidate) => candidate.path === path);
+  if (!entry || !showsSavedMeta(entry)) {
+    return;
+  }
+  const saved = parseMeta(text);
+  if (sameMeta(entry, saved)) {
+    return;
+  }
+  entryMetaChanged(path, saved);
+  renderNoteList({ resetScroll: false });
+  renderTagList();
   refillMetaPopover();
 }

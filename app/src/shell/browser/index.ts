@@ -3,7 +3,7 @@
 // popover and the cards' context menu.
 
 import type { DocumentViews } from "../documents";
-import { browserFolderOpened, browserListingChanged, browserNoteShown } from "./browse";
+import { browserFolderOpened, browserListingChanged, browserNoteSaved, browserNoteShown } from "./browse";
 import { wireMetaPopover } from "./meta-popover";
 import { wireNoteMenuClosing } from "./note-menu";
 import { wireSearch } from "./search-view";
@@ -23,6 +23,7 @@ export const browserViews: DocumentViews = {
   folderOpened: browserFolderOpened,
   listingChanged: browserListingChanged,
   noteShown: browserNoteShown,
+  noteSaved: browserNoteSaved,
 };
 
 /** Wires the search box, the sort button, the metadata popover and what closes the cards' context menu. */

@@ -43,13 +43,13 @@ function statusButton(label: Node[], on: boolean, colour: string | null, status:
   return button;
 }
 
-function tagChip(entry: FileEntry, tag: string): HTMLElement {
+function tagChip(tag: string): HTMLElement {
   const colour = tagColor(tag, workspaceState().settings.tagColors);
   const remove = el("span", "x", strings.removeTag);
   const chip = el("span", "chip", tag, remove);
   chip.style.backgroundColor = colour;
   chip.style.color = chipTextColour(colour);
-  remove.addEventListener("click", () => updateCurrentMeta({ tags: entry.tags.filter((candidate) => candidate !== tag) }));
+  remove.addEventListener("click", () => updateCurrentMeta({ removeTags: [tag] }));
   return chip;
 }
 
@@ -77,7 +77,7 @@ export function fillMetaPopover(): void {
     }),
   ];
   byId("metaStatus").replaceChildren(...statuses);
-  byId("metaTags").replaceChildren(...entry.tags.map((tag) => tagChip(entry, tag)));
+  byId("metaTags").replaceChildren(...entry.tags.map(tagChip));
 }
 
 /** Opens the popover for the note in the main editor, which needs a listing entry that can be changed. */
@@ -132,7 +132,7 @@ export function wireMetaPopover(): void {
       const entry = currentEntry();
       input.value = "";
       if (tag !== "" && entry && !entry.tags.includes(tag)) {
-        updateCurrentMeta({ tags: [...entry.tags, tag] });
+        updateCurrentMeta({ addTags: [tag] });
       }
     } else if (event.key === "Escape") {
       event.preventDefault();

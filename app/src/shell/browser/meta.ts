@@ -1,15 +1,19 @@
 // Writing notes' tags, status and pin: one note from the popover, or several
-// from the cards' context menu (and the AI tagging). Each write goes through
-// the back end's front-matter rewrite; the listing entry takes the values
-// written, and an editor holding the note follows its new text, so that its
-// next save does not undo the change.
+// from the cards' context menu (and the AI tagging). Each change is made to
+// the values the note carries now, read from the note itself (an editor's
+// text where the note is open, else its whole file), never from the
+// listing, which may be older than what was typed and saved; only the field
+// asked for changes. The back end rewrites the front matter; the listing
+// entry takes the values written, and an editor holding the note follows its
+// new text, so that its next save does not undo the change.
 
 import { setNoteMeta, type FileEntry } from "../../backend";
-import { noteRewritten } from "../documents";
+import { parseMeta } from "../../lib";
+import { currentNoteText, noteRewritten } from "../documents";
 import { failureText, setStatus } from "../frame";
 import { entryMetaChanged } from "../workspace";
 import { renderNoteList } from "./list-view";
-import { mergedMeta, updatedNotesText, type MetaChange } from "./model";
+import { changedMeta, updatedNotesText, type MetaChange } from "./model";
 import { strings } from "./strings";
 import { renderTagList } from "./tags-view";
 
@@ -21,9 +25,9 @@ export function onMetaWritten(refill: () => void): void {
   refillPopover = refill;
 }
 
-/** One note's change: merged, written, copied into its entry, and followed by an editor holding it. */
+/** One note's change: made to its values now, written, copied into its entry, and followed by an editor holding it. */
 async function writeOne(entry: FileEntry, change: MetaChange): Promise<void> {
-  const meta = mergedMeta(entry, change);
+  const meta = changedMeta(parseMeta(await currentNoteText(entry.path)), change);
   const written = await setNoteMeta({ path: entry.path, tags: meta.tags, status: meta.status, pinned: meta.pinned });
   entryMetaChanged(entry.path, written);
   await noteRewritten(entry.path);

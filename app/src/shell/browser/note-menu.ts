@@ -84,7 +84,7 @@ function itemElement(row: NoteMenuItem, targets: readonly FileEntry[], all: read
         ...row.tags.map(({ tag, active }) =>
           item(
             active,
-            apply(tagToggle(tag, active)),
+            apply(() => tagToggle(tag, active)),
             dot("ctx-dot", tagColor(tag, colours)),
             el("span", "ctx-tag", tag),
             ...(active ? [el("span", "ctx-check", strings.tagCheck)] : []),

@@ -1,6 +1,7 @@
 // The notes in the editors: opening a folder and a note, tabs, saving, new
 // notes, protected notes, the document state and the path bar.
 
+export { currentNoteText } from "./current";
 export { listNotes, openNotesFolder, refreshFiles, refreshListing } from "./folder";
 export * from "./model";
 export { createNote, createNoteFromTemplate, type NoteTemplate } from "./new-note";

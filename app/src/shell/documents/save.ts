@@ -12,6 +12,7 @@ import { noteText } from "./notes";
 import { secondEditor } from "./second-editor";
 import { strings } from "./strings";
 import { renderTabs } from "./tabs";
+import { documentViews } from "./views";
 import { confirmSaveOver, noteWritten } from "./written";
 
 /** How a note's text went to disk. */
@@ -98,6 +99,7 @@ export async function saveThrough(target: SaveTarget): Promise<boolean> {
   const succeeded = (route: WriteRoute | "hook"): void => {
     target.saved(path, text, editCount);
     noteWritten(path, text, target.by);
+    documentViews().noteSaved(path, text);
     const { statuses } = target;
     const status = route === "hook" || route === "encrypted" || route === "unchanged" ? statuses[route] : statuses.saved;
     if (status !== null) {

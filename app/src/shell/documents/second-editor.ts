@@ -8,6 +8,8 @@ import type { LeavingEditor } from "./unsaved";
 export interface SecondEditor extends LeavingEditor {
   /** The path of its note, or null. */
   path(): string | null;
+  /** Its whole text, unsaved changes included, or null when it holds no note. */
+  text(): string | null;
   /** Whether it is shown and the focus is inside it. */
   focused(): boolean;
   /**
@@ -20,6 +22,7 @@ export interface SecondEditor extends LeavingEditor {
 
 const none: SecondEditor = {
   path: () => null,
+  text: () => null,
   focused: () => false,
   modifiedPath: () => null,
   save: () => Promise.resolve(false),

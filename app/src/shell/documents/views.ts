@@ -10,9 +10,11 @@ export interface DocumentViews {
   listingChanged(): void;
   /** Another note, or none, is in the main editor: the note list and folder tree show it. */
   noteShown(): void;
+  /** A note was saved with `text`: its card and the tags show the front matter saved. */
+  noteSaved(path: string, text: string): void;
 }
 
-const nothing: DocumentViews = { folderOpened() {}, listingChanged() {}, noteShown() {} };
+const nothing: DocumentViews = { folderOpened() {}, listingChanged() {}, noteShown() {}, noteSaved() {} };
 
 let views: DocumentViews = nothing;
 

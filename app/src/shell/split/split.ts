@@ -162,6 +162,7 @@ export async function closeSplit(): Promise<void> {
 export const splitAsSecondEditor: SecondEditor = {
   ...splitLeaving,
   path: () => splitState().path,
+  text: () => (splitState().path === null ? null : splitText()),
   focused: splitPaneFocused,
   noteWritten(path, written) {
     const shown = splitNoteWritten(path, written, splitText());

@@ -59,7 +59,7 @@ function fakes(replies: Record<string, string | Error>, files: Record<string, st
 }
 
 describe("tagNotesWithAi", () => {
-  it("asks for each plain note, merges the first six tags, and leaves encrypted notes out", async () => {
+  it("asks for each plain note, adds the first six tags, and leaves encrypted notes out", async () => {
     const { deps, seen } = fakes(
       { alpha: "music, raga", beta: "a, b, c, d, e, f, g, h", gamma: "Here you go:", delta: "music" },
       { "a.md": "alpha", "b.md": `beta ${"x".repeat(9000)}`, "c.md": "gamma", "d.md": "delta", "late.md": "ORLUMI-ENC:v1:AAAA" },
@@ -79,8 +79,9 @@ describe("tagNotesWithAi", () => {
     });
     expect(seen.requests[1]!.messages[0]!.content).toHaveLength("Note content:\n\n".length + 8000);
     expect(seen.requests.map((request) => request.messages[0]!.content).join()).not.toContain("ORLUMI-ENC");
+    // The tags found, to be merged into those each note holds when it is written.
     expect(seen.written).toEqual([
-      ["a.md", ["music", "old", "raga"]],
+      ["a.md", ["music", "raga"]],
       ["b.md", ["a", "b", "c", "d", "e", "f"]],
       ["d.md", ["music"]],
     ]);

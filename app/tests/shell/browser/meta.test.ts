@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import {
   menuPlacement,
-  mergedMeta,
+  sameMeta,
+  showsSavedMeta,
+  changedMeta,
   metaEditable,
   noteMenuItems,
   tagToggle,
@@ -13,14 +15,25 @@ import { fileEntry } from "../entries";
 
 describe("a note's metadata change", () => {
   const note = fileEntry("a.md", { tags: ["x"], status: "active", pinned: true });
+  const now = { tags: ["x", "y", "x"], status: "active", pinned: true };
 
+  // Made to the values the note holds now: only the field asked for changes.
   it.each([
-    ["nothing given keeps every value", {}, { tags: ["x"], status: "active", pinned: true }],
-    ["a status of null clears it", { status: null }, { tags: ["x"], status: null, pinned: true }],
-    ["an absent status stays", { pinned: false }, { tags: ["x"], status: "active", pinned: false }],
-    ["no tags is an empty list", { tags: [] }, { tags: [], status: "active", pinned: true }],
+    ["nothing given keeps every value", {}, { tags: ["x", "y", "x"], status: "active", pinned: true }],
+    ["a status of null clears it", { status: null }, { tags: ["x", "y", "x"], status: null, pinned: true }],
+    ["an absent status stays", { pinned: false }, { tags: ["x", "y", "x"], status: "active", pinned: false }],
+    ["added tags follow the note's own, each once", { addTags: ["z", "y", "z"] }, { tags: ["x", "y", "x", "z"], status: "active", pinned: true }],
+    ["a removed tag goes wherever it stands", { removeTags: ["x"] }, { tags: ["y"], status: "active", pinned: true }],
+    ["removing every tag leaves an empty list", { removeTags: ["x", "y"] }, { tags: [], status: "active", pinned: true }],
   ])("%s", (_case, change, meta) => {
-    expect(mergedMeta(note, change)).toEqual(meta);
+    expect(changedMeta(now, change)).toEqual(meta);
+  });
+
+  it("compares values with their tags in order", () => {
+    expect(sameMeta(now, { ...now, tags: [...now.tags] })).toBe(true);
+    expect(sameMeta(now, { ...now, tags: ["y", "x", "x"] })).toBe(false);
+    expect(sameMeta(now, { ...now, status: null })).toBe(false);
+    expect(sameMeta(now, { ...now, pinned: false })).toBe(false);
   });
 
   it.each([
@@ -37,6 +50,12 @@ describe("a note's metadata change", () => {
     expect(metaEditable(note)).toBe(true);
     expect(metaEditable(fileEntry("secret.md", { encrypted: true }))).toBe(false);
     expect(metaEditable({ ...fileEntry("day.md", { encrypted: true }), path: "vault:day.md" })).toBe(false);
+  });
+
+  it("shows what a save wrote on the card, except for a protected note", () => {
+    expect(showsSavedMeta(note)).toBe(true);
+    expect(showsSavedMeta(fileEntry("secret.md", { encrypted: true }))).toBe(false);
+    expect(showsSavedMeta({ ...fileEntry("day.md", { encrypted: true }), path: "vault:day.md" })).toBe(true);
   });
 
   it.each([
@@ -107,11 +126,11 @@ describe("the cards' context menu", () => {
   });
 
   it("toggles a tag: removed from all when all carry it, else added where missing", () => {
-    const carrying = fileEntry("a.md", { tags: ["t", "u"] });
-    const lacking = fileEntry("b.md", { tags: ["u"] });
-    expect(tagToggle("t", true)(carrying)).toEqual({ tags: ["u"] });
-    expect(tagToggle("t", false)(lacking)).toEqual({ tags: ["u", "t"] });
-    expect(tagToggle("t", false)(carrying)).toEqual({});
+    const carrying = { tags: ["t", "u"], status: null, pinned: false };
+    const lacking = { tags: ["u"], status: null, pinned: false };
+    expect(changedMeta(carrying, tagToggle("t", true)).tags).toEqual(["u"]);
+    expect(changedMeta(lacking, tagToggle("t", false)).tags).toEqual(["u", "t"]);
+    expect(changedMeta(carrying, tagToggle("t", false)).tags).toEqual(["t", "u"]);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // Tagging notes with the language model: each note's text goes to the
 // configured provider in turn, each reply becomes at most six clean tags,
-// and the notes that got any have them merged into their own and written.
+// and the notes that got any have them merged into their own and written
+// (into the tags each note holds when it is written, not those listed).
 //
 // Encrypted notes (protected ones and the vault's) are never sent and never
 // written: their file holds an envelope, not the note.
@@ -61,11 +62,6 @@ export function parseTagReply(reply: string): string[] {
   return tags;
 }
 
-/** A note's tags followed by the new ones it does not carry yet. */
-export function mergeTags(existing: readonly string[], added: readonly string[]): string[] {
-  return [...existing, ...added.filter((tag) => !existing.includes(tag))];
-}
-
 /** The request that asks for one note's tags. */
 export function tagRequest(config: AiConfig, apiKey: string | null, noteText: string): ChatRequest {
   const row = aiProvider(config.provider);
@@ -100,7 +96,11 @@ export interface TaggingDeps {
   readNote(path: string): Promise<string>;
   /** The whole reply; rejects with the failure's text. */
   chat(request: ChatRequest): Promise<string>;
-  /** Writes the notes' tags, one after the other. */
+  /**
+   * Adds tags to the notes, one after the other: each note's own tags (as
+   * the note holds them when written) followed by those of `tagsOf` it does
+   * not carry yet; its status and pin stay.
+   */
   writeTags(entries: readonly FileEntry[], tagsOf: (entry: FileEntry) => string[]): Promise<TagWriteResult>;
   setStatus(text: string): void;
 }
@@ -151,13 +151,13 @@ export async function tagNotesWithAi(notes: readonly FileEntry[], deps: TaggingD
     }
     const tags = parseTagReply(reply).slice(0, MAX_NEW_TAGS);
     if (tags.length > 0) {
-      found.set(note.path, mergeTags(note.tags, tags));
+      found.set(note.path, tags);
       recorded.push(note);
     }
   }
   let result: TagWriteResult = { updated: 0, failed: 0, firstFailure: "" };
   if (recorded.length > 0) {
-    result = await deps.writeTags(recorded, (entry) => found.get(entry.path) ?? entry.tags);
+    result = await deps.writeTags(recorded, (entry) => found.get(entry.path) ?? []);
   }
   deps.setStatus(strings.tagged(result.updated, result.failed, result.firstFailure, skipped));
 }

@@ -1,26 +1,42 @@
 // The rules of a note's tags, status and pin as the popover and the cards'
-// context menu change them: merging a change into a note's values, which
+// context menu change them: applying a change to a note's values, which
 // notes may be changed, typed tags, the items of the context menu and where
 // it is placed.
 
 import type { FileEntry, NoteMetaDto } from "../../../backend/records";
+import type { NoteMeta } from "../../../lib";
+import { VAULT_PREFIX } from "../../workspace/model";
 import { strings } from "../strings";
 import { noteStatuses } from "./list";
 
-/** A change of some of a note's values; a key that is absent keeps the note's value, a status of null clears it. */
+/**
+ * A change of some of a note's values, made to the values the note has when
+ * it is written: a key that is absent keeps the note's value, a status of
+ * null clears it; tags are added (after the note's own, each unless the note
+ * already carries it) or removed (every occurrence), never given whole, so
+ * that no tag the note gained meanwhile is lost.
+ */
 export interface MetaChange {
-  tags?: readonly string[];
   status?: string | null;
   pinned?: boolean;
+  addTags?: readonly string[];
+  removeTags?: readonly string[];
 }
 
-/** The values a note has after a change. */
-export function mergedMeta(entry: FileEntry, change: MetaChange): NoteMetaDto {
+/** The values a note has after a change, from the values it has now. */
+export function changedMeta(current: NoteMeta, change: MetaChange): NoteMetaDto {
+  const removed = change.removeTags ?? [];
+  const kept = current.tags.filter((tag) => !removed.includes(tag));
   return {
-    tags: [...(change.tags ?? entry.tags)],
-    status: Object.hasOwn(change, "status") ? (change.status ?? null) : entry.status,
-    pinned: change.pinned ?? entry.pinned,
+    tags: [...kept, ...(change.addTags ?? []).filter((tag, index, added) => !kept.includes(tag) && added.indexOf(tag) === index)],
+    status: Object.hasOwn(change, "status") ? (change.status ?? null) : current.status,
+    pinned: change.pinned ?? current.pinned,
   };
+}
+
+/** Whether two notes' values are the same, tags in the same order. */
+export function sameMeta(a: NoteMeta, b: NoteMeta): boolean {
+  return a.status === b.status && a.pinned === b.pinned && a.tags.length === b.tags.length && a.tags.every((tag, i) => tag === b.tags[i]);
 }
 
 /**
@@ -31,6 +47,15 @@ export function mergedMeta(entry: FileEntry, change: MetaChange): NoteMetaDto {
  */
 export function metaEditable(entry: FileEntry): boolean {
   return !entry.encrypted;
+}
+
+/**
+ * Whether a note's card shows the front matter of a text saved to it: not
+ * for a password-protected note, whose card shows nothing of what its
+ * envelope holds. A note of the encrypted vault is listed with its own.
+ */
+export function showsSavedMeta(entry: FileEntry): boolean {
+  return !entry.encrypted || entry.path.startsWith(VAULT_PREFIX);
 }
 
 /** A tag as typed: trimmed, one leading "#" removed; "" for nothing. */
@@ -97,16 +122,11 @@ export function noteMenuItems(targets: readonly FileEntry[], listingTags: readon
 }
 
 /**
- * The change a click on a tag of the menu makes to one target: the tag
- * removed when every target carries it, else added to a target without it.
+ * The change a click on a tag of the menu makes to each target: the tag
+ * removed when every target carries it, else added to those without it.
  */
-export function tagToggle(tag: string, allCarry: boolean): (entry: FileEntry) => MetaChange {
-  return (entry) => {
-    if (allCarry) {
-      return { tags: entry.tags.filter((candidate) => candidate !== tag) };
-    }
-    return entry.tags.includes(tag) ? {} : { tags: [...entry.tags, tag] };
-  };
+export function tagToggle(tag: string, allCarry: boolean): MetaChange {
+  return allCarry ? { removeTags: [tag] } : { addTags: [tag] };
 }
 
 /** Where a menu of that size opened at x, y sits: inside the window, 6 px from its top left and 8 px from its other edges. */
