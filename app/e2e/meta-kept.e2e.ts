@@ -177,11 +177,9 @@ describe("a metadata change", () => {
     await row.before?.(workspace);
     await prepare(page, bridge, workspace);
     await row.change(page);
-    for (const name of NAMES) {
-      const written = readFileSync(join(workspace, name), "utf8");
-      expect({ name, meta: parseMeta(written) }).toEqual({ name, meta: row.after });
-      expect(written.endsWith(`---\n${BODIES[name]}`)).toBe(true);
-    }
+    const written = NAMES.map((name) => readFileSync(join(workspace, name), "utf8"));
+    expect(written.map((note, i) => ({ note: NAMES[i], meta: parseMeta(note) }))).toEqual(NAMES.map((note) => ({ note, meta: row.after })));
+    expect(written.map((note, i) => note.endsWith(`---\n${BODIES[NAMES[i]!]}`))).toEqual([true, true, true]);
     expect(readFileSync(join(workspace, "long.md"), "utf8")).toContain(`abstract: ${LONG_ABSTRACT}\n`);
     // The cards show what the files hold.
     for (const name of NAMES) {
