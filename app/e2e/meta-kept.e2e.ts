@@ -22,13 +22,14 @@ const NOTES = {
   "other.md": "# Other\n",
 };
 
-/** What each note carries before the change, and the body that must stay. */
+/** The notes changed, each with the text after its front matter, which must stay as it is. */
 const BODIES: Record<string, string> = {
   "typed.md": "# Typed\n\nBody of typed.\n",
   "long.md": "# Long\n\nBody of long.\n",
   "bom.md": "# Bom\n\nBody of bom.\n",
 };
 const NAMES = Object.keys(BODIES);
+/** What each of them carries before the change: long.md's tags stand past the listing's first 2,048 bytes. */
 const BEFORE: NoteMeta = { tags: ["alpha", "beta"], status: "draft", pinned: false };
 
 /** A folder to leave screenshots in for a person to look at, when set. */
@@ -49,7 +50,7 @@ async function openByCard(page: Page, name: string): Promise<void> {
   await expect.poll(() => text(page, "#status")).toBe(`opened ${name}`);
 }
 
-/** Types `typed` at the very start of the main editor's note. */
+/** Types `typed` at the very start of an editor's note ("#editor" the main one, "#editor2" the split one). */
 async function typeAtStart(page: Page, selector: string, typed: string): Promise<void> {
   await page.click(`${selector} .cm-content`);
   await page.keyboard.press("Control+Home");
@@ -174,6 +175,7 @@ describe("a metadata change", () => {
   test.scoped({ notes: NOTES });
 
   test.for(rows)("$name keeps the other fields of typed, long and byte-order-marked front matter", async (row, { page, bridge, workspace }) => {
+    expect(Buffer.byteLength(NOTES["long.md"].slice(0, NOTES["long.md"].indexOf("tags:")))).toBeGreaterThan(2048);
     await row.before?.(workspace);
     await prepare(page, bridge, workspace);
     await row.change(page);
