@@ -346,6 +346,12 @@ Expected<void> replace_file(std::string_view path, std::string_view bytes, std::
   }
   struct stat old_status {};
   const bool replaces_file = ::stat(target->c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
+  // The rename needs only the folder's permission and would replace a file
+  // its user may not write. Such a file is refused as a write into it would
+  // be, before anything is written (root, who may write anything, passes).
+  if (replaces_file && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+    return last_os_error();
+  }
 
   const auto slash = target->rfind('/');
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;

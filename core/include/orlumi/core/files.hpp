@@ -47,9 +47,10 @@ enum class Parents { create, must_exist };
 /// target, so a reader sees the old or the whole new file. The replaced
 /// file's permission bits are kept (where the file system has any), and a
 /// symbolic link is written through (its target is replaced, the link
-/// stays). A leftover at the sibling's name is removed first, never written
-/// through. A failed write or rename leaves the sibling behind and the target
-/// unchanged.
+/// stays). A file the user may not write is refused with the system's text
+/// for a denied permission before anything is written. A leftover at the
+/// sibling's name is removed first, never written through. A failed write or
+/// rename leaves the sibling behind and the target unchanged.
 ///
 /// Where the sibling's name would be longer than the folder's file system
 /// takes, the write goes through a shorter name of its own in the same folder
