@@ -1,14 +1,18 @@
 #include "orlumi/core/files.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "orlumi/core/file_io.hpp"
 #include "orlumi/core/paths.hpp"
@@ -249,6 +253,83 @@ static Expected<void> write_sibling(const std::string& sibling, std::string_view
   return descriptor.close();
 }
 
+// The longest file name the file system of `folder` takes, in bytes; nothing
+// where it will not say (a folder that does not exist: the write then fails
+// on its own).
+static std::optional<std::size_t> longest_name_in(std::string_view folder) {
+  const std::string asked = folder.empty() ? std::string(".") : std::string(folder);
+  const long longest = ::pathconf(asked.c_str(), _PC_NAME_MAX);
+  if (longest <= 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(longest);
+}
+
+// Sixteen hexadecimal digits that no other write shares.
+static std::string unique_tag() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    // Without the kernel's random source, the process and a count still tell
+    // apart every write of this machine.
+    static std::atomic<std::uint32_t> count{0};
+    value = (static_cast<std::uint64_t>(::getpid()) << 32) | count.fetch_add(1);
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The start of `name`, at most `size` bytes, never cut inside a character.
+static std::string_view utf8_prefix(std::string_view name, std::size_t size) {
+  if (name.size() <= size) {
+    return name;
+  }
+  while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) {
+    --size;
+  }
+  return name.substr(0, size);
+}
+
+namespace {
+
+// The name a write goes through before it is renamed into place.
+struct Sibling {
+  std::string path;
+  // A name of this write alone, which no later write would replace: it must
+  // not outlive a write that failed.
+  bool unique = false;
+};
+
+}  // namespace
+
+// The sibling of the file `name` in `folder` ("" for the current folder) with
+// `leading` before its name ("." hides a staged file from every walk). Where
+// that name would pass the longest name the folder takes, a note whose own
+// name fits must still be writable: the sibling is then the start of the name,
+// "~", a unique tag and the extension. The usual sibling is shared by every
+// write of a file, so an interrupted write's leftover is replaced by the next;
+// a shortened one could be shared by two long names and is made unique instead.
+static Sibling sibling_in(std::string_view folder, std::string_view name, std::string_view extension,
+                          std::string_view leading) {
+  std::string usual(leading);
+  usual += temp_sibling(name, extension);
+  const auto longest = longest_name_in(folder);
+  if (!longest || usual.size() <= *longest) {
+    return {join_path(folder, usual), false};
+  }
+  const std::string suffix = "~" + unique_tag() + "." + std::string(extension);
+  if (leading.size() + suffix.size() >= *longest) {
+    return {join_path(folder, usual), false};
+  }
+  const auto old_extension = extension_of(name);
+  const std::string_view stem =
+      old_extension ? name.substr(0, name.size() - old_extension->size() - 1) : name;
+  std::string shortened(leading);
+  shortened += utf8_prefix(stem, *longest - leading.size() - suffix.size());
+  shortened += suffix;
+  return {join_path(folder, shortened), true};
+}
+
 Expected<void> replace_file(std::string_view path, std::string_view bytes, std::string_view temp_extension,
                             Parents parents) {
   if (parents == Parents::create) {
@@ -265,11 +346,26 @@ Expected<void> replace_file(std::string_view path, std::string_view bytes, std::
   }
   struct stat old_status {};
   const bool replaces_file = ::stat(target->c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
-
-  const std::string sibling = temp_sibling(*target, temp_extension);
-  ORLUMI_TRY_VOID(write_sibling(sibling, bytes, replaces_file ? &old_status.st_mode : nullptr));
-  if (::rename(sibling.c_str(), target->c_str()) != 0) {
+  // The rename needs only the folder's permission and would replace a file
+  // its user may not write. Such a file is refused as a write into it would
+  // be, before anything is written (root, who may write anything, passes).
+  if (replaces_file && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
     return last_os_error();
+  }
+
+  const auto slash = target->rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const Sibling sibling = sibling_in(std::string_view(*target).substr(0, name_start),
+                                     std::string_view(*target).substr(name_start), temp_extension, "");
+  auto written = write_sibling(sibling.path, bytes, replaces_file ? &old_status.st_mode : nullptr);
+  if (written && ::rename(sibling.path.c_str(), target->c_str()) != 0) {
+    written = last_os_error();
+  }
+  if (!written) {
+    if (sibling.unique) {
+      ::unlink(sibling.path.c_str());
+    }
+    return written;
   }
   sync_folder(*target);
   return {};
@@ -289,25 +385,10 @@ Expected<void> write_in_place(std::string_view path, std::string_view bytes) {
   return descriptor.close();
 }
 
-// The hidden name a new file is staged under beside `path`; a hidden name is
-// skipped by every walk of the workspace. A name that is long but fits must
-// not fail for its staging name: that is cut to fit.
-static std::string staged_name(std::string_view path) {
-  constexpr std::size_t kLongestName = 255;
-  const std::string_view name = file_name(path).value_or("new");
-  std::string hidden(1, '.');
-  hidden += temp_sibling(name, kWorkspaceTemp);
-  if (hidden.size() > kLongestName) {
-    hidden.resize(1);
-    hidden += name.substr(0, kLongestName - kWorkspaceTemp.size() - 2);
-    hidden += '.';
-    hidden += kWorkspaceTemp;
-  }
-  return join_path(parent_path(path).value_or(""), hidden);
-}
-
 Expected<StagedFile> StagedFile::beside(std::string_view path, std::string_view bytes) {
-  std::string staged = staged_name(path);
+  // A hidden name is skipped by every walk of the workspace.
+  std::string staged =
+      sibling_in(parent_path(path).value_or(""), file_name(path).value_or("new"), kWorkspaceTemp, ".").path;
   auto written = write_sibling(staged, bytes, nullptr);
   if (!written) {
     ::unlink(staged.c_str());

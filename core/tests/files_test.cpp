@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "orlumi/core/file_io.hpp"
 #include "orlumi/testing/temp_folder.hpp"
@@ -22,6 +23,24 @@ static mode_t mode_of(const std::string& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 07777;
+}
+
+// The names in a folder, sorted.
+static std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A name of `letters` Tamil letters (three bytes each) and `rest`.
+static std::string tamil_name(int letters, std::string_view rest) {
+  std::string name;
+  for (int i = 0; i < letters; ++i) {
+    name += "\xE0\xAE\xA4";  // U+0BA4 TAMIL LETTER TA
+  }
+  return name + std::string(rest);
 }
 
 TEST(Files, OsErrorTextIsTheDescriptionWithItsNumber) {
@@ -129,6 +148,65 @@ TEST(Files, AFailedStepReportsTheSystemTextAndKeepsTheTarget) {
   auto under_file = atomic_write(dir.at("plain/sub/a.json"), "x");
   ASSERT_FALSE(under_file);
   EXPECT_NE(under_file.error().find("(os error "), std::string::npos);
+}
+
+// A name the file system takes, however long, can be replaced: where the
+// usual sibling would pass the longest name of the folder (255 bytes here),
+// the write goes through a shorter one, and nothing is left beside the note.
+TEST(Files, ANoteWhoseNameFitsIsReplacedHoweverLongItsSiblingWouldBe) {
+  struct Case {
+    std::string name;
+    std::string_view extension;
+  };
+  for (const Case& c : {
+           Case{tamil_name(82, "-.md"), kWorkspaceTemp},  // 250 bytes
+           Case{tamil_name(82, "-.md"), kDocumentTemp},
+           Case{tamil_name(84, ".md"), kDocumentTemp},  // 255 bytes
+           Case{tamil_name(84, ".md"), kWorkspaceTemp},
+           Case{std::string(255, 'n'), kWorkspaceTemp},  // no extension at all
+       }) {
+    TempFolder dir;
+    const std::string note = dir.write(c.name, "old");
+    ASSERT_EQ(::chmod(note.c_str(), 0640), 0);
+    ASSERT_TRUE(replace_file(note, "new", c.extension, Parents::must_exist)) << c.name.size() << " " << c.extension;
+    EXPECT_EQ(dir.read(c.name), "new");
+    EXPECT_EQ(mode_of(note), 0640U);
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{c.name}) << c.name.size() << " " << c.extension;
+  }
+
+  // A shortened sibling is this write's own: a failed write takes it along.
+  TempFolder dir;
+  const std::string name = tamil_name(84, ".md");
+  fs::create_directories(dir.at(name + "/inside"));
+  auto over_folder = atomic_write(dir.at(name), "text");
+  ASSERT_FALSE(over_folder);
+  EXPECT_EQ(over_folder.error(), kIsFolder);
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+  // A name the file system refuses is refused as it always was.
+  auto too_long = atomic_write(dir.at(tamil_name(86, ".md")), "text");
+  ASSERT_FALSE(too_long);
+  EXPECT_EQ(too_long.error(), "File name too long (os error 36)");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+}
+
+// Two new files staged for one long name at once are staged under two names:
+// neither removes the other's bytes.
+TEST(Files, NewFilesWithOneLongNameAreStagedApart) {
+  TempFolder dir;
+  const std::string name = tamil_name(84, ".md");  // 255 bytes
+  {
+    auto first = StagedFile::beside(dir.at(name), "first");
+    auto second = StagedFile::beside(dir.at(name), "second");
+    ASSERT_TRUE(first && second);
+    auto published = first->publish(dir.at(name));
+    ASSERT_TRUE(published) << published.error();
+    EXPECT_EQ(*published, Created::written);
+    auto again = second->publish(dir.at(name));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, Created::name_taken);
+    EXPECT_EQ(dir.read(name), "first");
+  }
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
 }
 
 TEST(Files, ReadsReturnTheStoredBytesOfRegularFilesOnly) {

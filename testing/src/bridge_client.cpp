@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ namespace orlumi::testing_support {
 
 std::string bridge_path() { return ORLUMI_BRIDGE_PATH; }
 
-pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output) {
+pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output, const std::optional<RunAs>& run_as) {
   arguments.insert(arguments.begin(), bridge_path());
   std::vector<char*> argv;
   for (auto& text : arguments) {
@@ -26,13 +27,21 @@ pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output) {
     if (output >= 0) {
       dup2(output, 1);
     }
+    if (run_as) {
+      if (!switch_to(*run_as)) {
+        _exit(126);
+      }
+      // The test user's sound server and home are not this user's to reach.
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
   return pid;
 }
 
-BridgeClient::BridgeClient(std::vector<std::string> launch_arguments, std::vector<std::string> options) {
+BridgeClient::BridgeClient(std::vector<std::string> launch_arguments, std::vector<std::string> options,
+                           std::optional<RunAs> run_as) {
   int in_pipe[2];
   int out_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) {
@@ -42,7 +51,7 @@ BridgeClient::BridgeClient(std::vector<std::string> launch_arguments, std::vecto
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.emplace_back("--");
   arguments.insert(arguments.end(), launch_arguments.begin(), launch_arguments.end());
-  m_pid = spawn_bridge(std::move(arguments), in_pipe[0], out_pipe[1]);
+  m_pid = spawn_bridge(std::move(arguments), in_pipe[0], out_pipe[1], run_as);
   close(in_pipe[0]);
   close(out_pipe[1]);
   m_to_child = in_pipe[1];

@@ -133,6 +133,94 @@ Expected<std::pair<std::vector<Opened>, std::uint64_t>, VaultError> open_legacy_
   return std::make_pair(std::move(opened), plaintext_left);
 }
 
+// What a migration adds to the workspace, noted before it writes: a
+// migration that fails part-way (a full disk) takes it all away again, so
+// that no empty vault stands in the way of the next attempt. Only what the
+// migration itself made is removed; the legacy notes are not touched until
+// every one of them is in the vault.
+class NewVaultFiles {
+ public:
+  explicit NewVaultFiles(std::string_view root)
+      : m_manifest(Vault::manifest_path(root)),
+        m_orlumi(files::join_path(root, ".orlumi")),
+        m_store(Vault::store_dir(root)),
+        m_audit(files::join_path(m_store, "audit.jsonl")),
+        m_manifest_was_there(stands(m_manifest)),
+        m_orlumi_was_there(stands(m_orlumi)),
+        m_store_was_there(stands(m_store)) {
+    // An audit log that outlived an earlier vault keeps its entries.
+    if (stands(m_audit)) {
+      auto bytes = files::read_file_bytes(m_audit);
+      m_audit_before = bytes ? std::optional<std::string>(std::move(*bytes)) : std::nullopt;
+      m_audit_was_there = true;
+    }
+  }
+
+  /// A blob about to be written.
+  void add_blob(std::string path) { m_blobs.push_back(std::move(path)); }
+
+  /// Removes the vault's files, its manifest first: whatever else is left,
+  /// no vault stands in the way of a retry.
+  void remove() const {
+    if (!m_manifest_was_there) {
+      remove_with_sibling(m_manifest);
+    }
+    for (const auto& blob : m_blobs) {
+      remove_with_sibling(blob);
+    }
+    if (!m_audit_was_there) {
+      remove_with_sibling(m_audit);
+    } else if (m_audit_before) {
+      (void)vfs::atomic_write(m_audit, *m_audit_before);
+    }
+    // Only emptied folders go; anything else in them keeps them.
+    if (!m_store_was_there) {
+      ::rmdir(m_store.c_str());
+    }
+    if (!m_orlumi_was_there) {
+      ::rmdir(m_orlumi.c_str());
+    }
+  }
+
+ private:
+  static bool stands(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+  }
+  // A failed write leaves its temporary sibling behind; it is the vault's too.
+  static void remove_with_sibling(const std::string& path) {
+    ::unlink(path.c_str());
+    ::unlink(files::temp_sibling(path, detail::kVaultTemp).c_str());
+  }
+
+  std::string m_manifest;
+  std::string m_orlumi;
+  std::string m_store;
+  std::string m_audit;
+  bool m_manifest_was_there;
+  bool m_orlumi_was_there;
+  bool m_store_was_there;
+  bool m_audit_was_there = false;
+  std::optional<std::string> m_audit_before;
+  std::vector<std::string> m_blobs;
+};
+
+// Stores every opened note in a new vault at `root`.
+Expected<CreatedVault, VaultError> store_in_new_vault(std::string_view root, std::string_view passphrase,
+                                                     const std::vector<Opened>& opened, NewVaultFiles& made) {
+  auto created = Vault::create(root, passphrase);
+  if (!created) {
+    return unexpected(created.error());
+  }
+  for (const auto& note : opened) {
+    made.add_blob(created->vault.blob_path(note.rel).path);
+    if (auto saved = created->vault.save(note.rel, note.text); !saved) {
+      return unexpected(saved.error());
+    }
+  }
+  return std::move(*created);
+}
+
 }  // namespace
 
 std::string legacy_manifest_path(std::string_view root) {
@@ -171,16 +259,15 @@ Expected<Migration, VaultError> migrate_legacy(std::string_view root, std::strin
   if (!notes) {
     return unexpected(notes.error());
   }
-  auto created = Vault::create(root, passphrase);
+  auto& [opened, plaintext_left] = *notes;
+  NewVaultFiles made(root);
+  auto created = store_in_new_vault(root, passphrase, opened, made);
   if (!created) {
+    made.remove();
     return unexpected(created.error());
   }
-  auto& [opened, plaintext_left] = *notes;
+  // Every blob is on disk (flushed and renamed) before any legacy file goes.
   for (const auto& note : opened) {
-    // The blob is on disk (flushed and renamed) before the legacy file goes.
-    if (auto saved = created->vault.save(note.rel, note.text); !saved) {
-      return unexpected(saved.error());
-    }
     (void)files::overwrite_passes(note.path);
     ::unlink(note.path.c_str());
     // The same file's other names would otherwise stay behind holding the

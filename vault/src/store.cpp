@@ -8,12 +8,6 @@
 
 namespace orlumi::vault {
 
-namespace {
-
-constexpr std::string_view kVaultTemp = "orlumi-tmp";
-
-}  // namespace
-
 bool detail::is_regular_file(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -63,7 +57,7 @@ Expected<void, VaultError> Vault::write_manifest(std::string_view root, const Ma
 namespace vfs {
 
 Expected<void, VaultError> atomic_write(std::string_view path, std::string_view bytes) {
-  auto written = files::replace_file(path, bytes, kVaultTemp, files::Parents::create);
+  auto written = files::replace_file(path, bytes, detail::kVaultTemp, files::Parents::create);
   if (!written) {
     return unexpected(VaultError::io(std::move(written).error()));
   }

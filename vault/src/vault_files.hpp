@@ -10,6 +10,9 @@
 
 namespace orlumi::vault::detail {
 
+/// The extension of the temporary sibling through which a vault file is replaced.
+inline constexpr std::string_view kVaultTemp = "orlumi-tmp";
+
 /// Whether `path` is a regular file, symbolic links followed.
 bool is_regular_file(const std::string& path);
 

@@ -1,11 +1,22 @@
 #include "orlumi/vault/migrate.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "orlumi/core/json.hpp"
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/vault/codec.hpp"
 #include "orlumi/vault/pernote.hpp"
 #include "test_support.hpp"
@@ -158,6 +169,173 @@ TEST_F(Migrate, ANoteReachedUnderTwoNamesLeavesNeitherBehind) {
     EXPECT_EQ(std::filesystem::symlink_status(dir.at(gone)).type(), std::filesystem::file_type::not_found) << gone;
   }
   EXPECT_EQ(migration->vault.list().value().size(), 3U);
+}
+
+// How the disk fails a migration part-way.
+enum class DiskFailure {
+  // A file system of 4 MiB filled until two large notes fit but not a third
+  // (needs root, for a private mount of a tmpfs).
+  full_file_system,
+  // Any file longer than 128 KiB refused (a limit of the process).
+  file_size_limit,
+};
+
+// A migration that runs out of disk part-way, then the same migration once the
+// disk has room again, in a child process (the mount and the limit are its
+// alone). Returns what the child saw, one line per step, or "unavailable: "
+// and why.
+struct MigrateOnFailingDisk : Migrate {
+  // Three legacy notes of 256 KiB each beside the small ones of the fixture.
+  static constexpr std::size_t kLargeNote = 256 * 1024;
+
+  std::string run(DiskFailure failure) {
+    const crypto::Key dek = legacy_data_key();
+    int report_pipe[2];
+    if (::pipe(report_pipe) != 0) {
+      return "unavailable: no pipe";
+    }
+    const pid_t child = ::orlumi::testing_support::fork_child([&] {
+      ::close(report_pipe[0]);
+      const std::string report = run_in_child(failure, dek);
+      [[maybe_unused]] auto written = ::write(report_pipe[1], report.data(), report.size());
+    });
+    ::close(report_pipe[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(report_pipe[0], buffer, sizeof buffer)) > 0;) {
+      report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(report_pipe[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return report;
+  }
+
+ private:
+  crypto::Key legacy_data_key() {
+    auto manifest = json::parse(read_file(legacy_manifest_path(dir.path()))).value();
+    auto dek = legacy_open(legacy_pass_key(), manifest["wrappedByPass"].get<std::string>()).value();
+    return crypto::take_key(dek).value();
+  }
+
+  static std::string large_note(int number) {
+    std::string text = "# Large " + std::to_string(number) + "\n";
+    while (text.size() < kLargeNote) {
+      text += "A line of a long legacy note, kept whole through a failed migration.\n";
+    }
+    text.resize(kLargeNote);
+    return text;
+  }
+
+  // Every folder ("/" at its end) and file below `root` with its bytes, the
+  // filler aside.
+  static std::map<std::string, std::string> contents(const std::string& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string rel = std::filesystem::relative(entry.path(), root).string();
+      if (rel == "filler.bin") {
+        continue;
+      }
+      found[entry.is_directory() ? rel + "/" : rel] = entry.is_directory() ? "" : read_file(entry.path().string());
+    }
+    return found;
+  }
+
+  // "+" added, "-" removed, "~" changed, one entry each.
+  static std::string changes(const std::map<std::string, std::string>& before,
+                             const std::map<std::string, std::string>& after) {
+    std::string text;
+    for (const auto& [rel, bytes] : after) {
+      const auto was = before.find(rel);
+      if (was == before.end()) {
+        text += " +" + rel;
+      } else if (was->second != bytes) {
+        text += " ~" + rel;
+      }
+    }
+    for (const auto& [rel, bytes] : before) {
+      if (!after.contains(rel)) {
+        text += " -" + rel;
+      }
+    }
+    return text.empty() ? " none" : text;
+  }
+
+  std::string run_in_child(DiskFailure failure, const crypto::Key& dek) {
+    const std::string root = dir.at("disk");
+    std::filesystem::create_directory(root);
+    if (failure == DiskFailure::full_file_system) {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        return std::string("unavailable: no private tmpfs (") + std::strerror(errno) + ")";
+      }
+    }
+    std::filesystem::copy(std::string(ORLUMI_SOURCE_DIR) + "/vault/tests/fixtures/legacy_workspace", root,
+                          std::filesystem::copy_options::recursive);
+    std::map<std::string, std::string> large;
+    for (int number = 1; number <= 3; ++number) {
+      const std::string rel = "large/" + std::to_string(number) + ".md";
+      large[rel] = large_note(number);
+      write_file(root + "/" + rel, legacy_envelope(dek, large[rel]));
+    }
+    const auto before = contents(root);
+
+    rlimit unlimited{};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    if (failure == DiskFailure::full_file_system) {
+      struct statvfs disk {};
+      ::statvfs(root.c_str(), &disk);
+      const std::size_t free_bytes = static_cast<std::size_t>(disk.f_bavail) * disk.f_frsize;
+      write_file(root + "/filler.bin", std::string(free_bytes - 600 * 1024, 'f'));
+    } else {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limited{128 * 1024, unlimited.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    auto first = migrate_legacy(root, kPassphrase);
+    std::string report = "first: " + error_of(first) + "\n";
+    report += "changed:" + changes(before, contents(root)) + "\n";
+
+    std::filesystem::remove(root + "/filler.bin");
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    auto retry = migrate_legacy(root, kPassphrase);
+    if (!retry) {
+      return report + "retry: " + retry.error().text() + "\n";
+    }
+    report += "retry: migrated " + std::to_string(retry->migrated) + ", plain text left " +
+              std::to_string(retry->plaintext_left) + "\n";
+    for (const auto& [rel, text] : large) {
+      auto stored = retry->vault.load(rel);
+      report += rel + (stored && *stored == text ? " stored whole" : " not stored") +
+                (std::filesystem::exists(root + "/" + rel) ? ", legacy file left" : "") + "\n";
+    }
+    return report;
+  }
+};
+
+// The vault made by a migration that fails part-way is taken away again: the
+// workspace is as it was, every legacy note in place, and a retry succeeds.
+TEST_F(MigrateOnFailingDisk, AMigrationThatFailsPartWayCanBeTriedAgain) {
+  struct Row {
+    DiskFailure failure;
+    const char* error;
+  };
+  for (const Row& row : {Row{DiskFailure::full_file_system, "io error: No space left on device (os error 28)"},
+                         Row{DiskFailure::file_size_limit, "io error: File too large (os error 27)"}}) {
+    const std::string report = run(row.failure);
+    if (report.starts_with("unavailable: ")) {
+      std::cout << "[  SKIPPED ] a full file system: " << report << '\n';
+      continue;
+    }
+    EXPECT_EQ(report, std::string("first: ") + row.error + "\n" +
+                          "changed: none\n"
+                          "retry: migrated 6, plain text left 2\n"
+                          "large/1.md stored whole\n"
+                          "large/2.md stored whole\n"
+                          "large/3.md stored whole\n");
+    std::filesystem::remove_all(dir.at("disk"));
+  }
 }
 
 TEST(LegacyOpen, Envelopes) {

@@ -47,9 +47,15 @@ enum class Parents { create, must_exist };
 /// target, so a reader sees the old or the whole new file. The replaced
 /// file's permission bits are kept (where the file system has any), and a
 /// symbolic link is written through (its target is replaced, the link
-/// stays). A leftover at the sibling's name is removed first, never written
-/// through. A failed write or rename leaves the sibling behind and the target
-/// unchanged.
+/// stays). A file the user may not write is refused with the system's text
+/// for a denied permission before anything is written. A leftover at the
+/// sibling's name is removed first, never written through. A failed write or
+/// rename leaves the sibling behind and the target unchanged.
+///
+/// Where the sibling's name would be longer than the folder's file system
+/// takes, the write goes through a shorter name of its own in the same folder
+/// instead (the name's start, "~", a unique tag and the extension), which a
+/// failed write removes: every file whose own name fits can be replaced.
 Expected<void> replace_file(std::string_view path, std::string_view bytes, std::string_view temp_extension,
                             Parents parents);
 
@@ -71,7 +77,8 @@ class StagedFile {
  public:
   /// Writes `bytes` to the hidden sibling of `path` ("." and the sibling with
   /// the "orlumi.tmp" extension: assets/img.png is staged as
-  /// assets/.img.orlumi.tmp) and flushes it. A leftover at that name is
+  /// assets/.img.orlumi.tmp; shortened as `replace_file` does where that
+  /// name would be too long) and flushes it. A leftover at that name is
   /// removed first, never written through.
   static Expected<StagedFile> beside(std::string_view path, std::string_view bytes);
 

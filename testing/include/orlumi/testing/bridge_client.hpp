@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "orlumi/core/json.hpp"
+#include "orlumi/testing/unprivileged.hpp"
 
 namespace orlumi::testing_support {
 
@@ -27,7 +28,9 @@ struct BridgeAnswer {
 class BridgeClient {
  public:
   /// Starts the bridge; `launch_arguments` follow "--" on its command line.
-  explicit BridgeClient(std::vector<std::string> launch_arguments = {}, std::vector<std::string> options = {});
+  /// With `run_as` the bridge runs as that user (see unprivileged.hpp).
+  explicit BridgeClient(std::vector<std::string> launch_arguments = {}, std::vector<std::string> options = {},
+                        std::optional<RunAs> run_as = std::nullopt);
   BridgeClient(const BridgeClient&) = delete;
   BridgeClient& operator=(const BridgeClient&) = delete;
   /// Closes the bridge's input and waits for it to exit.
@@ -63,8 +66,9 @@ class BridgeClient {
 std::string bridge_path();
 
 /// Starts the bridge with `arguments` after its path, its standard input and
-/// output on the given descriptors (-1 leaves one as the test's own), and
-/// returns its process id.
-pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output);
+/// output on the given descriptors (-1 leaves one as the test's own), as
+/// `run_as` where one is given, and returns its process id.
+pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output,
+                   const std::optional<RunAs>& run_as = std::nullopt);
 
 }  // namespace orlumi::testing_support

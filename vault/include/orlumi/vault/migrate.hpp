@@ -39,7 +39,10 @@ struct Migration {
 
 /// The whole migration. Everything up to the vault's creation only reads, so
 /// any failure before it (a wrong passphrase, a damaged note, two notes that
-/// would share one vault path) leaves the workspace as it was.
+/// would share one vault path) leaves the workspace as it was. A failure while
+/// the vault is made and filled (a full disk) removes what the migration
+/// wrote, so it can be tried again; the legacy notes are destroyed only once
+/// all of them are in the vault.
 Expected<Migration, VaultError> migrate_legacy(std::string_view root, std::string_view passphrase);
 
 }  // namespace orlumi::vault::migrate
