@@ -76,6 +76,29 @@ export const LONG_LYRICS = [
   "",
 ].join("\n");
 
+/** A prose line long enough to wrap several times in any editor pane. */
+export const LONG_PROSE =
+  "A long line of prose about the lesson, which wraps at the pane's width however wide the grid below it may be, " +
+  "and never runs past the window's edge however narrow the window: the grid scrolls inside its own box instead.";
+
+/** A note whose block has a row with lyrics (whose columns never wrap) far wider than an editor pane, and prose around it. */
+export const WIDE_BLOCK = [
+  "# Wide",
+  "",
+  LONG_PROSE,
+  "",
+  "```carnatic",
+  "raga: Kalyani",
+  "tala: Adi",
+  "",
+  "Sw: S R G M P D N S+ | S+ N D P M G R S | S R G M | P D N S+ | S+ N D P M G R S ||",
+  "Sa: ka ma la vaa si ni la sa | ra si ja naa bha so da ri | am baa ni ja | ka ru naa _ | sa da paa hi maam _ _ _ ||",
+  "```",
+  "",
+  "The last line of the note.",
+  "",
+].join("\n");
+
 /** The studio chunk's address in the served page. */
 export function studioChunk(): string {
   const chunk = readdirSync(join(distPath(), "assets")).find((name) => /^studio-[A-Z0-9]+\.js$/.test(name));
