@@ -10,6 +10,7 @@ import { el } from "../../shell/frame";
 import { checkNotationBlock, type NotationBlock, type NotationRow, type NoteCell } from "../notation";
 import { renderBlockButtons } from "./buttons";
 import { renderNotationHeader } from "./header";
+import { installMarkSheet } from "./mark-sheet";
 import { konnakkolCells, rowView } from "./model/cells";
 import { hasNotes, kriyaLine, noteKey, westernRemark, westernSettings } from "./model/grid";
 import { gridTexts } from "./model/strings";
@@ -190,6 +191,7 @@ function fill(root: HTMLElement, block: NotationBlock): void {
 
 /** The rendered element of a block; validates the block itself and never fails on a parsed block. */
 export function renderNotationBlock(block: NotationBlock): HTMLDivElement {
+  installMarkSheet();
   const root = el("div", "cn-block");
   fill(root, block);
   return root;
