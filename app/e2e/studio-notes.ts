@@ -4,7 +4,8 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { starterExample } from "../src/studio/grid/model/starters";
+import { kritiTemplateBody, starterExample } from "../src/studio/grid/model/starters";
+import { kritiTable } from "../src/studio/notation/kritis";
 import { distPath } from "./fixtures";
 
 /** A note with a Carnatic block (a swara outside its raga, a sangati, a konnakkol line) and a Hindustani one. */
@@ -75,6 +76,79 @@ export const LONG_LYRICS = [
   "```",
   "",
 ].join("\n");
+
+/** A prose line long enough to wrap several times in any editor pane. */
+export const LONG_PROSE =
+  "A long line of prose about the lesson, which wraps at the pane's width however wide the grid below it may be, " +
+  "and never runs past the window's edge however narrow the window: the grid scrolls inside its own box instead.";
+
+/** A note whose block has a row with lyrics (whose columns never wrap) far wider than an editor pane, and prose around it. */
+export const WIDE_BLOCK = [
+  "# Wide",
+  "",
+  LONG_PROSE,
+  "",
+  "```carnatic",
+  "raga: Kalyani",
+  "tala: Adi",
+  "",
+  "Sw: S R G M P D N S+ | S+ N D P M G R S | S R G M | P D N S+ | S+ N D P M G R S ||",
+  "Sa: ka ma la vaa si ni la sa | ra si ja naa bha so da ri | am baa ni ja | ka ru naa _ | sa da paa hi maam _ _ _ ||",
+  "```",
+  "",
+  "The last line of the note.",
+  "",
+].join("\n");
+
+const vatapi = kritiTable.kritis.find((kriti) => kriti.id === "vatapi-ganapatim")!;
+
+/**
+ * A composition with lyrics, as a user fills in a kriti's template: every mark a swara can carry between its two
+ * blocks (gamakas, octaves, speed, a swara outside the raga, a sangati's change; komal and tivra swaras in a Todi
+ * bandish), Western names and meanings under the lyrics, and a konnakkol line.
+ */
+export const FILLED_KRITI = kritiTemplateBody(vatapi)
+  .replace("tala: Adi\n", "tala: Adi\nwestern: relative\nsruti: C4\n")
+  .replace(
+    "section: Pallavi\nSw: \nSa: \n",
+    [
+      "section: Pallavi",
+      "Sw: P~ , N S+ | N P | G~ R ||",
+      "Sa: vaa _ taa pi | ga na | pa tim ||",
+      "Me: Vatapi _ _ _ | Ganapati _ | I_worship _ ||",
+      "sangati:",
+      "Sw: P~ , N S+ | ( N S+ ) P | G~ R- ||",
+      "Sa: vaa _ taa pi | ga na | pa tim ||",
+      "",
+    ].join("\n"),
+  )
+  .replace(
+    "section: Anupallavi\nSw: \nSa: \n",
+    [
+      "section: Anupallavi",
+      "Sw: S R G P | N S+ | R+ S+ ||",
+      "Sa: bhoo ta di | sam se | vi tam ||",
+      "Ko: Ta Ka Dhi Mi | Ta Ka | Ta Ki ||",
+      "",
+    ].join("\n"),
+  )
+  .replace(
+    "section: Charanam\nSw: \nSa: \n",
+    ["section: Charanam", "Sw: G R S N- | S R | G M ||", "Sa: vee ta raa gi | na m | vi ne ||", ""].join("\n"),
+  )
+  .concat(
+    [
+      "",
+      "```hindustani",
+      "raga: Todi",
+      "taal: Ektaal",
+      "",
+      "Sw: S r | g M | d , | N S+ | N d | M g ||",
+      "Sa: ga ru | va _ | pa _ | ra ma | la ga | ta hai ||",
+      "```",
+      "",
+    ].join("\n"),
+  );
 
 /** The studio chunk's address in the served page. */
 export function studioChunk(): string {

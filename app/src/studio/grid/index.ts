@@ -6,6 +6,6 @@ export { notationLintField, notationWidgetField, NotationWidget } from "./editor
 export { gridExportCss } from "./model/export-css";
 export { renderNotationHeader, renderProvenanceBadge } from "./header";
 export { carnaticPreviewTransform } from "./preview";
-export { renderNotationBlock } from "./render";
+export { renderNotationBlock, type GridSetting } from "./render";
 export { renderKonnakkolLine, renderNotationRow } from "./row";
 export { kritiTemplateBody, starters, type StarterName } from "./model/starters";

@@ -10,6 +10,7 @@ import { el } from "../../shell/frame";
 import { checkNotationBlock, type NotationBlock, type NotationRow, type NoteCell } from "../notation";
 import { renderBlockButtons } from "./buttons";
 import { renderNotationHeader } from "./header";
+import { installMarkSheet } from "./mark-sheet";
 import { konnakkolCells, rowView } from "./model/cells";
 import { hasNotes, kriyaLine, noteKey, westernRemark, westernSettings } from "./model/grid";
 import { gridTexts } from "./model/strings";
@@ -38,12 +39,20 @@ interface BuiltPieces {
 
 const builtPieces = new WeakMap<HTMLElement, BuiltPieces>();
 
+/**
+ * Where a block is drawn: in the window, where its play button, speed
+ * slider, tool buttons and konnakkol play buttons act; or on a page of its
+ * own (an exported file, a print), where nothing could run them, so it
+ * carries none.
+ */
+export type GridSetting = "window" | "page";
+
 /** The note keys of a row's swaras (extenders left out), in order. */
 function noteKeys(row: NotationRow): string[] {
   return row.cols.flatMap((cell) => (cell.kind === "note" && !cell.dur ? [noteKey(cell)] : []));
 }
 
-function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>): GridPiece[] {
+function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>, setting: GridSetting): GridPiece[] {
   const pieces: GridPiece[] = [];
   const western = westernSettings(block.meta);
   let sangatis = 0;
@@ -77,10 +86,10 @@ function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>): G
           kind: "konnakkol",
           key: cells.keys.join("\u0002"),
           draw: (element = el("div", "cn-konnakkol")) => {
-            drawKonnakkolLine(element, sollus, block.meta, gati, cells);
+            drawKonnakkolLine(element, sollus, block.meta, gati, cells, setting);
             return element;
           },
-          keep: (element) => drawKonnakkolLine(element, sollus, block.meta, gati, "as drawn"),
+          keep: (element) => drawKonnakkolLine(element, sollus, block.meta, gati, "as drawn", setting),
         });
         break;
       }
@@ -157,7 +166,7 @@ function fillGrid(grid: HTMLElement, pieces: readonly GridPiece[]): void {
   builtPieces.set(grid, built);
 }
 
-function fill(root: HTMLElement, block: NotationBlock): void {
+function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): void {
   const check = checkNotationBlock(block);
   const children: HTMLElement[] = [];
   const header = renderNotationHeader(block.meta);
@@ -170,11 +179,11 @@ function fill(root: HTMLElement, block: NotationBlock): void {
     line.title = kriya.title;
     children.push(line);
   }
-  if (hasNotes(block)) {
+  if (hasNotes(block) && setting === "window") {
     children.push(renderBlockButtons(block, root));
   }
   const grid = root.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
-  fillGrid(grid, gridPieces(block, check.bad));
+  fillGrid(grid, gridPieces(block, check.bad, setting));
   children.push(grid);
   const remark = westernRemark(block.meta);
   if (remark !== undefined) {
@@ -188,10 +197,15 @@ function fill(root: HTMLElement, block: NotationBlock): void {
   reconcile(root, children);
 }
 
-/** The rendered element of a block; validates the block itself and never fails on a parsed block. */
-export function renderNotationBlock(block: NotationBlock): HTMLDivElement {
+/**
+ * The rendered element of a block, drawn for the window unless `setting`
+ * says otherwise; validates the block itself and never fails on a parsed
+ * block.
+ */
+export function renderNotationBlock(block: NotationBlock, setting: GridSetting = "window"): HTMLDivElement {
+  installMarkSheet();
   const root = el("div", "cn-block");
-  fill(root, block);
+  fill(root, block, setting);
   return root;
 }
 
@@ -202,5 +216,5 @@ export function renderNotationBlock(block: NotationBlock): HTMLDivElement {
  * only the changed cells of one that did.
  */
 export function updateNotationBlock(root: HTMLElement, block: NotationBlock): void {
-  fill(root, block);
+  fill(root, block, "window");
 }

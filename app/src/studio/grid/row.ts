@@ -10,6 +10,7 @@ import { konnakkolCells, rowView, type LineCells, type RowView } from "./model/c
 import type { WesternSettings } from "./model/grid";
 import { buttonTexts } from "./model/strings";
 import { drawCells, reconcile } from "./patch";
+import type { GridSetting } from "./render";
 
 /**
  * Draws a row's view into `element` (a new one, or a row drawn before): its
@@ -67,10 +68,10 @@ function konnakkolButton(line: HTMLElement): HTMLButtonElement {
 
 /**
  * Draws a konnakkol line into `line` (a new one, or a line drawn before): its
- * play button (when playback is in this build) plays these sollus with this
- * header from now on, and only the cells that changed are drawn anew.
- * `shown` gives the sollus' cells when the caller has them already, or says
- * that the line shows them as it is.
+ * play button (when playback is in this build and the line is drawn for the
+ * window) plays these sollus with this header from now on, and only the
+ * cells that changed are drawn anew. `shown` gives the sollus' cells when the
+ * caller has them already, or says that the line shows them as it is.
  */
 export function drawKonnakkolLine(
   line: HTMLElement,
@@ -78,11 +79,12 @@ export function drawKonnakkolLine(
   meta: NotationMeta,
   gati: number | undefined,
   shown?: LineCells | "as drawn",
+  setting: GridSetting = "window",
 ): void {
   konnakkolSources.set(line, { sollus, meta, gati });
   const first = line.firstElementChild;
   const button = first !== null && first.classList.contains("cn-kb") ? first : null;
-  const play = blockActions.playKonnakkolLine !== undefined;
+  const play = blockActions.playKonnakkolLine !== undefined && setting === "window";
   if (play && button === null) {
     line.prepend(konnakkolButton(line));
   } else if (!play && button !== null) {

@@ -3,7 +3,7 @@
 // templates read as the blocks they are meant to be.
 
 import { describe, expect, it } from "vitest";
-import { carnaticPreviewTransform, kritiTemplateBody, renderNotationBlock, starters } from "../../../src/studio/grid";
+import { blockActions, carnaticPreviewTransform, kritiTemplateBody, renderNotationBlock, starters } from "../../../src/studio/grid";
 import { kritiTable, parseNotationBlock } from "../../../src/studio/notation";
 import { notationFences } from "../../../src/studio/grid/model/scan";
 
@@ -27,6 +27,33 @@ describe("carnaticPreviewTransform", () => {
     expect(carnatic?.querySelector(".cn-head")?.textContent).toBe("Mohanam · janya");
     expect(carnatic?.querySelector(".cn-bad")?.textContent).toBe("M");
     expect(hindustani?.querySelector(".cn-tivra")?.textContent).toBe("M");
+  });
+
+  it("draws the controls only into the window's own document: a page parsed apart for an export gets grids without them", () => {
+    const source =
+      '<pre><code class="language-carnatic">raga: Mohanam\ntala: Adi\nS R G P | D S+ | D P ||\nKo: Ta Ka Dhi Mi | Ta Ka | Ta Ki ||\n</code></pre>';
+    blockActions.playBlock = () => undefined;
+    blockActions.playKonnakkolLine = () => undefined;
+    blockActions.exportMidi = () => undefined;
+    blockActions.openPracticeRoom = () => undefined;
+    try {
+      const shown = preview(source);
+      carnaticPreviewTransform(shown);
+      const exported = new DOMParser().parseFromString(`<!doctype html><body>${source}</body>`, "text/html");
+      carnaticPreviewTransform(exported.body);
+      const controls = (root: Element) => [...root.querySelectorAll("button, input, label")].map((control) => control.textContent);
+      expect(controls(shown)).toEqual(["▶ Play", "⏱1×", "", "⬇ MIDI", "⎙ Print/PDF", "🎯 Practice", "▶"]);
+      expect(controls(exported.body)).toEqual([]);
+      // Everything else is drawn alike: the header, the tala marks, the rows, the konnakkol line's sollus and bars.
+      const drawn = (root: Element) =>
+        [...root.querySelectorAll(".cn-head, .cn-kriya, .cn-row, .cn-konnakkol > span")].map((element) => `${element.className}:${element.textContent}`);
+      expect(drawn(exported.body)).toEqual(drawn(shown));
+      expect(drawn(shown)).toHaveLength(14);
+    } finally {
+      for (const key of Object.keys(blockActions)) {
+        delete blockActions[key as keyof typeof blockActions];
+      }
+    }
   });
 
   it("reads the block's text as text, so markup in a note stays text", () => {

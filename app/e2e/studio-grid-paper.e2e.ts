@@ -1,0 +1,244 @@
+// A score on paper: the exported page and the printed page of a note with
+// notation keep every mark the preview draws on a swara, the konnakkol
+// line's bars and the lines under the swaras, carry no control that could do
+// nothing there, and never split a row of the grid across two pages.
+
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import type { BrowserContext, Page } from "playwright-core";
+import { describe } from "vitest";
+import { expect, test } from "./fixtures";
+import { openCard, openFolder, text } from "./notes";
+import { FILLED_KRITI } from "./studio-notes";
+
+const shots = process.env.ORLUMI_SCREENSHOTS;
+
+/**
+ * The marks of each swara of a page, in order, as the page draws them: what stands before and after it (the gamaka
+ * sign, the tivra stroke, octave dots, with the size of a drawn shape), its underline, its speed line, its weight.
+ * Colours are left out: the window draws in its theme's, a page on paper in fixed ones. `root` holds the grids.
+ */
+function swaraMarks(page: Page, root = "body"): Promise<string[]> {
+  return page.locator(`${root} .cn-block .cn-sw`).evaluateAll((swaras) =>
+    swaras.map((swara) => {
+      const drawn = (which: "::before" | "::after"): string => {
+        const style = getComputedStyle(swara, which);
+        if (style.content === "none" || style.content === "normal") return "";
+        const shape = style.content === '""' ? ` ${style.width}×${style.height}${style.boxShadow === "none" ? "" : " twice"}` : "";
+        return `${which} ${style.content}${shape} ${style.position}`;
+      };
+      const style = getComputedStyle(swara);
+      const underline = style.textDecorationLine === "none" ? "" : `${style.textDecorationLine} ${style.textDecorationStyle}`;
+      const speed = style.borderBottomStyle === "none" ? "" : `speed ${style.borderBottomStyle}`;
+      return [swara.textContent, drawn("::before"), drawn("::after"), underline, speed, style.fontWeight].filter(Boolean).join(" | ");
+    }),
+  );
+}
+
+/** The konnakkol lines' bars that are not drawn (no width, no height or no colour). */
+function hiddenKonnakkolBars(page: Page): Promise<{ bars: number; hidden: number }> {
+  return page.locator(".cn-block .cn-konnakkol .cn-bar").evaluateAll((bars) => ({
+    bars: bars.length,
+    hidden: bars.filter((bar) => {
+      const box = bar.getBoundingClientRect();
+      const colour = getComputedStyle(bar).backgroundColor;
+      return box.width < 1 || box.height < 8 || colour === "rgba(0, 0, 0, 0)" || colour === "transparent";
+    }).length,
+  }));
+}
+
+/** Font size and face of the first cell of a line under the swaras. */
+function lineFont(page: Page, selector: string): Promise<{ size: number; monospace: boolean }> {
+  return page.locator(selector).first().evaluate((cell) => {
+    const style = getComputedStyle(cell);
+    return { size: parseFloat(style.fontSize), monospace: /mono/i.test(style.fontFamily) };
+  });
+}
+
+/** The page the PDF export hands to the print dialog, taken from its frame while it stands. */
+async function printedPage(page: Page): Promise<string> {
+  let html = "";
+  await page.click("#exportPdf");
+  await expect
+    .poll(async () => {
+      html = await page
+        .locator("iframe.print-frame")
+        .last()
+        .evaluate((frame) => {
+          const document = (frame as HTMLIFrameElement).contentDocument;
+          return document?.querySelector(".cn-block") ? `<!doctype html>\n${document.documentElement.outerHTML}` : "";
+        }, undefined, { timeout: 1000 })
+        .catch(() => "");
+      return html !== "";
+    })
+    .toBe(true);
+  return html;
+}
+
+/** Prints a page's HTML to PDF in Chromium on A4, as the print dialog's "Save as PDF" does by default (without backgrounds); returns the file. */
+async function printToPdf(browser: BrowserContext, html: string, file: string): Promise<string> {
+  const paper = await browser.newPage();
+  await paper.route("**/*", (route) => route.abort());
+  await paper.setContent(html);
+  writeFileSync(file, await paper.pdf({ format: "A4", margin: { top: "15mm", bottom: "15mm", left: "12mm", right: "12mm" } }));
+  await paper.close();
+  return file;
+}
+
+/** The pages of a PDF as text, as pdftotext reads them. */
+function pdfPages(file: string): string[] {
+  return execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" }).split("\f").filter((page) => page.trim() !== "");
+}
+
+/**
+ * The bars a PDF draws across the rows of its grids: vertical strokes at least 36 CSS px tall (a row with lyrics
+ * under its swaras; a letter is shorter; the row's lines may stand a pixel apart), found in its pages rendered in grey
+ * at twice the CSS pixel. A stroke one or two device pixels wide counts once.
+ */
+function printedBars(file: string, folder: string): number {
+  execFileSync("pdftoppm", ["-gray", "-r", "192", file, join(folder, "page")]);
+  let strokes = 0;
+  for (const name of readdirSync(folder).filter((entry) => entry.endsWith(".pgm"))) {
+    const image = readFileSync(join(folder, name));
+    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 40).toString("latin1"));
+    if (header === null) throw new Error(`${name} is no 8-bit PGM`);
+    const [width, height] = [Number(header[1]), Number(header[2])];
+    const pixels = image.subarray(header[0].length);
+    // The tall runs of dark pixels of one column, as [first, last] rows.
+    const runs = (x: number): [number, number][] => {
+      const found: [number, number][] = [];
+      let first = -1;
+      let last = -1;
+      for (let y = 0; y <= height; y += 1) {
+        if (y < height && pixels[y * width + x]! < 200) {
+          if (first < 0 || y - last > 4) {
+            if (last - first >= 72) found.push([first, last]);
+            first = y;
+          }
+          last = y;
+        }
+      }
+      if (first >= 0 && last - first >= 72) found.push([first, last]);
+      return found;
+    };
+    let before: [number, number][] = [];
+    for (let x = 0; x < width; x += 1) {
+      const here = runs(x);
+      strokes += here.filter(([top, bottom]) => !before.some(([above, below]) => top <= below && bottom >= above)).length;
+      before = here;
+    }
+  }
+  return strokes;
+}
+
+/** Pictures of a PDF's pages for a person to look at. */
+function shootPdf(file: string, name: string): void {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  execFileSync("pdftoppm", ["-png", "-r", "80", file, join(shots, name)]);
+}
+
+/** The labels of every control a block has in the window (play, speed, exports, print, tools, konnakkol's play). */
+const CONTROL_LABELS = ["Play", "⏱", "1×", "MIDI", "LilyPond", "MusicXML", "WAV", "Print/PDF", "Typeset", "Transform", "Sahitya", "Practice", "▶"];
+
+describe("a composition on paper", () => {
+  test.scoped({ notes: { "Vatapi.md": FILLED_KRITI } });
+
+  test("the exported and the printed page show every mark of the preview, the konnakkol bars and the lines under the swaras, and no control", async ({
+    page, bridge, browser, workspace,
+  }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Vatapi Ganapatim", "Vatapi.md");
+    await page.click("#previewBtn");
+    await page.locator("#preview:not(.hidden):not([aria-busy]) .pv .cn-block").first().waitFor();
+    const previewMarks = await swaraMarks(page, "#preview .pv");
+    // Every kind of mark is in the note, and the preview has its controls.
+    for (const mark of ['::before "∿"', "underline solid", "underline wavy", '::before "" 1.5px×5px', '::after "" 3px×3px', "speed solid", "| 700"]) {
+      expect(previewMarks.some((marks) => marks.includes(mark)), mark).toBe(true);
+    }
+    expect(await page.locator("#preview .cn-block").first().locator("button, input").count()).toBeGreaterThan(5);
+
+    const file = join(workspace, "Vatapi.html");
+    await bridge.hook("dialog", { kind: "save", answer: file });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const exported = await browser.newPage();
+    await exported.setViewportSize({ width: 1000, height: 900 });
+    await exported.route("**/*", (route) => (route.request().url().startsWith("file:") ? route.continue() : route.abort()));
+    await exported.goto(pathToFileURL(file).href);
+    expect(await exported.locator(".cn-block").count()).toBe(2);
+    expect(await swaraMarks(exported)).toEqual(previewMarks);
+    expect(await hiddenKonnakkolBars(exported)).toEqual({ bars: 3, hidden: 0 });
+    // The Western and meaning lines in the lyrics' face, none larger than the lyrics.
+    const lyrics = await lineFont(exported, ".cn-syl");
+    for (const line of [".cn-west", ".cn-mean"]) {
+      const font = await lineFont(exported, line);
+      expect(font.monospace, line).toBe(false);
+      expect(font.size, line).toBeLessThanOrEqual(lyrics.size);
+    }
+    // No control; what is not a control stays: the header, the tala marks, the grid, the advisories.
+    expect(await exported.locator("button, input, select, textarea, label").count()).toBe(0);
+    expect(await exported.locator(".cn-meta, .cn-kriya, .cn-grid, .cn-konnakkol .cn-sollu").count()).toBeGreaterThan(4);
+    expect(await exported.locator(".cn-warn li").count()).toBeGreaterThan(0);
+    if (shots) {
+      mkdirSync(shots, { recursive: true });
+      await exported.screenshot({ path: join(shots, "paper-exported.png"), fullPage: true });
+    }
+    await exported.close();
+
+    // The printed page: the same marks, and on paper not one control's label.
+    const printed = await printedPage(page);
+    expect(printed).not.toMatch(/<button|<input/);
+    const view = await browser.newPage();
+    await view.setContent(printed);
+    expect(await swaraMarks(view)).toEqual(previewMarks);
+    await view.close();
+    const pdf = await printToPdf(browser, printed, join(workspace, "Vatapi.pdf"));
+    shootPdf(pdf, "paper-printed");
+    const words = pdfPages(pdf).join("\n");
+    expect(words).toContain("Vatapi Ganapatim");
+    expect(words).toMatch(/vaa\s+taa\s+pi/);
+    expect(words).toMatch(/Ta\s+Ka\s+Dhi\s+Mi/);
+    expect(CONTROL_LABELS.filter((label) => words.includes(label))).toEqual([]);
+    // Printed as the print dialog prints by default (without backgrounds), every bar of every row is on paper.
+    expect(printedBars(pdf, mkdtempSync(join(workspace, "pages-")))).toBe(await page.locator("#preview .cn-row .cn-swaras .cn-bar").count());
+  });
+});
+
+/** A block of many rows, each with its number in its lyrics and its meanings: a row's lines name it on both. */
+const LONG_BLOCK = [
+  "# Many rows",
+  "",
+  "```carnatic",
+  "raga: Mohanam",
+  "tala: Adi",
+  "western: relative",
+  "",
+  ...Array.from({ length: 40 }, (_, index) => [
+    `Sw: S R G P | D S+ | D P ||`,
+    `Sa: la${index + 1}q ri ga pa | da sa | ni pa ||`,
+    `Me: mean${index + 1}q _ _ _ | _ _ | _ _ ||`,
+  ]).flat(),
+  "```",
+  "",
+].join("\n");
+
+describe("a long block on paper", () => {
+  test.scoped({ notes: { "Rows.md": LONG_BLOCK } });
+
+  test("breaks between its rows, never inside one", async ({ page, bridge, browser, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Many rows", "Rows.md");
+    const pdf = await printToPdf(browser, await printedPage(page), join(workspace, "Rows.pdf"));
+    shootPdf(pdf, "paper-rows");
+    const pages = pdfPages(pdf);
+    expect(pages.length).toBeGreaterThan(2);
+    const pageOf = (word: string) => pages.findIndex((text) => new RegExp(`\\b${word}\\b`).test(text));
+    const split = Array.from({ length: 40 }, (_, index) => index + 1).filter((row) => pageOf(`la${row}q`) !== pageOf(`mean${row}q`));
+    expect(split, "rows whose lyrics and meanings are on different pages").toEqual([]);
+    expect(pageOf("la40q")).toBe(pages.length - 1);
+  });
+});
