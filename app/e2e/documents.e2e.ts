@@ -98,6 +98,42 @@ describe("saving", () => {
   });
 });
 
+describe("line breaks of a note that mixes them", () => {
+  const MIXED = "---\r\ntitle: Mixed\r\n---\r\n# Mixed\r\n\r\nan LF-only line\nsome word here\r\nold mac line\rlast\r\n";
+  test.scoped({ notes: { "mixed.md": MIXED } });
+
+  test("are kept: no edit is no change, Bold changes only the word, Undo then Save gives the bytes back", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "mixed.md");
+    const sent = saveRequests(page);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Mixed", "mixed.md");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("no changes");
+    expect(sent[0]!.args).toEqual({ path: file, original: MIXED, edits: [] });
+    expect(readFileSync(file, "utf8")).toBe(MIXED);
+
+    // Bold on "word": one replacement of those four bytes.
+    await page.evaluate(() => {
+      const view = (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } }; dispatch(spec: unknown): void; focus(): void } } } }).cmTile.root.view;
+      const at = view.state.doc.toString().indexOf("word");
+      view.dispatch({ selection: { anchor: at, head: at + 4 } });
+      view.focus();
+    });
+    await page.click(".fmtbtn[data-wrap='**']");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    const at = Buffer.byteLength(MIXED.slice(0, MIXED.indexOf("word")));
+    expect(sent[1]!.args.edits).toEqual([{ start: at, end: at + 4, replacement: "**word**" }]);
+    expect(readFileSync(file, "utf8")).toBe(MIXED.replace("word", "**word**"));
+
+    await page.keyboard.press("Control+Z");
+    expect(await dirtyTabs(page)).toEqual(["Mixed"]);
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => readFileSync(file, "utf8")).toBe(MIXED);
+    expect(sent[2]!.args.edits).toEqual([{ start: at, end: at + 8, replacement: "word" }]);
+  });
+});
+
 describe("tabs", () => {
   test.scoped({ notes: { "a.md": "# Alpha\n", "b.md": "# Beta\n", "c.md": "# Gamma\n" } });
 

@@ -160,6 +160,33 @@ describe("the split editor", () => {
   });
 });
 
+describe("a note with mixed line breaks in the split", () => {
+  const MIXED = "# Mixed\r\n\r\nan LF-only line\nsome word here\r\nold mac line\rlast\r\n";
+  test.scoped({ notes: { "main.md": "# Main\n", "mixed.md": MIXED } });
+
+  test("is saved with no change, then with only what was typed", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "mixed.md");
+    const sent = requestsOf(page);
+    const saves = () => sent.filter((request) => request.cmd === "save_document").map((request) => request.args);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Main", "main.md");
+    await openInSplit(page, "mixed", "Mixed");
+    await expect.poll(() => text(page, "#splitName")).toBe("mixed.md");
+    await page.click("#editor2 .cm-content");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("no changes");
+    expect(saves()).toEqual([{ path: file, original: MIXED, edits: [] }]);
+    expect(readFileSync(file, "utf8")).toBe(MIXED);
+
+    await typeInSplit(page, "!");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved (split)");
+    const end = Buffer.byteLength(MIXED);
+    expect(saves()[1]!.edits).toEqual([{ start: end, end, replacement: "!" }]);
+    expect(readFileSync(file, "utf8")).toBe(`${MIXED}!`);
+  });
+});
+
 describe("a note opened again over its own unsaved changes", () => {
   test.scoped({ notes: NOTES });
 

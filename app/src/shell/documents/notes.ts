@@ -2,7 +2,7 @@
 
 import type { Text } from "@codemirror/state";
 import { errorText, loadDocument, noteIsProtected, openDialog, vaultLoad } from "../../backend";
-import { fileName } from "../../lib";
+import { fileName, withLineBreaksOf } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
 import { goToLine, loadTextSpec, mainEditor, replaceAllSpec } from "../editor";
 import { failureText, setStatus } from "../frame";
@@ -52,10 +52,13 @@ export function mainTextChanged(doc: Text): void {
   }
 }
 
-/** The main editor's whole text, with the line breaks of the note it holds. */
+/**
+ * The main editor's whole text as its note's text: each line break the
+ * editing left alone as the note has it, so that a save writes only what was
+ * edited.
+ */
 export function noteText(): string {
-  const { doc } = mainEditor().state;
-  return doc.sliceString(0, doc.length, documentState().lineBreak);
+  return withLineBreaksOf(documentState().lastLoadedText, mainEditor().state.doc.toString());
 }
 
 /** How reading a note for an editor ended. */
