@@ -1,7 +1,7 @@
 // Notes in the editor against the real back end: opening from the list,
 // saving to disk, tabs, the unsaved-changes question, the encrypted vault.
 
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
@@ -87,6 +87,8 @@ describe("saving", () => {
     await page.keyboard.type("unsaved words");
     rmSync(join(workspace, "sub"), { recursive: true });
     await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("No longer on disk");
+    await page.click("[data-choice=overwrite]");
     await expect.poll(() => text(page, "#status")).toMatch(/^save error: ./);
     expect(await dirtyTabs(page)).toEqual(["Deep"]);
     expect(await editorText(page)).toBe("# Deep\nunsaved words");
@@ -131,6 +133,67 @@ describe("line breaks of a note that mixes them", () => {
     await page.keyboard.press("Control+S");
     await expect.poll(() => readFileSync(file, "utf8")).toBe(MIXED);
     expect(sent[2]!.args.edits).toEqual([{ start: at, end: at + 8, replacement: "word" }]);
+  });
+});
+
+describe("a note changed on disk by another program", () => {
+  const NOTE = "# Shared\n\nwritten here\n";
+  const OUTSIDE = "# Shared\n\nwritten by another program\n";
+  test.scoped({ notes: { "over.md": NOTE, "reload.md": NOTE, "cancel.md": NOTE } });
+
+  test("is never written over unasked: overwrite, reload or cancel, each as said", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    for (const [answer, expectedFile, expectedEditor, status, dirty] of [
+      ["overwrite", `${NOTE}my words`, `${NOTE}my words`, "saved", []],
+      ["reload", OUTSIDE, OUTSIDE, "reloaded reload.md from disk", []],
+      ["cancel", OUTSIDE, `${NOTE}my words`, "“cancel.md” was not written: it changed on disk", ["cancel"]],
+    ] as const) {
+      const name = answer === "overwrite" ? "over" : answer;
+      const file = join(workspace, `${name}.md`);
+      await page.evaluate(() => {
+        document.getElementById("status")!.textContent = "";
+      });
+      await page.locator(`#nlList .ncard[data-path$="/${name}.md"]`).click();
+      await expect.poll(() => text(page, "#status")).toBe(`opened ${name}.md`);
+      await toEnd(page);
+      await page.keyboard.type("my words");
+      writeFileSync(file, OUTSIDE);
+
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
+      expect(await text(page, "#modalBody .choice-text")).toBe(
+        `“${name}.md” was changed on disk by another program after it was opened or last saved here. Overwrite it with the text here, or reload it from disk and drop the changes made here?`,
+      );
+      expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Overwrite", "Reload", "Cancel"]);
+      // Enter writes nothing: the answer that loses nothing has the focus.
+      expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.choice)).toBe("cancel");
+      await page.click(`[data-choice=${answer}]`);
+      await expect.poll(() => text(page, "#status")).toBe(status);
+      expect(readFileSync(file, "utf8")).toBe(expectedFile);
+      expect(await editorText(page)).toBe(expectedEditor);
+      expect(await dirtyTabs(page)).toEqual(dirty.map(() => "Shared"));
+    }
+  });
+
+  test("that deleted it asks before writing it again", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "over.md");
+    await openFolder(page, bridge, workspace);
+    await page.locator('#nlList .ncard[data-path$="/over.md"]').click();
+    await expect.poll(() => text(page, "#status")).toBe("opened over.md");
+    await toEnd(page);
+    await page.keyboard.type("kept");
+    rmSync(file);
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("No longer on disk");
+    expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Save again", "Cancel"]);
+    await page.click("[data-choice=cancel]");
+    await expect.poll(() => text(page, "#status")).toBe("“over.md” was not written: it is no longer on disk");
+    expect(existsSync(file)).toBe(false);
+    expect(await dirtyTabs(page)).toEqual(["Shared"]);
+    await page.keyboard.press("Control+S");
+    await page.click("[data-choice=overwrite]");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    expect(readFileSync(file, "utf8")).toBe(`${NOTE}kept`);
   });
 });
 

@@ -154,6 +154,21 @@ export async function openNote(path: string, line?: number): Promise<boolean> {
   }
 }
 
+/**
+ * Shows the main editor's note as read from disk again, its unsaved changes
+ * dropped at the user's word, as opening it again would; the plugins hear
+ * of it as of an opening.
+ */
+export function reloadNote(path: string, text: string): void {
+  if (documentState().currentPath !== path) {
+    return;
+  }
+  noteOpened(path, text);
+  showText(text);
+  renderTabs();
+  runNoteOpenHooks(currentHost(), { path, content: text });
+}
+
 /** Empties the main editor: no note is shown any more. */
 export function closeCurrentNote(): void {
   noteClosed();

@@ -20,6 +20,21 @@ export const strings = {
   changedText: (name: string) =>
     `“${name}” was written elsewhere (the other editor, or a metadata change) while it had unsaved changes here, and the two overlap. Save this editor's text over it?`,
   saveOver: "Save over it",
+  diskChangedTitle: "Changed on disk",
+  diskChangedText: (name: string) =>
+    `“${name}” was changed on disk by another program after it was opened or last saved here. Overwrite it with the text here, or reload it from disk and drop the changes made here?`,
+  diskMissingTitle: "No longer on disk",
+  diskMissingText: (name: string) =>
+    `“${name}” is no longer on disk: another program deleted or moved it. Save the text here as “${name}” again?`,
+  diskUnreadableTitle: "Cannot check the file",
+  diskUnreadableText: (name: string, error: string) =>
+    `“${name}” could not be read back before saving (${error}), so a change by another program cannot be ruled out. Overwrite it with the text here?`,
+  overwrite: "Overwrite",
+  reload: "Reload",
+  saveAgain: "Save again",
+  reloaded: (name: string) => `reloaded ${name} from disk`,
+  notWritten: (name: string, why: "changed" | "missing" | "unreadable") =>
+    `“${name}” was not written: ${why === "changed" ? "it changed on disk" : why === "missing" ? "it is no longer on disk" : "it could not be read back"}`,
   markdownFilter: "Markdown",
   vaultTabMark: "🔒 ",
   modifiedMark: "●",

@@ -69,6 +69,13 @@ const splitTarget: SaveTarget = {
   },
   statuses: { hook: strings.saved, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
+  reload(path, text) {
+    if (splitState().path === path) {
+      splitOpened(path, text);
+      showSplitText(text);
+      updateSplitHead();
+    }
+  },
 };
 
 /** Saves the split editor's note; true when saved. Nothing without a note. */
