@@ -14,6 +14,7 @@ import {
   openCard,
   openFolder,
   openInSplit,
+  runCommand,
   splitModified,
   text,
   toEnd,
@@ -194,6 +195,57 @@ describe("a note changed on disk by another program", () => {
     await page.click("[data-choice=overwrite]");
     await expect.poll(() => text(page, "#status")).toBe("saved");
     expect(readFileSync(file, "utf8")).toBe(`${NOTE}kept`);
+  });
+});
+
+describe("the editor with no note open", () => {
+  test.scoped({ notes: { "a.md": "# Alpha\n" } });
+
+  test("takes no text from keys, paste, drop, the format bar, plugins or the assistant, and says how to open a note", async ({ page, bridge, workspace }) => {
+    expect(await text(page, "#editor .cm-placeholder")).toBe(
+      "No note open. Choose one in the note list, open a file (Ctrl+⇧O) or a folder (Ctrl+O), or start a new note (Ctrl+N).",
+    );
+    await page.click("#editor .cm-content");
+    await page.keyboard.type("lost words");
+    await page.evaluate(() => {
+      const content = document.querySelector("#editor .cm-content")!;
+      const box = content.getBoundingClientRect();
+      const at = { clientX: box.left + 20, clientY: box.top + 10, bubbles: true, cancelable: true };
+      for (const type of ["paste", "drop"]) {
+        const data = new DataTransfer();
+        data.setData("text/plain", `${type}d text`);
+        const event = type === "paste" ? new ClipboardEvent("paste", { clipboardData: data, ...at }) : new DragEvent("drop", { dataTransfer: data, ...at });
+        content.dispatchEvent(event);
+      }
+    });
+    expect(await editorText(page)).toBe("");
+    await page.click(".fmtbtn[data-wrap='**']");
+    expect(await text(page, "#status")).toBe("open a file first");
+    expect(await editorText(page)).toBe("");
+    // A plugin's insertAtCursor (a studio starter) and the assistant's actions.
+    await page.evaluate(() => {
+      document.getElementById("status")!.textContent = "";
+    });
+    await runCommand(page, "Carnatic: insert Sarali Varisai");
+    await expect.poll(() => text(page, "#status")).toBe("open a file first");
+    await runCommand(page, "AI: continue writing");
+    await expect.poll(() => text(page, "#status")).toBe("Open a note first.");
+    expect(await editorText(page)).toBe("");
+
+    // A note opened takes text; its tab closed, the editor takes none again.
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    expect(await page.locator("#editor .cm-placeholder").count()).toBe(0);
+    await toEnd(page);
+    await page.keyboard.type("typed");
+    expect(await editorText(page)).toBe("# Alpha\ntyped");
+    await page.click("#tabbar .tab-x");
+    await page.click("[data-choice=discard]");
+    await expect.poll(() => hidden(page, "#tabbar")).toBe(true);
+    await page.click("#editor .cm-content");
+    await page.keyboard.type("more lost words");
+    expect(await editorText(page)).toBe("");
+    expect(await page.locator("#editor .cm-placeholder").count()).toBe(1);
   });
 });
 

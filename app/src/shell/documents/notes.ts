@@ -4,7 +4,8 @@ import type { Text } from "@codemirror/state";
 import { errorText, loadDocument, noteIsProtected, openDialog, vaultLoad } from "../../backend";
 import { fileName, withLineBreaksOf } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
-import { goToLine, loadTextSpec, mainEditor, replaceAllSpec } from "../editor";
+import { keyActionCombo } from "../actions";
+import { goToLine, holdsNote, loadTextSpec, mainEditor, noNoteMode, replaceAllSpec, setNoteMode } from "../editor";
 import { failureText, setStatus } from "../frame";
 import { runAnalysis } from "../preview";
 import {
@@ -32,10 +33,26 @@ export function setDocument(text: string): void {
   applyingDocument(() => view.dispatch(replaceAllSpec(view.state, text)));
 }
 
-/** Puts a note's text into the main editor as a fresh document: not modified, not undoable. */
+/** How the main editor is while it holds no note: it takes no text, and says how to open or make a note. */
+export const noNoteEditor = noNoteMode(() =>
+  strings.noNoteHint({ file: keyActionCombo("file.open"), folder: keyActionCombo("folder.open"), newNote: keyActionCombo("note.new") }),
+);
+
+/**
+ * Puts a note's text into the main editor as a fresh document: not
+ * modified, not undoable. With no note (emptying the editor) it then takes
+ * no text until a note is shown again.
+ */
 export function showText(text: string): void {
   const view = mainEditor();
+  const holds = documentState().currentPath !== null;
+  if (holds && !holdsNote(view.state)) {
+    setNoteMode(view, []);
+  }
   applyingDocument(() => view.dispatch(loadTextSpec(view.state, text)));
+  if (!holds && holdsNote(view.state)) {
+    setNoteMode(view, noNoteEditor);
+  }
 }
 
 const showsSavedText = savedTextMatcher();

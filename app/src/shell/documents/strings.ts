@@ -1,6 +1,9 @@
 // The texts of opening folders and notes, tabs, saving, protected notes and
 // new notes.
 
+/** A key combination after the action it runs, in brackets; nothing for an unbound action. */
+const shownKey = (combo: string) => (combo === "" ? "" : ` (${combo})`);
+
 /** The documents' own texts. */
 export const strings = {
   folderOpened: (count: number) => `vault: ${count} files`,
@@ -10,6 +13,8 @@ export const strings = {
   openCancelled: "open cancelled",
   encryptedFile: "the file is encrypted and cannot be opened as text",
   noNote: "open a file first",
+  noNoteHint: (keys: { file: string; folder: string; newNote: string }) =>
+    `No note open. Choose one in the note list, open a file${shownKey(keys.file)} or a folder${shownKey(keys.folder)}, or start a new note${shownKey(keys.newNote)}.`,
   saved: "saved",
   savedEncrypted: "saved (encrypted)",
   noChanges: "no changes",
