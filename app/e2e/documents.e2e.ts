@@ -161,7 +161,8 @@ describe("a note changed on disk by another program", () => {
       writeFileSync(file, OUTSIDE);
 
       await page.keyboard.press("Control+S");
-      await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
+      await expect.poll(() => hidden(page, "#modal")).toBe(false);
+      expect(await text(page, "#modalTitle")).toBe("Changed on disk");
       expect(await text(page, "#modalBody .choice-text")).toBe(
         `“${name}.md” was changed on disk by another program after it was opened or last saved here. Overwrite it with the text here, or reload it from disk and drop the changes made here?`,
       );

@@ -185,7 +185,8 @@ describe("the split editor's note changed on disk by another program", () => {
       writeFileSync(file, outside(title));
 
       await page.keyboard.press("Control+S");
-      await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
+      await expect.poll(() => hidden(page, "#modal")).toBe(false);
+      expect(await text(page, "#modalTitle")).toBe("Changed on disk");
       expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Overwrite", "Reload", "Cancel"]);
       await page.click(`[data-choice=${answer}]`);
       await expect.poll(() => text(page, "#status")).toBe(status);
