@@ -2,7 +2,7 @@
 // saving to disk, tabs, the unsaved-changes question, the encrypted vault.
 
 import { spawnSync } from "node:child_process";
-import { chmodSync, lchownSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, lchownSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
@@ -17,6 +17,7 @@ import {
   openCard,
   openFolder,
   openInSplit,
+  runCommand,
   splitModified,
   text,
   toEnd,
@@ -90,6 +91,8 @@ describe("saving", () => {
     await page.keyboard.type("unsaved words");
     rmSync(join(workspace, "sub"), { recursive: true });
     await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("No longer on disk");
+    await page.click("[data-choice=overwrite]");
     await expect.poll(() => text(page, "#status")).toMatch(/^save error: ./);
     expect(await dirtyTabs(page)).toEqual(["Deep"]);
     expect(await editorText(page)).toBe("# Deep\nunsaved words");
@@ -156,6 +159,155 @@ describe("read-only notes", () => {
       child.kill("SIGTERM");
       if (unprivileged?.folder) rmSync(unprivileged.folder, { recursive: true, force: true });
     }
+  });
+});
+
+describe("line breaks of a note that mixes them", () => {
+  const MIXED = "---\r\ntitle: Mixed\r\n---\r\n# Mixed\r\n\r\nan LF-only line\nsome word here\r\nold mac line\rlast\r\n";
+  test.scoped({ notes: { "mixed.md": MIXED } });
+
+  test("are kept: no edit is no change, Bold changes only the word, Undo then Save gives the bytes back", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "mixed.md");
+    const sent = saveRequests(page);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Mixed", "mixed.md");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("no changes");
+    expect(sent[0]!.args).toEqual({ path: file, original: MIXED, edits: [] });
+    expect(readFileSync(file, "utf8")).toBe(MIXED);
+
+    // Bold on "word": one replacement of those four bytes.
+    await page.evaluate(() => {
+      const view = (document.querySelector("#editor .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } }; dispatch(spec: unknown): void; focus(): void } } } }).cmTile.root.view;
+      const at = view.state.doc.toString().indexOf("word");
+      view.dispatch({ selection: { anchor: at, head: at + 4 } });
+      view.focus();
+    });
+    await page.click(".fmtbtn[data-wrap='**']");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    const at = Buffer.byteLength(MIXED.slice(0, MIXED.indexOf("word")));
+    expect(sent[1]!.args.edits).toEqual([{ start: at, end: at + 4, replacement: "**word**" }]);
+    expect(readFileSync(file, "utf8")).toBe(MIXED.replace("word", "**word**"));
+
+    await page.keyboard.press("Control+Z");
+    expect(await dirtyTabs(page)).toEqual(["Mixed"]);
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => readFileSync(file, "utf8")).toBe(MIXED);
+    expect(sent[2]!.args.edits).toEqual([{ start: at, end: at + 8, replacement: "word" }]);
+  });
+});
+
+describe("a note changed on disk by another program", () => {
+  const NOTE = "# Shared\n\nwritten here\n";
+  const OUTSIDE = "# Shared\n\nwritten by another program\n";
+  test.scoped({ notes: { "over.md": NOTE, "reload.md": NOTE, "cancel.md": NOTE } });
+
+  test("is never written over unasked: overwrite, reload or cancel, each as said", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    for (const [answer, expectedFile, expectedEditor, status, dirty] of [
+      ["overwrite", `${NOTE}my words`, `${NOTE}my words`, "saved", []],
+      ["reload", OUTSIDE, OUTSIDE, "reloaded reload.md from disk", []],
+      ["cancel", OUTSIDE, `${NOTE}my words`, "“cancel.md” was not written: it changed on disk", ["cancel"]],
+    ] as const) {
+      const name = answer === "overwrite" ? "over" : answer;
+      const file = join(workspace, `${name}.md`);
+      await page.evaluate(() => {
+        document.getElementById("status")!.textContent = "";
+      });
+      await page.locator(`#nlList .ncard[data-path$="/${name}.md"]`).click();
+      await expect.poll(() => text(page, "#status")).toBe(`opened ${name}.md`);
+      await toEnd(page);
+      await page.keyboard.type("my words");
+      writeFileSync(file, OUTSIDE);
+
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => hidden(page, "#modal")).toBe(false);
+      expect(await text(page, "#modalTitle")).toBe("Changed on disk");
+      expect(await text(page, "#modalBody .choice-text")).toBe(
+        `“${name}.md” was changed on disk by another program after it was opened or last saved here. Overwrite it with the text here, or reload it from disk and drop the changes made here?`,
+      );
+      expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Overwrite", "Reload", "Cancel"]);
+      // Enter writes nothing: the answer that loses nothing has the focus.
+      expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.choice)).toBe("cancel");
+      await page.click(`[data-choice=${answer}]`);
+      await expect.poll(() => text(page, "#status")).toBe(status);
+      expect(readFileSync(file, "utf8")).toBe(expectedFile);
+      expect(await editorText(page)).toBe(expectedEditor);
+      expect(await dirtyTabs(page)).toEqual(dirty.map(() => "Shared"));
+    }
+  });
+
+  test("that deleted it asks before writing it again", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "over.md");
+    await openFolder(page, bridge, workspace);
+    await page.locator('#nlList .ncard[data-path$="/over.md"]').click();
+    await expect.poll(() => text(page, "#status")).toBe("opened over.md");
+    await toEnd(page);
+    await page.keyboard.type("kept");
+    rmSync(file);
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("No longer on disk");
+    expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Save again", "Cancel"]);
+    await page.click("[data-choice=cancel]");
+    await expect.poll(() => text(page, "#status")).toBe("“over.md” was not written: it is no longer on disk");
+    expect(existsSync(file)).toBe(false);
+    expect(await dirtyTabs(page)).toEqual(["Shared"]);
+    await page.keyboard.press("Control+S");
+    await page.click("[data-choice=overwrite]");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    expect(readFileSync(file, "utf8")).toBe(`${NOTE}kept`);
+  });
+});
+
+describe("the editor with no note open", () => {
+  test.scoped({ notes: { "a.md": "# Alpha\n" } });
+
+  test("takes no text from keys, paste, drop, the format bar, plugins or the assistant, and says how to open a note", async ({ page, bridge, workspace }) => {
+    expect(await text(page, "#editor .cm-placeholder")).toBe(
+      "No note open. Choose one in the note list, open a file (Ctrl+⇧O) or a folder (Ctrl+O), or start a new note (Ctrl+N).",
+    );
+    await page.click("#editor .cm-content");
+    await page.keyboard.type("lost words");
+    await page.evaluate(() => {
+      const content = document.querySelector("#editor .cm-content")!;
+      const box = content.getBoundingClientRect();
+      const at = { clientX: box.left + 20, clientY: box.top + 10, bubbles: true, cancelable: true };
+      for (const type of ["paste", "drop"]) {
+        const data = new DataTransfer();
+        data.setData("text/plain", `${type}d text`);
+        const event = type === "paste" ? new ClipboardEvent("paste", { clipboardData: data, ...at }) : new DragEvent("drop", { dataTransfer: data, ...at });
+        content.dispatchEvent(event);
+      }
+    });
+    expect(await editorText(page)).toBe("");
+    await page.click(".fmtbtn[data-wrap='**']");
+    expect(await text(page, "#status")).toBe("open a file first");
+    expect(await editorText(page)).toBe("");
+    // A plugin's insertAtCursor (a studio starter) and the assistant's actions.
+    await page.evaluate(() => {
+      document.getElementById("status")!.textContent = "";
+    });
+    await runCommand(page, "Carnatic: insert Sarali Varisai");
+    await expect.poll(() => text(page, "#status")).toBe("open a file first");
+    await runCommand(page, "AI: continue writing");
+    await expect.poll(() => text(page, "#status")).toBe("Open a note first.");
+    expect(await editorText(page)).toBe("");
+
+    // A note opened takes text; its tab closed, the editor takes none again.
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    expect(await page.locator("#editor .cm-placeholder").count()).toBe(0);
+    await toEnd(page);
+    await page.keyboard.type("typed");
+    expect(await editorText(page)).toBe("# Alpha\ntyped");
+    await page.click("#tabbar .tab-x");
+    await page.click("[data-choice=discard]");
+    await expect.poll(() => hidden(page, "#tabbar")).toBe(true);
+    await page.click("#editor .cm-content");
+    await page.keyboard.type("more lost words");
+    expect(await editorText(page)).toBe("");
+    expect(await page.locator("#editor .cm-placeholder").count()).toBe(1);
   });
 });
 

@@ -3,7 +3,7 @@
 // window's Quit and close button), and the browser's own question when the
 // page itself is left.
 
-import { readFileSync, rmSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
@@ -103,9 +103,36 @@ describe("closing the window", () => {
     );
     expect(await choices(page)).toEqual(["Save", "Discard", "Cancel"]);
     await page.click("[data-choice=save]");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("No longer on disk");
+    await page.click("[data-choice=overwrite]");
     await expect.poll(() => text(page, "#status")).toMatch(/^not closed: “deep\.md” could not be saved: ./);
     expect(closes.count).toBe(0);
     expect(await dirtyTabs(page)).toEqual(["Deep"]);
+  });
+
+  test("saving all never writes over a change another program made: cancelled stays, reloaded closes", async ({ page, bridge, workspace }) => {
+    const closes = await windowCloses(page);
+    const file = join(workspace, "a.md");
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Alpha", "a.md");
+    await toEnd(page);
+    await page.keyboard.type("main words");
+    writeFileSync(file, "# Alpha\nwritten by another program\n");
+
+    await quit(bridge);
+    await page.click("[data-choice=save]");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
+    await page.click("[data-choice=cancel]");
+    await expect.poll(() => text(page, "#status")).toBe("“a.md” was not written: it changed on disk");
+    expect(closes.count).toBe(0);
+    expect(await dirtyTabs(page)).toEqual(["Alpha"]);
+
+    await quit(bridge);
+    await page.click("[data-choice=save]");
+    await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
+    await page.click("[data-choice=reload]");
+    await expect.poll(() => closes.count).toBe(1);
+    expect(readFileSync(file, "utf8")).toBe("# Alpha\nwritten by another program\n");
   });
 
   test("says so when the shell has no window to close", async ({ page, bridge }) => {

@@ -2,7 +2,7 @@
 // context menu, the password prompt and the split pane in both themes, for a
 // person to look at: ORLUMI_SCREENSHOTS=<folder> npx vitest run --config vitest.e2e.config.ts e2e/screenshots.e2e.ts
 
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "./fixtures";
 import { card, openCard, openFolder, runCommand } from "./notes";
@@ -86,5 +86,27 @@ test.skipIf(!shots)("the metadata popover, the context menu, the password prompt
     await page.click("#splitClose");
     await page.click("[data-choice=discard]");
     await expect.poll(() => page.locator("#splitCol.hidden").count()).toBe(1);
+  }
+});
+
+test.skipIf(!shots)("the editor with no note open and the question about a change on disk in both themes", async ({ page, bridge, workspace }) => {
+  mkdirSync(shots!, { recursive: true });
+  await page.setViewportSize({ width: 1280, height: 760 });
+  await openFolder(page, bridge, workspace);
+  for (const theme of ["light", "dark"]) {
+    if (theme === "dark") {
+      await page.click("#theme");
+    }
+    await page.screenshot({ path: join(shots!, `no-note-${theme}.png`) });
+    await openCard(page, "Kalyani", "Kalyani.md");
+    await page.click("#editor .cm-content");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("A line typed here.");
+    writeFileSync(join(workspace, "ragas/Kalyani.md"), `# Kalyani\n\nChanged by another program (${theme}).\n`);
+    await page.keyboard.press("Control+S");
+    await page.locator("#modalBody .choice-btn").first().waitFor();
+    await page.screenshot({ path: join(shots!, `changed-on-disk-${theme}.png`) });
+    await page.click("[data-choice=reload]");
+    await page.click("#tabbar .tab-x");
   }
 });

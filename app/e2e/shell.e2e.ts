@@ -186,21 +186,27 @@ test("preferences without a folder apply at once and are stored nowhere", async 
   expect(existsSync(join(workspace, ".orlumi"))).toBe(false);
 });
 
-for (const [mode, before, keys] of [
-  ["emacs", "", ["Home", "Control+F"]],
-  ["vim", "i", ["Escape", "0", "l", "i"]],
-] as const) {
-  test(`the ${mode} key map moves the cursor in the editor`, async ({ page }) => {
-    await page.click("#prefsBtn");
-    await page.selectOption("select[data-pref=modalEditing]", mode);
-    await page.keyboard.press("Escape");
-    await page.click("#editor .cm-content");
-    await page.keyboard.type(before + "hello");
-    for (const key of keys) await page.keyboard.press(key);
-    await page.keyboard.type("X");
-    expect(await text(page, "#editor .cm-content")).toBe("hXello");
-  });
-}
+describe("the modal key maps", () => {
+  // The editor takes text only while it holds a note.
+  test.scoped({ launchArgs: ["empty.md"], notes: { "empty.md": "" } });
+
+  for (const [mode, before, keys] of [
+    ["emacs", "", ["Home", "Control+F"]],
+    ["vim", "i", ["Escape", "0", "l", "i"]],
+  ] as const) {
+    test(`the ${mode} key map moves the cursor in the editor`, async ({ page }) => {
+      await expect.poll(() => text(page, "#status")).toBe("opened empty.md");
+      await page.click("#prefsBtn");
+      await page.selectOption("select[data-pref=modalEditing]", mode);
+      await page.keyboard.press("Escape");
+      await page.click("#editor .cm-content");
+      await page.keyboard.type(before + "hello");
+      for (const key of keys) await page.keyboard.press(key);
+      await page.keyboard.type("X");
+      expect(await text(page, "#editor .cm-content")).toBe("hXello");
+    });
+  }
+});
 
 test("editor preferences are loaded from and written to the workspace", async ({ page, bridge, workspace }) => {
   mkdirSync(join(workspace, ".orlumi"));

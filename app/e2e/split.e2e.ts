@@ -2,7 +2,7 @@
 // by side with their own saves, one note in both editors, a protected note
 // in the split, and new notes made through the save dialog.
 
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
@@ -157,6 +157,72 @@ describe("the split editor", () => {
     expect(readFileSync(file, "utf8")).toBe("# Beta main\n\nsecond\nsplit end from main");
     expect(await splitText(page)).toBe("# Beta main\n\nsecond\nsplit end from main");
     expect(await splitModified(page)).toBe(false);
+  });
+});
+
+describe("the split editor's note changed on disk by another program", () => {
+  const titles = { overwrite: "Over", reload: "Reload", cancel: "Cancel" } as const;
+  const note = (title: string) => `# ${title}\n\nwritten here\n`;
+  const outside = (title: string) => `# ${title}\n\nwritten by another program\n`;
+  test.scoped({
+    notes: { "main.md": "# Main\n", "over.md": note("Over"), "reload.md": note("Reload"), "cancel.md": note("Cancel") },
+  });
+
+  test("is never written over unasked: overwrite, reload or cancel, each as said", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Main", "main.md");
+    for (const [answer, status, dirty] of [
+      ["overwrite", "saved (split)", false],
+      ["reload", "reloaded reload.md from disk", false],
+      ["cancel", "“cancel.md” was not written: it changed on disk", true],
+    ] as const) {
+      const title = titles[answer];
+      const name = `${title.toLowerCase()}.md`;
+      const file = join(workspace, name);
+      await openInSplit(page, title.toLowerCase(), title);
+      await expect.poll(() => splitText(page)).toBe(note(title));
+      await typeInSplit(page, "split words");
+      writeFileSync(file, outside(title));
+
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => hidden(page, "#modal")).toBe(false);
+      expect(await text(page, "#modalTitle")).toBe("Changed on disk");
+      expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Overwrite", "Reload", "Cancel"]);
+      await page.click(`[data-choice=${answer}]`);
+      await expect.poll(() => text(page, "#status")).toBe(status);
+      const mine = `${note(title)}split words`;
+      expect(readFileSync(file, "utf8")).toBe(answer === "overwrite" ? mine : outside(title));
+      expect(await splitText(page)).toBe(answer === "reload" ? outside(title) : mine);
+      expect(await splitModified(page)).toBe(dirty);
+    }
+    expect(readFileSync(join(workspace, "main.md"), "utf8")).toBe("# Main\n");
+  });
+});
+
+describe("a note with mixed line breaks in the split", () => {
+  const MIXED = "# Mixed\r\n\r\nan LF-only line\nsome word here\r\nold mac line\rlast\r\n";
+  test.scoped({ notes: { "main.md": "# Main\n", "mixed.md": MIXED } });
+
+  test("is saved with no change, then with only what was typed", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "mixed.md");
+    const sent = requestsOf(page);
+    const saves = () => sent.filter((request) => request.cmd === "save_document").map((request) => request.args);
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Main", "main.md");
+    await openInSplit(page, "mixed", "Mixed");
+    await expect.poll(() => text(page, "#splitName")).toBe("mixed.md");
+    await page.click("#editor2 .cm-content");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("no changes");
+    expect(saves()).toEqual([{ path: file, original: MIXED, edits: [] }]);
+    expect(readFileSync(file, "utf8")).toBe(MIXED);
+
+    await typeInSplit(page, "!");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved (split)");
+    const end = Buffer.byteLength(MIXED);
+    expect(saves()[1]!.edits).toEqual([{ start: end, end, replacement: "!" }]);
+    expect(readFileSync(file, "utf8")).toBe(`${MIXED}!`);
   });
 });
 

@@ -15,45 +15,53 @@ import { liveGrids, shoot, TWO_SYSTEMS } from "./studio-notes";
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
 
-test("the side panel's groups and starters insert their text; kriti templates and tools run through the palette", async ({ page, bridge, workspace }) => {
-  await page.setViewportSize({ width: 1280, height: 900 });
-  await page.click(".side-tab[data-tab=carnatic]");
-  const groups = page.locator("#pane-carnatic .cn-panel-group");
-  await expect.poll(() => groups.count()).toBe(5);
-  expect(await page.locator("#pane-carnatic .cn-panel-kriti").count()).toBe(30);
-  expect(await page.locator("#pane-carnatic .cn-panel-groupbody:visible").count()).toBe(0);
-  await groups.first().click();
-  expect(await groups.first().locator(".cn-panel-caret").textContent()).toBe("▾");
-  await shoot(page, "panel");
+describe("the side panel", () => {
+  // The starters go into the note shown: the editor takes text only while it holds one.
+  test.scoped({ launchArgs: ["practice.md"], notes: { "practice.md": "" } });
 
-  await page.locator("#pane-carnatic .cn-panel-btn", { hasText: "Sarali Varisai" }).click();
-  await expect.poll(() => liveGrids(page).count()).toBe(1);
-  expect(await editorText(page)).toContain("```carnatic\nraga: Mayamalavagowla\ntala: Adi\ntype: Sarali Varisai\n\nS R G M | P D | N S+ ||");
-  expect(await liveGrids(page).locator(".cn-row").count()).toBe(2);
-  expect(await liveGrids(page).locator(".cn-warn").count()).toBe(0);
+  test("the side panel's groups and starters insert their text; kriti templates and tools run through the palette", async ({ page, bridge, workspace }) => {
+    await expect.poll(() => status(page)).toBe("opened practice.md");
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.click(".side-tab[data-tab=carnatic]");
+    const groups = page.locator("#pane-carnatic .cn-panel-group");
+    await expect.poll(() => groups.count()).toBe(5);
+    expect(await page.locator("#pane-carnatic .cn-panel-kriti").count()).toBe(30);
+    expect(await page.locator("#pane-carnatic .cn-panel-groupbody:visible").count()).toBe(0);
+    await groups.first().click();
+    expect(await groups.first().locator(".cn-panel-caret").textContent()).toBe("▾");
+    await shoot(page, "panel");
 
-  // A tool's panel button opens it.
-  await page.locator("#pane-carnatic .cn-panel-group", { hasText: "Practice" }).click();
-  await page.locator("#pane-carnatic .cn-panel-btn", { hasText: "Voice tuner" }).click();
-  await page.click("#tu-close");
+    await page.locator("#pane-carnatic .cn-panel-btn", { hasText: "Sarali Varisai" }).click();
+    await expect.poll(() => liveGrids(page).count()).toBe(1);
+    expect(await editorText(page)).toContain("```carnatic\nraga: Mayamalavagowla\ntala: Adi\ntype: Sarali Varisai\n\nS R G M | P D | N S+ ||");
+    expect(await liveGrids(page).locator(".cn-row").count()).toBe(2);
+    expect(await liveGrids(page).locator(".cn-warn").count()).toBe(0);
+    await page.click("#save");
+    await expect.poll(() => status(page)).toBe("saved");
 
-  // The palette: the shell's commands, the studio's 25, then a template per kriti.
-  await page.keyboard.press("Control+Shift+P");
-  const titles = await page.locator(".pal-item .pal-main").allTextContents();
-  await page.keyboard.press("Escape");
-  expect(titles.slice(27, 52).filter((title) => /^(Carnatic|Hindustani): /.test(title))).toHaveLength(25);
-  expect(titles[31]).toBe("Carnatic: insert example score (demo)");
-  expect(titles[51]).toBe("Carnatic: settings");
-  expect(titles).toContain("New note — Vatapi Ganapatim · Hamsadhwani · Dikshitar");
+    // A tool's panel button opens it.
+    await page.locator("#pane-carnatic .cn-panel-group", { hasText: "Practice" }).click();
+    await page.locator("#pane-carnatic .cn-panel-btn", { hasText: "Voice tuner" }).click();
+    await page.click("#tu-close");
 
-  // A kriti of the panel makes a new note from its template, where the save dialog says.
-  const note = join(workspace, "Vatapi.md");
-  await bridge.hook("dialog", { kind: "save", answer: note });
-  await page.locator("#pane-carnatic .cn-panel-kriti", { hasText: "Vatapi Ganapatim" }).click();
-  await expect.poll(() => editorText(page)).toMatch(/^# Vatapi Ganapatim\n\n```carnatic\nraga: Hamsadhwani\ntala: /);
-  expect(readFileSync(note, "utf8")).toBe(await editorText(page));
-  expect(readFileSync(note, "utf8")).toContain("kriti: Vatapi Ganapatim\n\n// Fill swaras (Sw:) and sahitya (Sa:) per your pathantaram.\nsection: Pallavi");
-  await expect.poll(() => liveGrids(page).count()).toBe(1);
+    // The palette: the shell's commands, the studio's 25, then a template per kriti.
+    await page.keyboard.press("Control+Shift+P");
+    const titles = await page.locator(".pal-item .pal-main").allTextContents();
+    await page.keyboard.press("Escape");
+    expect(titles.slice(27, 52).filter((title) => /^(Carnatic|Hindustani): /.test(title))).toHaveLength(25);
+    expect(titles[31]).toBe("Carnatic: insert example score (demo)");
+    expect(titles[51]).toBe("Carnatic: settings");
+    expect(titles).toContain("New note — Vatapi Ganapatim · Hamsadhwani · Dikshitar");
+
+    // A kriti of the panel makes a new note from its template, where the save dialog says.
+    const note = join(workspace, "Vatapi.md");
+    await bridge.hook("dialog", { kind: "save", answer: note });
+    await page.locator("#pane-carnatic .cn-panel-kriti", { hasText: "Vatapi Ganapatim" }).click();
+    await expect.poll(() => editorText(page)).toMatch(/^# Vatapi Ganapatim\n\n```carnatic\nraga: Hamsadhwani\ntala: /);
+    expect(readFileSync(note, "utf8")).toBe(await editorText(page));
+    expect(readFileSync(note, "utf8")).toContain("kriti: Vatapi Ganapatim\n\n// Fill swaras (Sw:) and sahitya (Sa:) per your pathantaram.\nsection: Pallavi");
+    await expect.poll(() => liveGrids(page).count()).toBe(1);
+  });
 });
 
 describe("music settings", () => {

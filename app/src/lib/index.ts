@@ -2,6 +2,7 @@
 
 export * from "./fuzzy";
 export * from "./guarded";
+export * from "./line-breaks";
 export * from "./lru";
 export * from "./merge";
 export * from "./note-meta";

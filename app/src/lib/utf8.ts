@@ -127,25 +127,3 @@ export function splitEdit(before: string, after: string): EditDto {
 export function isNoChange(edit: EditDto): boolean {
   return edit.start === edit.end && edit.replacement === "";
 }
-
-/**
- * The line break a note's text uses throughout: "\r\n" when every break is
- * one, else "\n" (also for a text that mixes them).
- */
-export function lineBreakOf(text: string): "\n" | "\r\n" {
-  let crlf = 0;
-  for (let at = text.indexOf("\r"); at >= 0; at = text.indexOf("\r", at + 1)) {
-    if (text.charCodeAt(at + 1) !== 0x0a) {
-      return "\n";
-    }
-    crlf += 1;
-  }
-  if (crlf === 0) {
-    return "\n";
-  }
-  let lf = 0;
-  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) {
-    lf += 1;
-  }
-  return lf === crlf ? "\r\n" : "\n";
-}

@@ -23,6 +23,7 @@ import {
   createNoteFromTemplate,
   documentState,
   mainTextChanged,
+  noNoteEditor,
   openNote,
   refreshFiles,
   setDocument,
@@ -39,6 +40,7 @@ import {
   replaceSelectionSpec,
   setMainEditor,
   setPluginExtensions,
+  takesText,
   updateStats,
   wireFormatBars,
 } from "./editor";
@@ -71,6 +73,9 @@ import { applyEditorPrefs, workspaceState } from "./workspace";
 
 function editTransaction(spec: (view: EditorView) => Parameters<EditorView["dispatch"]>[0]): void {
   const view = mainEditor();
+  if (!takesText(view)) {
+    return;
+  }
   view.dispatch(spec(view));
   view.focus();
 }
@@ -94,7 +99,11 @@ const shellAccess: ShellAccess = {
   get editor() {
     return mainEditor();
   },
-  setDocument,
+  setDocument: (text) => {
+    if (takesText(mainEditor())) {
+      setDocument(text);
+    }
+  },
   invoke: callCommand,
   getCurrentPath: () => documentState().currentPath,
   getVaultRoot: () => workspaceState().vaultRoot,
@@ -165,7 +174,12 @@ export function start(): void {
   connectDocumentViews(browserViews);
 
   setMainEditor(
-    createMainEditor(byId("editor"), { aids: markdownAids, prefs: workspaceState().settings.editorPrefs, onUpdate: onEditorUpdate }),
+    createMainEditor(byId("editor"), {
+      aids: markdownAids,
+      prefs: workspaceState().settings.editorPrefs,
+      onUpdate: onEditorUpdate,
+      noNote: noNoteEditor,
+    }),
   );
 
   wireTabKeys();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { bytesToPositions, byteToPos, isNoChange, lineBreakOf, splitEdit, utf8Length } from "../../src/lib/utf8";
+import { bytesToPositions, byteToPos, isNoChange, splitEdit, utf8Length } from "../../src/lib/utf8";
 import type { EditDto } from "../../src/backend/records";
 
 const encoder = new TextEncoder();
@@ -110,22 +110,6 @@ describe("splitEdit", () => {
     expect(edit.replacement).toBe("x");
     expect(edit.start).toBe(edit.end);
     expect(applyToBytes(before, edit).equals(encoder.encode(after))).toBe(true);
-  });
-});
-
-describe("lineBreakOf", () => {
-  it.each([
-    ["", "\n"],
-    ["one line", "\n"],
-    ["a\nb\n", "\n"],
-    ["a\r\nb\r\n", "\r\n"],
-    ["a\r\nb", "\r\n"],
-    // Mixed or old-style breaks are written back as "\n".
-    ["a\r\nb\nc", "\n"],
-    ["a\rb", "\n"],
-    ["a\r\nb\rc", "\n"],
-  ])("%j uses %j", (text, lineBreak) => {
-    expect(lineBreakOf(text)).toBe(lineBreak);
   });
 });
 

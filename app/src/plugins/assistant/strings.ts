@@ -31,6 +31,7 @@ export const strings = {
 
   noteContext: "The user is working on this note. Use it as context when relevant:",
   selectFirst: "Select some text first.",
+  openNoteFirst: "Open a note first.",
   running: (action: string) => `AI ${action}…`,
   done: (action: string) => `AI ${action} done`,
   nothing: "AI returned nothing",

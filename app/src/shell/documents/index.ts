@@ -5,7 +5,7 @@ export { currentNoteText } from "./current";
 export { listNotes, openNotesFolder, refreshFiles, refreshListing } from "./folder";
 export * from "./model";
 export { createNote, createNoteFromTemplate, type NoteTemplate } from "./new-note";
-export { mainTextChanged, noteText, openFileDialog, openNote, readAgain, readNoteText, setDocument, type NoteRead } from "./notes";
+export { mainTextChanged, noNoteEditor, noteText, openFileDialog, openNote, readAgain, readNoteText, setDocument, type NoteRead } from "./notes";
 export { updatePathbar } from "./pathbar";
 export { lockIfUnused, protectNote, removeNoteProtection } from "./protected";
 export { saveFocused, saveNote, saveThrough, type SaveTarget, type WriteRoute } from "./save";

@@ -5,7 +5,7 @@
 
 import { Text } from "@codemirror/state";
 import type { FileEntry } from "../../backend/records";
-import { fileName, lineBreakOf, mergeChanges } from "../../lib";
+import { fileName, mergeChanges } from "../../lib";
 import { VAULT_PREFIX } from "../workspace/model";
 
 export { VAULT_PREFIX };
@@ -28,11 +28,6 @@ export interface DocumentState {
    * a note again takes this text: its file holds only the envelope.
    */
   readonly unlockedNotes: ReadonlyMap<string, string>;
-  /**
-   * The line break of the note as loaded. The editor keeps lines, not their
-   * breaks, so a note written with "\r\n" is given back with "\r\n".
-   */
-  readonly lineBreak: "\n" | "\r\n";
   /** Counts the user's edits of the main editor's text; a save tells by it whether typing went on meanwhile. */
   readonly editCount: number;
   /** Raised by every note opening; a slower, earlier opening sees a newer value and shows nothing. */
@@ -53,7 +48,6 @@ function initialState(): DocumentState {
     dirtyPaths: new Set(),
     applyingDocument: false,
     unlockedNotes: new Map(),
-    lineBreak: "\n",
     editCount: 0,
     openGeneration: 0,
     conflicted: false,
@@ -98,7 +92,6 @@ export function noteOpened(path: string, text: string): void {
     ...state,
     currentPath: path,
     lastLoadedText: text,
-    lineBreak: lineBreakOf(text),
     noteTabs,
     dirtyPaths: withoutDirty(path),
     conflicted: false,
@@ -266,7 +259,7 @@ export function tabClosed(path: string): ClosedTab | null {
 
 /** No note in the main editor any more. */
 export function noteClosed(): void {
-  state = { ...state, currentPath: null, lastLoadedText: "", lineBreak: "\n", conflicted: false };
+  state = { ...state, currentPath: null, lastLoadedText: "", conflicted: false };
 }
 
 /** A protected note was unlocked (or protected) in this run; `text` is its plaintext. */
@@ -303,6 +296,11 @@ export function unusedUnlocked(path: string, otherEditorPath: string | null): bo
 /** Back to no note. */
 export function resetDocuments(): void {
   state = initialState();
+}
+
+/** Whether a failure to read a file says that it does not exist (any more). */
+export function isMissingFileError(text: string): boolean {
+  return text.endsWith("(os error 2)");
 }
 
 /** The mark an encrypted file's text begins with (a note's envelope, a legacy envelope). */

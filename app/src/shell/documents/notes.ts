@@ -2,9 +2,10 @@
 
 import type { Text } from "@codemirror/state";
 import { errorText, loadDocument, noteIsProtected, openDialog, vaultLoad } from "../../backend";
-import { fileName } from "../../lib";
+import { fileName, withLineBreaksOf } from "../../lib";
 import { currentHost, runNoteOpenHooks } from "../../plugins/host";
-import { goToLine, loadTextSpec, mainEditor, replaceAllSpec } from "../editor";
+import { keyActionCombo } from "../actions";
+import { goToLine, holdsNote, loadTextSpec, mainEditor, noNoteMode, replaceAllSpec, setNoteMode } from "../editor";
 import { failureText, setStatus } from "../frame";
 import { runAnalysis } from "../preview";
 import {
@@ -32,10 +33,26 @@ export function setDocument(text: string): void {
   applyingDocument(() => view.dispatch(replaceAllSpec(view.state, text)));
 }
 
-/** Puts a note's text into the main editor as a fresh document: not modified, not undoable. */
+/** How the main editor is while it holds no note: it takes no text, and says how to open or make a note. */
+export const noNoteEditor = noNoteMode(() =>
+  strings.noNoteHint({ file: keyActionCombo("file.open"), folder: keyActionCombo("folder.open"), newNote: keyActionCombo("note.new") }),
+);
+
+/**
+ * Puts a note's text into the main editor as a fresh document: not
+ * modified, not undoable. With no note (emptying the editor) it then takes
+ * no text until a note is shown again.
+ */
 export function showText(text: string): void {
   const view = mainEditor();
+  const holds = documentState().currentPath !== null;
+  if (holds && !holdsNote(view.state)) {
+    setNoteMode(view, []);
+  }
   applyingDocument(() => view.dispatch(loadTextSpec(view.state, text)));
+  if (!holds && holdsNote(view.state)) {
+    setNoteMode(view, noNoteEditor);
+  }
 }
 
 const showsSavedText = savedTextMatcher();
@@ -52,10 +69,13 @@ export function mainTextChanged(doc: Text): void {
   }
 }
 
-/** The main editor's whole text, with the line breaks of the note it holds. */
+/**
+ * The main editor's whole text as its note's text: each line break the
+ * editing left alone as the note has it, so that a save writes only what was
+ * edited.
+ */
 export function noteText(): string {
-  const { doc } = mainEditor().state;
-  return doc.sliceString(0, doc.length, documentState().lineBreak);
+  return withLineBreaksOf(documentState().lastLoadedText, mainEditor().state.doc.toString());
 }
 
 /** How reading a note for an editor ended. */
@@ -149,6 +169,21 @@ export async function openNote(path: string, line?: number): Promise<boolean> {
     }
     return false;
   }
+}
+
+/**
+ * Shows the main editor's note as read from disk again, its unsaved changes
+ * dropped at the user's word, as opening it again would; the plugins hear
+ * of it as of an opening.
+ */
+export function reloadNote(path: string, text: string): void {
+  if (documentState().currentPath !== path) {
+    return;
+  }
+  noteOpened(path, text);
+  showText(text);
+  renderTabs();
+  runNoteOpenHooks(currentHost(), { path, content: text });
 }
 
 /** Empties the main editor: no note is shown any more. */

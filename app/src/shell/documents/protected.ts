@@ -9,7 +9,7 @@ import { failureText, passwordPrompt, setStatus } from "../frame";
 import { refreshListing } from "./folder";
 import { documentState, isEnvelopeText, noteLocked, noteSaved, noteUnlocked, unusedUnlocked, VAULT_PREFIX } from "./model";
 import { noteText, type NoteRead } from "./notes";
-import { writeNoteText } from "./save";
+import { mayWriteMainNote, writeNoteText } from "./save";
 import { secondEditor } from "./second-editor";
 import { strings } from "./strings";
 import { renderTabs } from "./tabs";
@@ -76,6 +76,10 @@ export async function protectNote(): Promise<void> {
     }
     const password = await passwordPrompt(strings.protectTitle, true);
     if (password === null || documentState().currentPath !== path) {
+      return;
+    }
+    // The file becomes an envelope of the text here: a change another program made to it is asked about first.
+    if (!(await mayWriteMainNote(path, documentState().lastLoadedText)) || documentState().currentPath !== path) {
       return;
     }
     const { lastLoadedText: base, editCount } = documentState();

@@ -8,7 +8,8 @@ import { isNoChange, splitEdit } from "../../lib";
 import { currentHost, runBeforeSaveHooks, runNoteSaveHooks } from "../../plugins/host";
 import { failureText, setStatus } from "../frame";
 import { documentState, isEnvelopeText, noteSaved, VAULT_PREFIX } from "./model";
-import { noteText } from "./notes";
+import { noteText, reloadNote } from "./notes";
+import { mayWriteOver, type DiskChangeTarget } from "./on-disk";
 import { secondEditor } from "./second-editor";
 import { strings } from "./strings";
 import { renderTabs } from "./tabs";
@@ -47,6 +48,11 @@ export async function writeNoteText(path: string, base: string, text: string): P
   return edits.length === 0 ? "unchanged" : "edited";
 }
 
+/** Whether a note is saved as a plain file (neither sealed with a kept key nor in the encrypted vault). */
+function isPlainNote(path: string): boolean {
+  return !documentState().unlockedNotes.has(path) && !path.startsWith(VAULT_PREFIX);
+}
+
 /** What an editor holds when its save starts. */
 export interface SaveSnapshot {
   path: string;
@@ -72,15 +78,33 @@ export interface SaveTarget {
   statuses: { hook: string | null; encrypted: string; unchanged: string; saved: string };
   /** The operation named in the status of a failure ("save error", …). */
   failure: string;
+  /** Drops its unsaved changes and shows `text`, its note as read from disk now. */
+  reload(path: string, text: string): void;
+}
+
+/**
+ * Before an editor's plain note is written over `base`: true when its file
+ * still holds `base` or the user chose to write over it; after a reload,
+ * the other editor holding the note is carried over onto the file's text.
+ */
+function mayWriteNote(target: SaveTarget, path: string, base: string): Promise<boolean> {
+  const reloading: DiskChangeTarget = {
+    reload(reloaded, text) {
+      target.reload(reloaded, text);
+      noteWritten(reloaded, text, target.by);
+    },
+  };
+  return mayWriteOver(reloading, path, base);
 }
 
 /**
  * Saves the note an editor holds: a note written elsewhere over its unsaved
  * changes is saved only when the user says so; the plugins' before-save
- * hooks may take the save over; otherwise the text goes by its route. After
- * a save the other editor holding the note follows the saved text, and the
- * note-save hooks run. Resolves true when saved; a failure says why in the
- * status line and changes nothing.
+ * hooks may take the save over; otherwise the text goes by its route, a
+ * plain note's only once its file is as the editor last saw it or the user
+ * chose to write over it. After a save the other editor holding the note
+ * follows the saved text, and the note-save hooks run. Resolves true when
+ * saved; a failure says why in the status line and changes nothing.
  */
 export async function saveThrough(target: SaveTarget): Promise<boolean> {
   const first = target.snapshot();
@@ -116,6 +140,9 @@ export async function saveThrough(target: SaveTarget): Promise<boolean> {
     return false;
   }
   try {
+    if (isPlainNote(path) && !((await mayWriteNote(target, path, base)) && target.snapshot()?.path === path)) {
+      return false;
+    }
     succeeded(await writeNoteText(path, base, text));
   } catch (error) {
     setStatus(failureText(target.failure, error));
@@ -137,7 +164,13 @@ const mainTarget: SaveTarget = {
   },
   statuses: { hook: null, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
+  reload: reloadNote,
 };
+
+/** `mayWriteOver` for the main editor's note, before a write of its own (protecting it). */
+export function mayWriteMainNote(path: string, base: string): Promise<boolean> {
+  return mayWriteNote(mainTarget, path, base);
+}
 
 /**
  * Saves the note of the main editor. Resolves true when it is saved (also by

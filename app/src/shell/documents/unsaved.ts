@@ -45,7 +45,8 @@ export async function confirmLeaving(editor: LeavingEditor): Promise<boolean> {
       { id: "cancel", label: strings.cancel },
     ]);
     if (answer === "save") {
-      if (!(await editor.save())) {
+      // Not saved, but nothing left unsaved either: the user reloaded the note instead of writing over a change on disk.
+      if (!(await editor.save()) && editor.modifiedPath() !== null) {
         return false;
       }
     } else if (answer === "discard") {
@@ -101,7 +102,7 @@ export async function confirmQuit(): Promise<boolean> {
     }
     for (const editor of [mainEditorLeaving, secondEditor()]) {
       const path = editor.modifiedPath();
-      if (path !== null && !(await editor.save(strings.quitSaveError(fileName(path))))) {
+      if (path !== null && !(await editor.save(strings.quitSaveError(fileName(path)))) && editor.modifiedPath() !== null) {
         return false;
       }
     }

@@ -19,6 +19,7 @@ import {
   wordsOfLines,
   wrapSelectionSpec,
 } from "./model";
+import { takesText } from "./no-note";
 import { floatbarPlacement } from "./placement";
 import { mainEditor } from "./store";
 import { dispatchOrder, floatBarButtons, formatBarGroups, type FormatButton, tableButtons, tableGroupLabel } from "./strings";
@@ -58,6 +59,9 @@ function apply(view: EditorView, spec: TransactionSpec | null): void {
 /** Runs what a button of either bar does, by the first of its data attributes. */
 function runButton(element: HTMLElement): void {
   const view = mainEditor();
+  if (!takesText(view)) {
+    return;
+  }
   const state = view.state;
   const attribute = dispatchOrder.find((name) => element.hasAttribute(`data-${name}`));
   const value = attribute ? (element.getAttribute(`data-${attribute}`) ?? "") : "";
@@ -96,6 +100,9 @@ function runButton(element: HTMLElement): void {
 /** Inserts a new two-column table after the cursor's line. */
 export function insertTable(): void {
   const view = mainEditor();
+  if (!takesText(view)) {
+    return;
+  }
   apply(view, insertTableSpec(view.state));
   updateTableGroup();
 }

@@ -9,6 +9,7 @@ export * from "./model";
 export { setDiagnostics, type DiagnosticRange } from "./diagnostics";
 export { editingAidsUpdated, insertTable, updateFloatbar, updateStats, updateTableGroup, wireFormatBars } from "./format-bar";
 export { applyEditorPrefs, createMainEditor, createSplitEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
+export { holdsNote, noNoteMode, setNoteMode, takesText } from "./no-note";
 export { mainEditor, setMainEditor } from "./store";
 
 /** The Markdown aids of the main editor: hidden markup and the problem marks. */

@@ -22,6 +22,7 @@ import { vim } from "@replit/codemirror-vim";
 import { tags } from "@lezer/highlight";
 import { effectiveFontSize, effectiveTabSize, modalKeymapOf, type EditorPrefs } from "./prefs";
 import { withFrontMatter } from "./front-matter";
+import { noteSlot } from "./no-note";
 import { goToLineSpec } from "./transactions";
 
 /** How headings, emphasis, code and Markdown markup look in the editors. */
@@ -49,6 +50,7 @@ export const editorTheme = EditorView.theme({
   "&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection":
     { backgroundColor: "var(--accent-weak)" },
   ".cm-activeLine": { backgroundColor: "transparent" },
+  ".cm-placeholder": { color: "var(--muted)" },
 });
 
 /** The extensions that follow from the preferences. */
@@ -92,6 +94,8 @@ export interface MainEditorOptions {
   prefs: EditorPrefs;
   /** Called for every transaction. */
   onUpdate: (update: ViewUpdate) => void;
+  /** How the editor is while it holds no note, as it does at start (`noNoteMode`). */
+  noNote: Extension;
 }
 
 /**
@@ -119,6 +123,7 @@ export function createMainEditor(parent: HTMLElement, options: MainEditorOptions
       options.aids,
       prefsSlot.of(prefsExtensions(options.prefs)),
       pluginExtensionSlot.of([]),
+      noteSlot.of(options.noNote),
       editorTheme,
       EditorView.updateListener.of(options.onUpdate),
     ],

@@ -76,3 +76,6 @@ export const floatBarButtons: readonly FormatButton[] = [
 
 /** The data attributes that dispatch a button, the first one present winning. */
 export const dispatchOrder = ["wrap", "prefix", "link", "tbl", "tblnew", "ins", "image"] as const;
+
+/** The status when something is to go into the main editor while it holds no note. */
+export const noNoteStatus = "open a file first";

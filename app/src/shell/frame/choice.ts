@@ -12,13 +12,21 @@ export interface Choice<Id extends string> {
 /**
  * Asks a question in the modal frame; resolves with the id of the button
  * pressed, or null when the dialog went any other way (Escape, its close
- * button, the dimmed area, another dialog). The first answer has the focus.
+ * button, the dimmed area, another dialog). The `preferred` answer (the
+ * first when not given) stands out and has the focus, so that Enter gives
+ * it: where every other answer loses something, that is the one that
+ * loses nothing.
  */
-export function askChoice<Id extends string>(title: string, message: string, choices: readonly Choice<Id>[]): Promise<Id | null> {
+export function askChoice<Id extends string>(
+  title: string,
+  message: string,
+  choices: readonly Choice<Id>[],
+  preferred: Id | undefined = choices[0]?.id,
+): Promise<Id | null> {
   return new Promise((resolve) => {
     let answered = false;
-    const buttons = choices.map((choice, index) => {
-      const button = el("button", index === 0 ? "choice-btn primary" : "choice-btn", choice.label);
+    const buttons = choices.map((choice) => {
+      const button = el("button", choice.id === preferred ? "choice-btn primary" : "choice-btn", choice.label);
       button.dataset.choice = choice.id;
       button.addEventListener("click", () => {
         answered = true;
@@ -32,6 +40,6 @@ export function askChoice<Id extends string>(title: string, message: string, cho
         resolve(null);
       }
     });
-    buttons[0]?.focus();
+    buttons.find((button) => button.dataset.choice === preferred)?.focus();
   });
 }

@@ -4,7 +4,6 @@
 // DOM here.
 
 import type { FileEntry } from "../../backend/records";
-import { lineBreakOf } from "../../lib";
 import { followWritten } from "../documents/model";
 
 /** The split editor's state. */
@@ -15,8 +14,6 @@ export interface SplitState {
   readonly loadedText: string;
   /** Whether it has unsaved changes. */
   readonly dirty: boolean;
-  /** The note's line break as loaded. */
-  readonly lineBreak: "\n" | "\r\n";
   /** Set only while the page itself replaces the split editor's text. */
   readonly loading: boolean;
   /** Counts the user's edits; a save tells by it whether typing went on meanwhile. */
@@ -32,7 +29,6 @@ function initialState(): SplitState {
     path: null,
     loadedText: "",
     dirty: false,
-    lineBreak: "\n",
     loading: false,
     editCount: 0,
     openGeneration: 0,
@@ -60,7 +56,7 @@ export function isLatestSplitOpening(generation: number): boolean {
 
 /** A note was read into the split: it holds that note, unmodified. */
 export function splitOpened(path: string, text: string): void {
-  state = { ...state, path, loadedText: text, lineBreak: lineBreakOf(text), dirty: false, conflicted: false };
+  state = { ...state, path, loadedText: text, dirty: false, conflicted: false };
 }
 
 /** Runs `replace` as the page's own replacement of the split editor's text, which marks nothing modified. */

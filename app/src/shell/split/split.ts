@@ -4,6 +4,7 @@
 // same note, a save in either carries the other over onto the saved text.
 
 import type { ViewUpdate } from "@codemirror/view";
+import { withLineBreaksOf } from "../../lib";
 import {
   confirmLeaving,
   documentState,
@@ -32,10 +33,9 @@ import {
 import { showSplitPane, splitPaneFocused, splitView, updateSplitHead } from "./pane";
 import { strings } from "./strings";
 
-/** The split editor's whole text, with the line breaks of the note it holds. */
+/** The split editor's whole text as its note's text, each line break the editing left alone as the note has it. */
 function splitText(): string {
-  const { doc } = splitView().state;
-  return doc.sliceString(0, doc.length, splitState().lineBreak);
+  return withLineBreaksOf(splitState().loadedText, splitView().state.doc.toString());
 }
 
 function showSplitText(text: string): void {
@@ -69,6 +69,13 @@ const splitTarget: SaveTarget = {
   },
   statuses: { hook: strings.saved, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
+  reload(path, text) {
+    if (splitState().path === path) {
+      splitOpened(path, text);
+      showSplitText(text);
+      updateSplitHead();
+    }
+  },
 };
 
 /** Saves the split editor's note; true when saved. Nothing without a note. */

@@ -46,6 +46,11 @@ export async function insertTranscription(samples: Float32Array, request: Transc
   try {
     const onProgress = (fraction: number): void => api.setStatus(progressText(working, fraction));
     const result = await analysisClient().transcribe(samples, request, { onProgress });
+    // With no note open the editor takes no text: saying "inserted" would be a lie.
+    if (api.getCurrentPath() === null) {
+      api.setStatus(text.notInserted);
+      return;
+    }
     api.insertAtCursor(result.block);
     api.setStatus(text.inserted(result.saNote));
   } catch (error) {

@@ -28,6 +28,7 @@ export const transcribeTexts = {
   transcribingSeparated: "transcribing separated voice…",
   transcriptionError: (message: string) => `transcription error: ${message}`,
   inserted: (saNote: string) => `transcription inserted — please verify${saNote}`,
+  notInserted: "transcription not inserted: open a note first",
   noVault: "open a vault first — HD separation needs local storage",
   preparingSeparation: "preparing HD separation…",
   separating: "separating voice (HD)… this can take a moment",

@@ -121,6 +121,17 @@ it("sends the selection, or the note's last 6,000 characters to continue it", as
   }
 });
 
+it("with no note open asks nothing and writes nothing: the editor would take no text", async () => {
+  for (const action of ["summarize", "rewrite", "continue"] as const) {
+    const page = fakePage("stray text", 0, 5);
+    page.path = null;
+    await runAiEditorAction(action, page.deps());
+    expect(page.statuses).toEqual(["Open a note first."]);
+    expect(page.sent).toEqual([]);
+    expect(page.text).toBe("stray text");
+  }
+});
+
 it("follows the user's edits while the reply streams in", async () => {
   // Before the first piece: text typed above moves the selection that rewrite replaces.
   const page = fakePage("line one\nold words\n", 9, 18);

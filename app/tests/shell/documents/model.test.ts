@@ -123,13 +123,10 @@ describe("saving", () => {
     expect(currentModified()).toBe(false);
   });
 
-  it("remembers the line break of the note as loaded", () => {
+  it("forgets the note's text once no note is shown", () => {
     noteOpened("/n/crlf.md", "a\r\nb\r\n");
-    expect(documentState().lineBreak).toBe("\r\n");
-    noteOpened("/n/lf.md", "a\nb");
-    expect(documentState().lineBreak).toBe("\n");
     noteClosed();
-    expect(documentState()).toMatchObject({ currentPath: null, lastLoadedText: "", lineBreak: "\n" });
+    expect(documentState()).toMatchObject({ currentPath: null, lastLoadedText: "" });
   });
 });
 

@@ -20,7 +20,7 @@ describe("the split editor's store", () => {
   it("marks its note modified on the user's first edit, never while the page replaces the text", () => {
     expect(splitEdited(false)).toBe(false);
     splitOpened("/n/b.md", "b\r\n");
-    expect(splitState()).toMatchObject({ path: "/n/b.md", loadedText: "b\r\n", lineBreak: "\r\n", dirty: false });
+    expect(splitState()).toMatchObject({ path: "/n/b.md", loadedText: "b\r\n", dirty: false });
     splitLoading(() => expect(splitEdited(false)).toBe(false));
     expect(splitState().dirty).toBe(false);
     expect(splitEdited(false)).toBe(true);

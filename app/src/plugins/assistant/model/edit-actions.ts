@@ -173,6 +173,11 @@ function writePiece(run: ActionRun, editor: EditorLike, piece: string): void {
  * Reports in the status line how it went.
  */
 export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Promise<void> {
+  // With no note open the editor takes no text: the reply would go nowhere.
+  if (deps.currentPath() === null) {
+    deps.setStatus(strings.openNoteFirst);
+    return;
+  }
   const editor = deps.editor();
   const { state } = editor;
   const { from, to, head } = state.selection.main;
