@@ -336,6 +336,56 @@ describe("typing", () => {
   });
 });
 
+describe("a note that begins with a byte-order mark", () => {
+  // Editors on Windows often write U+FEFF first; it is no part of the note's text.
+  const note = (title: string) => `---\ntags: [windows]\nstatus: active\n---\n# ${title}\n\nWritten *elsewhere*, see [below](#part-two).\n\n## Part two\n\n#### Deep\n`;
+  test.scoped({ notes: { "plain.md": note("Title A"), "marked.md": `\ufeff${note("Title B")}` } });
+
+  test("is listed, outlined, marked and rendered as without it, and a save keeps it", async ({ page, bridge, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    const plain = card(page, "Title A");
+    const marked = card(page, "Title B");
+    expect(await marked.count()).toBe(1);
+    for (const part of [".x", ".chips", ".sdot"]) {
+      expect(await marked.locator(part).evaluate((element) => element.outerHTML)).toBe(await plain.locator(part).evaluate((element) => element.outerHTML));
+    }
+    expect(await marked.locator(".x").textContent()).toBe("Written elsewhere, see [below](part-two).");
+
+    await marked.locator(".nl-ol-btn").click();
+    await expect.poll(() => marked.locator(".nl-ol-row").allTextContents()).toEqual(["Title B", "Part two", "Deep"]);
+    await marked.locator(".nl-ol-btn").click();
+
+    // The preview and the problems' marks, which count the mark in the editor's text.
+    const shown = async (title: string, fileName: string) => {
+      await openCard(page, title, fileName);
+      await expect.poll(() => text(page, "#probCount")).toBe("1");
+      const marks = await page.locator(".cm-diag-warn").allTextContents();
+      const frontMatter = await page.locator("#editor .cm-line", { has: page.locator(".cm-frontmatter") }).count();
+      await page.click("#previewBtn");
+      await rendered(page);
+      await expect.poll(() => text(page, "#preview .pv h1")).toBe(title);
+      const html = await page.locator("#preview .pv").innerHTML();
+      await page.click("#previewBtn");
+      return { marks, frontMatter, html: html.replaceAll(title, "TITLE").replaceAll(title.toLowerCase().replace(" ", "-"), "title") };
+    };
+    const plainShown = await shown("Title A", "plain.md");
+    const markedShown = await shown("Title B", "marked.md");
+    expect(markedShown).toEqual(plainShown);
+    expect(markedShown.marks).toEqual(["Deep"]);
+    expect(markedShown.frontMatter).toBe(4);
+    if (shots) {
+      await page.screenshot({ path: join(shots, "byte-order-mark-light.png") });
+      await shootDark(page, join(shots, "byte-order-mark-dark.png"));
+    }
+
+    await toEnd(page);
+    await page.keyboard.type("\nmore");
+    await page.keyboard.press("Control+S");
+    await expect.poll(() => text(page, "#status")).toBe("saved");
+    expect(readFileSync(join(workspace, "marked.md"), "utf8")).toBe(`\ufeff${note("Title B")}\nmore`);
+  });
+});
+
 /** The names of a ZIP archive's entries, read from its central directory. */
 function zipEntries(bytes: Buffer): string[] {
   const end = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));

@@ -13,6 +13,7 @@
 #include "orlumi/core/document.hpp"
 #include "orlumi/core/meta.hpp"
 #include "orlumi/core/render.hpp"
+#include "orlumi/core/unicode.hpp"
 
 using orlumi::fuzzing::check;
 
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   Document document = Document::parse(text);
-  std::size_t position = 0;
+  // The blocks tile the note's text, which starts after a byte-order mark.
+  std::size_t position = orlumi::unicode::byte_order_mark_size(text);
   for (const Block& block : document.blocks()) {
     check(block.start == position && block.end > block.start);
     position = block.end;

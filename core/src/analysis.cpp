@@ -9,7 +9,7 @@ namespace orlumi::core::analysis {
 
 std::vector<LineInfo> lines_with_spans(std::string_view text) {
   std::vector<LineInfo> lines;
-  detail::LineCursor cursor(text);
+  detail::LineCursor cursor(text, unicode::byte_order_mark_size(text));
   detail::LineSpan span;
   while (cursor.next(span)) {
     lines.push_back({span.text, span.start, span.end, lines.size() + 1});
@@ -123,7 +123,8 @@ template <typename Visit>
 void for_each_open_line(std::string_view text, const std::vector<Block>& blocks, Visit visit) {
   const std::vector<Range> opaque = opaque_ranges(blocks);
   std::size_t range = 0;
-  detail::LineCursor cursor(text);
+  // The lines of the note's text, as `segment_blocks` cuts them: after a byte-order mark.
+  detail::LineCursor cursor(text, unicode::byte_order_mark_size(text));
   detail::LineSpan span;
   std::size_t number = 0;
   while (cursor.next(span)) {

@@ -24,9 +24,16 @@ namespace orlumi::core::analysis {
 
 std::vector<Diagnostic> diagnostics_of(const Structure& structure) {
   const std::vector<Heading>& headings = structure.headings;
-  std::unordered_set<std::string_view> slugs;
+  // What a link's anchor, slugged, may match: each heading's id, and that id
+  // slugged again. The two differ only where lower-casing added a mark that a
+  // slug drops ("İ" becomes "i" and a combining dot above), so that a link
+  // copied from the id the renderer writes, or written without the dot, is live.
+  std::unordered_set<std::string> anchors;
   for (const Heading& heading : headings) {
-    slugs.insert(heading.slug);
+    anchors.insert(heading.slug);
+    if (!unicode::is_ascii(heading.slug)) {  // an ASCII slug is its own slug
+      anchors.insert(slugify(heading.slug));
+    }
   }
   std::unordered_set<std::string> defined;
   for (const RefDefView& definition : structure.definitions) {
@@ -79,7 +86,7 @@ std::vector<Diagnostic> diagnostics_of(const Structure& structure) {
       at_link("empty-link", Severity::warning, "link has no destination");
     } else if (link.destination.front() == '#') {
       const std::string_view anchor = link.destination.substr(1);
-      if (!slugs.contains(slugify(anchor))) {
+      if (!anchors.contains(slugify(anchor))) {
         at_link("dead-anchor", Severity::error,
                 "link points to \"#" + std::string(anchor) + "\" but no heading matches");
       }

@@ -1,5 +1,7 @@
 #include "orlumi/core/docx.hpp"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "finder.hpp"
@@ -54,6 +56,9 @@ constexpr std::string_view kTableStart =
     "<w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
     "<w:insideV w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
     "</w:tblBorders></w:tblPr>";
+
+// The width of the text between the page's margins, which a table's columns share.
+constexpr int kTextWidth = 12240 - 2 * 1440;
 
 // Emphasis renders its inner text again when markup is stripped; deeper than
 // this the inner text is kept raw so that no note can exhaust the stack.
@@ -357,13 +362,32 @@ std::string table_xml(std::string_view block) {
   if (rows.empty()) {
     return {};
   }
-  std::string out(kTableStart);
+  std::vector<std::vector<std::string_view>> cells;
+  std::size_t columns = 0;
   for (std::size_t index = 0; index < rows.size(); ++index) {
     if (index == 1) {
       continue;  // taken for the separator line
     }
+    cells.push_back(detail::table_cells(rows[index]));
+    columns = std::max(columns, cells.back().size());
+  }
+  std::string out(kTableStart);
+  // A table must declare its grid, one column each, before its rows: a word
+  // processor lays the cells out on it, and without it shows the first column only.
+  // The columns share the text's width equally.
+  const std::string column = "<w:gridCol w:w=\"" + std::to_string(kTextWidth / static_cast<int>(columns)) + "\"/>";
+  out += "<w:tblGrid>";
+  for (std::size_t i = 0; i < columns; ++i) {
+    out += column;
+  }
+  out += "</w:tblGrid>";
+  for (std::size_t index = 0; index < cells.size(); ++index) {
     out += "<w:tr>";
-    for (const std::string_view cell : detail::table_cells(rows[index])) {
+    // A row with fewer cells says how many columns of the grid it leaves empty.
+    if (cells[index].size() < columns) {
+      out += "<w:trPr><w:gridAfter w:val=\"" + std::to_string(columns - cells[index].size()) + "\"/></w:trPr>";
+    }
+    for (const std::string_view cell : cells[index]) {
       out += "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>";
       out += index == 0 ? run(strip_inline(cell), {.bold = true}) : runs(cell);
       out += "</w:p></w:tc>";

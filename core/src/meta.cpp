@@ -58,6 +58,7 @@ bool is_pinned_value(std::string_view value) {
 // closing line. This covers a closed block and, as a fallback, an unclosed block
 // or one opened by an indented or longer dash line.
 std::vector<std::string_view> meta_lines(std::string_view text) {
+  text = unicode::without_byte_order_mark(text);
   std::vector<std::string_view> lines;
   const std::size_t first_feed = text.find('\n');
   if (!trim_start(text).starts_with("---") || first_feed == std::string_view::npos) {
@@ -74,8 +75,10 @@ std::vector<std::string_view> meta_lines(std::string_view text) {
 }  // namespace
 
 std::optional<FrontMatter> split_front_matter(std::string_view text) {
-  const std::size_t first_feed = text.find('\n');
-  if (first_feed == std::string_view::npos || trim_end(text.substr(0, first_feed)) != "---") {
+  // The block opens the note's text, which begins after a byte-order mark.
+  const std::size_t start = unicode::byte_order_mark_size(text);
+  const std::size_t first_feed = text.find('\n', start);
+  if (first_feed == std::string_view::npos || trim_end(text.substr(start, first_feed - start)) != "---") {
     return std::nullopt;
   }
   FrontMatter front;
@@ -227,19 +230,20 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
     new_lines.emplace_back("pinned: true");
   }
 
-  std::string out;
+  // A byte-order mark stays in front of the file; the block goes after it.
+  std::string out(text.substr(0, unicode::byte_order_mark_size(text)));
   const std::optional<FrontMatter> front = split_front_matter(text);
   if (!front && new_lines.empty()) {
     out = text;
   } else if (!front) {
-    out = "---\n";
+    out += "---\n";
     for (const std::string& line : new_lines) {
       out += line + "\n";
     }
     out += "---\n\n";
-    out += text;
+    out += unicode::without_byte_order_mark(text);
   } else {
-    out = "---\n";
+    out += "---\n";
     bool dropping_list = false;
     for (const std::string& line : front->lines) {
       if (dropping_list) {

@@ -485,7 +485,11 @@ ListHtml render_list(const std::vector<std::string_view>& lines, std::size_t fir
   return BlockPass(lines, references, 0).list(first);
 }
 
-std::string render(std::string_view text) { return render_body(text, collect_references(text)); }
+std::string render(std::string_view text) {
+  // A note's byte-order mark is no text of its first line, which may open front matter or a heading.
+  text = unicode::without_byte_order_mark(text);
+  return render_body(text, collect_references(text));
+}
 
 }  // namespace orlumi::core::render
 

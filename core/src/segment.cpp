@@ -16,7 +16,8 @@ static bool is_closing_dashes(std::string_view line) { return unicode::trim_end(
 std::vector<Block> segment_blocks(std::string_view text) {
   std::vector<LineSpan> lines;
   {
-    detail::LineCursor cursor(text);
+    // A byte-order mark before the first line is no part of it: the blocks start after it.
+    detail::LineCursor cursor(text, unicode::byte_order_mark_size(text));
     LineSpan line;
     while (cursor.next(line)) {
       lines.push_back(line);
@@ -31,7 +32,7 @@ std::vector<Block> segment_blocks(std::string_view text) {
     }
     // Unclosed front matter runs to the end of the text.
     const std::size_t last = close < lines.size() ? close : lines.size() - 1;
-    blocks.push_back({0, lines[last].end, BlockKind::FrontMatter});
+    blocks.push_back({lines[0].start, lines[last].end, BlockKind::FrontMatter});
     index = last + 1;
   }
   while (index < lines.size()) {

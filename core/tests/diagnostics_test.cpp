@@ -83,6 +83,61 @@ INSTANTIATE_TEST_SUITE_P(
                         {"dead-anchor", S::error, "link points to \"#zz\" but no heading matches", 2, 8, 16}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A heading whose lower case grows or changes under full lower-casing: the id
+// the renderer writes for it, anchors that must reach it (its id copied as it
+// stands among them) and anchors that must still be dead.
+struct HeadingIdCase {
+  const char* name;
+  std::string heading;
+  std::string id;
+  std::vector<std::string> live;
+  std::vector<std::string> dead;
+};
+
+void PrintTo(const HeadingIdCase& row, std::ostream* os) { *os << row.name; }
+
+class HeadingIdTest : public testing::TestWithParam<HeadingIdCase> {};
+
+TEST_P(HeadingIdTest, LinksToTheIdTheRendererWritesAreLive) {
+  const HeadingIdCase& row = GetParam();
+  EXPECT_EQ(Document::parse("# " + row.heading + "\n").to_html(),
+            "<h1 id=\"" + row.id + "\">" + row.heading + "</h1>\n");
+  for (const std::string& anchor : row.live) {
+    EXPECT_EQ(Document::parse("# " + row.heading + "\n[to it](#" + anchor + ")\n").diagnostics(),
+              std::vector<Diagnostic>{})
+        << "#" << anchor;
+  }
+  for (const std::string& anchor : row.dead) {
+    const auto found = Document::parse("# " + row.heading + "\n[to it](#" + anchor + ")\n").diagnostics();
+    ASSERT_EQ(found.size(), 1U) << "#" << anchor;
+    EXPECT_EQ(found[0].code, "dead-anchor") << "#" << anchor;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadingIdTest,
+    testing::Values(
+        // "İ" lower-cases to "i" and a combining dot above (U+0307), which the id
+        // keeps but a slug of the id drops.
+        HeadingIdCase{"dotted_capital_i_first",
+                      "\u0130stanbul",
+                      "i\u0307stanbul",
+                      {"i\u0307stanbul", "istanbul", "\u0130stanbul", "ISTANBUL"},
+                      {"\u0131stanbul", "stanbul"}},
+        HeadingIdCase{"dotted_capital_i_inside_and_last",
+                      "D\u0130YARBAKIR \u0130",
+                      "di\u0307yarbakir-i\u0307",
+                      {"di\u0307yarbakir-i\u0307", "diyarbakir-i", "D\u0130YARBAKIR \u0130", "di\u0307yarbakir-i"},
+                      {"diyarbak\u0131r-i", "diyarbakir"}},
+        HeadingIdCase{"dotted_capital_i_alone", "\u0130", "i\u0307", {"i\u0307", "i", "\u0130"}, {"\u0131"}},
+        // A capital sigma lower-cases without context, so the id ends in "σ".
+        HeadingIdCase{"final_capital_sigma", "ΟΔΟΣ", "οδοσ", {"οδοσ", "ΟΔΟΣ", "Οδοσ"}, {"οδο"}},
+        HeadingIdCase{"final_small_sigma_kept", "Οδός", "οδός", {"οδός", "ΟΔΌς"}, {"οδοσ"}},
+        // The Kelvin sign lower-cases into ASCII.
+        HeadingIdCase{"kelvin_sign", "\u212Aelvin", "kelvin", {"kelvin", "\u212Aelvin", "Kelvin"}, {"elvin"}},
+        HeadingIdCase{"sharp_s_stays", "Straße", "straße", {"straße", "STRAßE"}, {"strasse"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(Diagnostics, SeverityNames) {
   EXPECT_EQ(severity_name(S::error), "error");
   EXPECT_EQ(severity_name(S::warning), "warning");

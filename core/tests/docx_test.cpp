@@ -80,6 +80,31 @@ static std::string code_xml(const std::string& line) {
   return "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr>" + run(line, {.code = true}) + "</w:p>";
 }
 
+static std::string cell_xml(const std::string& content) {
+  return "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>" + content + "</w:p></w:tc>";
+}
+
+static std::string grid_after(int columns) {
+  return "<w:trPr><w:gridAfter w:val=\"" + std::to_string(columns) + "\"/></w:trPr>";
+}
+
+// A table of `columns` equal columns sharing the 9360 twips between the page's margins.
+static std::string table_xml_of(int columns, const std::string& rows) {
+  std::string grid = "<w:tblGrid>";
+  for (int i = 0; i < columns; ++i) {
+    grid += "<w:gridCol w:w=\"" + std::to_string(9360 / columns) + "\"/>";
+  }
+  grid += "</w:tblGrid>";
+  return std::string() + "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>" +
+         "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
+         "<w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
+         "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
+         "<w:right w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
+         "<w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
+         "<w:insideV w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" + "</w:tblBorders></w:tblPr>" +
+         grid + rows + "</w:tbl>";
+}
+
 struct BlockCase {
   const char* name;
   std::string (*translate)(std::string_view);
@@ -114,17 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"fenced_single_line", fenced_paras, "```\n", ""},
         BlockCase{"indented", indented_paras, "    a\n\tb\nc\n", code_xml("a") + code_xml("b") + code_xml("c")},
         BlockCase{"table_header_only", table_xml, "a | b\nc | d",
-                  std::string() + "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>" +
-                      "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "<w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "<w:right w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "<w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "<w:insideV w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>" +
-                      "</w:tblBorders></w:tblPr><w:tr>" +
-                      "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>" + run("a", {.bold = true}) +
-                      "</w:p></w:tc><w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>" +
-                      run("b", {.bold = true}) + "</w:p></w:tc></w:tr></w:tbl>"},
+                  table_xml_of(2, "<w:tr>" + cell_xml(run("a", {.bold = true})) + cell_xml(run("b", {.bold = true})) +
+                                      "</w:tr>")},
+        BlockCase{"table_grid_as_wide_as_the_widest_row", table_xml, "| a |\n|---|\n| 1 | 2 | 3 |\n| x | y |\n",
+                  table_xml_of(3, "<w:tr>" + grid_after(2) + cell_xml(run("a", {.bold = true})) + "</w:tr><w:tr>" +
+                                      cell_xml(plain_run("1")) + cell_xml(plain_run("2")) + cell_xml(plain_run("3")) +
+                                      "</w:tr><w:tr>" + grid_after(1) + cell_xml(plain_run("x")) +
+                                      cell_xml(plain_run("y")) + "</w:tr>")},
         BlockCase{"table_without_rows", table_xml, "no bars", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -56,6 +56,8 @@ static bool opens_tag(char before) {
 }
 
 std::vector<std::string> hashtags(std::string_view text) {
+  // A tag may open the note's text, which begins after a byte-order mark.
+  text = unicode::without_byte_order_mark(text);
   std::vector<std::string> tags;
   for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
     if ((at > 0 && !opens_tag(text[at - 1])) || at + 1 >= text.size() || !is_ascii_letter(text[at + 1])) {

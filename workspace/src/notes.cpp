@@ -70,7 +70,8 @@ NoteSummary summarize(std::string_view text, std::string_view fallback_title) {
   bool excerpt_found = false;
   bool first_line = true;
   bool in_front_matter = false;
-  for_each_line(text, [&](std::string_view raw_line) {
+  // The first line, which may open front matter or be the title, begins after a byte-order mark.
+  for_each_line(unicode::without_byte_order_mark(text), [&](std::string_view raw_line) {
     const std::string_view line = unicode::trim(raw_line);
     if (first_line) {
       first_line = false;
@@ -181,6 +182,8 @@ TaskCounts count_tasks(std::string_view text) {
   // Every task line holds a box, "[ ]", "[x]" or "[X]": only the lines of such
   // boxes are judged, each once, instead of every line of the note.
   TaskCounts counts;
+  // A byte-order mark is not on the first line, which may be a task.
+  text = unicode::without_byte_order_mark(text);
   std::size_t judged_to = 0;  // the end of the last line judged
   for (std::size_t open = next_box(text, 0); open != std::string_view::npos; open = next_box(text, open + 1)) {
     if (open < judged_to) {

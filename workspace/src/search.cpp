@@ -58,6 +58,8 @@ static void count_match(LineMatches& matches, std::string_view text, std::size_t
 
 LineMatches match_lines(std::string_view text, std::string_view lowered_query) {
   LineMatches matches;
+  // A byte-order mark is no text of the first line: never matched, never in its preview.
+  text = unicode::without_byte_order_mark(text);
   // Lines never hold a line feed, so a query with one matches nowhere.
   if (lowered_query.find('\n') != std::string_view::npos || lowered_query.empty()) {
     return matches;

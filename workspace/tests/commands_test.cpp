@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <vector>
 
 #include "orlumi/testing/bridge_client.hpp"
@@ -233,6 +235,31 @@ TEST(WorkspaceCommands, ExportDocxWritesAPackageThatOpensAsAZip) {
   EXPECT_EQ(answered(bridge.call("export_docx", {{"path", dir.at("missing/r.docx")}, {"source", note}})),
             "error: No such file or directory (os error 2)");
   EXPECT_FALSE(dir.exists("missing"));
+}
+
+// A word processor must lay out every column of an exported table: LibreOffice
+// prints the package to PDF, and each row's cells stand side by side on the page.
+TEST(WorkspaceCommands, ExportedTableKeepsEveryColumnOnTheWordProcessorsPage) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  TempFolder dir;
+  BridgeClient bridge;
+  const std::string note =
+      "# Ragas\n\n| Raga | Thaat | Hour |\n|---|:-:|---|\n| Yaman | Kalyan | evening |\n"
+      "| Bhairav | Bhairavthaat | dawn |\n| Malkauns | Bhairavi | midnight |\n| Short | row |\n\nAfter the table.\n";
+  ASSERT_EQ(answered(bridge.call("export_docx", {{"path", dir.at("ragas.docx")}, {"source", note}})), "null");
+  // A profile of its own keeps the conversion off the user's LibreOffice settings.
+  const std::string convert = "cd '" + dir.path() + "' && timeout 180 soffice --headless --norestore " +
+                              "-env:UserInstallation=file://" + dir.path() + "/profile --convert-to pdf --outdir '" +
+                              dir.path() + "' ragas.docx > convert.log 2>&1 && echo converted";
+  ASSERT_EQ(run(convert), "converted\n") << dir.read("convert.log");
+  // pdftotext is part of the test's tools: without it the test fails rather than passing unchecked.
+  const std::string page = run("pdftotext -layout '" + dir.at("ragas.pdf") + "' - 2>&1");
+  for (const char* row : {"Raga +Thaat +Hour", "Yaman +Kalyan +evening", "Bhairav +Bhairavthaat +dawn",
+                          "Malkauns +Bhairavi +midnight", "Short +row", "After the table."}) {
+    EXPECT_TRUE(std::regex_search(page, std::regex(row))) << "no line \"" << row << "\" on the page:\n" << page;
+  }
 }
 
 TEST(WorkspaceCommands, AssetsOfPlainAndVaultNotes) {

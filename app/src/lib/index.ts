@@ -1,5 +1,6 @@
 // Small pure helpers shared by the features: no DOM, no page.
 
+export * from "./byte-order-mark";
 export * from "./fuzzy";
 export * from "./guarded";
 export * from "./line-breaks";

@@ -1,9 +1,10 @@
 // Where a note's front matter lies, by the back end's rule for reading it: a
-// first line "---" (trailing white space allowed, nothing before it), then
-// lines up to the first one that is "---" or "..." (again with trailing
-// white space allowed). A block that never closes is no front matter. No DOM.
+// first line "---" (trailing white space allowed, nothing before it but a
+// byte-order mark), then lines up to the first one that is "---" or "..."
+// (again with trailing white space allowed). A block that never closes is no
+// front matter. No DOM.
 
-import { trimEndWhiteSpace } from "../../lib";
+import { byteOrderMarkLength, trimEndWhiteSpace } from "../../lib";
 
 /** The front matter's three parts, as offsets into the note's text. */
 export interface FrontMatterBounds {
@@ -42,7 +43,7 @@ export function frontMatterBounds(read: (from: number, to: number) => string, le
     const lineEnd = lineStart + line.length;
     const trimmed = trimEndWhiteSpace(line);
     if (openEnd < 0) {
-      if (feed < 0 || trimmed !== "---") {
+      if (feed < 0 || trimmed.slice(byteOrderMarkLength(trimmed)) !== "---") {
         return null;
       }
       openEnd = lineEnd;

@@ -17,6 +17,7 @@ import {
   type TreeFragment,
   parseMixed,
 } from "@lezer/common";
+import { byteOrderMarkLength } from "../../lib";
 import { frontMatterBounds } from "./front-matter-rule";
 
 /** Node names of the note's outer tree; the Markdown and YAML trees are mounted in it. */
@@ -58,7 +59,9 @@ function outerTree(types: NoteTypes, input: Input): Tree {
   const bounds = frontMatterBounds((from, to) => input.read(from, to), length);
   const leaf = (type: NodeType, size: number) => new Tree(type, [], [], size);
   if (bounds === null) {
-    return new Tree(note, [leaf(body, length)], [0], length);
+    // A byte-order mark is no part of the first line, which may be a heading.
+    const start = length > 0 ? byteOrderMarkLength(input.read(0, 1)) : 0;
+    return new Tree(note, [leaf(body, length - start)], [start], length);
   }
   const { openEnd, closeStart, closeEnd } = bounds;
   // The content runs from after the opening line's feed to the closing line's start.

@@ -1,5 +1,7 @@
 // A note's headings, read from its text in the page. No DOM here.
 
+import { byteOrderMarkLength } from "../../lib";
+
 /** A heading of a note. */
 export interface Heading {
   /** 1 to 6. */
@@ -20,7 +22,8 @@ const HEADING = /^(#{1,6})\s+(.*\S)\s*$/;
 export function scanHeadings(text: string): Heading[] {
   const headings: Heading[] = [];
   let inFence = false;
-  text.split("\n").forEach((line, index) => {
+  // A byte-order mark is no part of the first line.
+  text.slice(byteOrderMarkLength(text)).split("\n").forEach((line, index) => {
     if (FENCE.test(line)) {
       inFence = !inFence;
       return;

@@ -53,6 +53,9 @@ describe("front matter in the editors", () => {
     ["an indented opening line", " ---\ntags: [a]\n---\nbody\n", [], [2, 3]],
     ["a blank line first", "\n---\ntags: [a]\n---\nbody\n", [], [3, 4]],
     ["--- alone", "---", [], []],
+    // A byte-order mark before the first line is no part of it.
+    ["after a byte-order mark", "\ufeff---\ntags: [a]\n---\n# T\n", [1, 2, 3], [4]],
+    ["a heading after a byte-order mark", "\ufeff# Title B\n\ntext\n", [], [1]],
   ])("%s", (_name, text, frontMatter, headings) => {
     const state = noteState(text);
     expect(frontMatterLines(state)).toEqual(frontMatter);

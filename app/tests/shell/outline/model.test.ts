@@ -28,6 +28,13 @@ describe("scanHeadings", () => {
     expect(scanHeadings(text)).toEqual([]);
   });
 
+  it("reads a first heading after a byte-order mark, on line 1", () => {
+    expect(scanHeadings("\ufeff# Title B\n## Two\n")).toEqual([
+      { level: 1, text: "Title B", line: 1 },
+      { level: 2, text: "Two", line: 2 },
+    ]);
+  });
+
   it("skips fenced code, either kind of fence closing either", () => {
     const text = "# In\n~~~\n# no\n```\n# Out\n  ```js\n# no\n```\n# Last\n";
     expect(scanHeadings(text).map((heading) => [heading.text, heading.line])).toEqual([

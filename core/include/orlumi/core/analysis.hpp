@@ -83,7 +83,7 @@ struct Range {
   friend bool operator==(const Range&, const Range&) = default;
 };
 
-/// The text's lines, cut as `Document::parse` cuts them.
+/// The text's lines, cut as `Document::parse` cuts them (after a byte-order mark).
 std::vector<LineInfo> lines_with_spans(std::string_view text);
 
 /// The ranges of the front-matter, fenced-code and indented-code blocks, in block order.

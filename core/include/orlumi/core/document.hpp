@@ -3,7 +3,10 @@
 // into, and the replacements waiting to be applied. The blocks never change
 // after parsing; edits are collected and applied in one pass by `serialize`.
 // Every offset is a byte offset into the UTF-8 text; a range start..end
-// includes start and excludes end.
+// includes start and excludes end. A byte-order mark at the start of the text
+// is kept in it (a save writes it back) but is no part of any block: the
+// blocks, the analysis and the renderers read the note from after it, and
+// their offsets still count its three bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,8 +62,9 @@ struct Edit {
   friend bool operator==(const Edit&, const Edit&) = default;
 };
 
-/// The segmentation of a text into blocks: they tile the text in order, each a
-/// range of whole lines; an empty text has none. Exposed for tests and tools;
+/// The segmentation of a text into blocks: they tile the text after its
+/// byte-order mark, if any, in order, each a range of whole lines; a text
+/// that is empty after the mark has none. Exposed for tests and tools;
 /// `Document::parse` uses it.
 std::vector<Block> segment_blocks(std::string_view text);
 

@@ -56,7 +56,8 @@ std::string list_paras(std::string_view block);
 std::string fenced_paras(std::string_view block);
 /// An indented code block: one code paragraph per line, indentation removed.
 std::string indented_paras(std::string_view block);
-/// A table block: the first row bold, the second (the separator) skipped.
+/// A table block: the first row bold, the second (the separator) skipped; a
+/// grid of as many equal columns as the widest row has cells, across the text's width.
 std::string table_xml(std::string_view block);
 
 }  // namespace orlumi::core::docx

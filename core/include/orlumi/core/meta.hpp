@@ -3,7 +3,8 @@
 // status and the pinned flag, and a writer that rewrites only those keys.
 //
 // Front matter is a first line "---", lines "key: value", and a closing line
-// "---" or "...". Keys are compared trimmed and lower-cased: tags/keywords
+// "---" or "...". The first line is the note's: a byte-order mark before it
+// is passed over when reading and kept in front when writing. Keys are compared trimmed and lower-cased: tags/keywords
 // (a list), status, and pin/pinned/favorite/favourite (a flag).
 
 #include <cstddef>
@@ -27,7 +28,7 @@ struct NoteMeta {
 
 /// A closed front-matter block: the lines between the opening and closing line
 /// (line feeds removed, a carriage return before one kept), and the offset at
-/// which the rest of the text begins.
+/// which the rest of the text begins (counting a byte-order mark before the block).
 struct FrontMatter {
   std::vector<std::string> lines;
   std::size_t body = 0;

@@ -58,4 +58,19 @@ void append_lower(std::string& out, char32_t code_point);
 /// True when `offset` is 0, the text's length, or the start of a UTF-8 sequence.
 bool is_char_boundary(std::string_view text, std::size_t offset);
 
+/// U+FEFF in UTF-8. Editors on Windows often write it at the very start of a
+/// file as a byte-order mark; there it is no part of the note's text, and
+/// whatever reads a note's text starts after it (a rewrite of the file keeps it).
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// The length of the byte-order mark the text begins with: 3, or 0 without one.
+inline std::size_t byte_order_mark_size(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
+/// The text after its leading byte-order mark (the text itself without one).
+inline std::string_view without_byte_order_mark(std::string_view text) {
+  return text.substr(byte_order_mark_size(text));
+}
+
 }  // namespace orlumi::unicode

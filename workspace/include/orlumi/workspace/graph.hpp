@@ -50,7 +50,8 @@ std::string_view node_kind_name(NodeKind kind);
 std::vector<std::string> wiki_link_targets(std::string_view text);
 
 /// The hashtags of a text, in text order and lower-cased: a "#" at the start
-/// or after whitespace or "(", a letter, then letters, digits, "_", "-", "/".
+/// (after a byte-order mark) or after whitespace or "(", a letter, then
+/// letters, digits, "_", "-", "/".
 std::vector<std::string> hashtags(std::string_view text);
 
 /// The graph of the notes below `root` (up to the walk's limit of 3000). An

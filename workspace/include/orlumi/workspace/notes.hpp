@@ -1,6 +1,7 @@
 #pragma once
 // What the note list shows of a note: its title and excerpt, its task
-// counts, and whether the file is an encrypted note.
+// counts, and whether the file is an encrypted note. A byte-order mark at the
+// start of a text is no part of its first line.
 
 #include <cstddef>
 #include <cstdint>

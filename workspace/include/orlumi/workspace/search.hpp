@@ -40,7 +40,8 @@ struct LineMatches {
 };
 
 /// Finds `lowered_query` (from `normalize_query`) in the lower-cased lines of
-/// the UTF-8 `text`; lines end at "\n", a "\r" before it dropped.
+/// the UTF-8 `text`; lines end at "\n", a "\r" before it dropped, and a
+/// byte-order mark before the first is no part of it.
 LineMatches match_lines(std::string_view text, std::string_view lowered_query);
 
 /// The preview of a matching line: trimmed and cut to 160 characters.
