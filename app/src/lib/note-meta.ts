@@ -4,6 +4,7 @@
 // line reader, not YAML: one key per line, inline lists in brackets, "- item"
 // lists under an empty key, quoted values; everything else is ignored.
 
+import { byteOrderMarkLength } from "./byte-order-mark";
 import { WHITE_SPACE, trimEndWhiteSpace } from "./white-space";
 
 /** A note's tags (in order, repeats kept), its status and whether it is pinned. */
@@ -12,9 +13,6 @@ export interface NoteMeta {
   status: string | null;
   pinned: boolean;
 }
-
-/** A byte-order mark at the start of a file, which is no part of the note's text. */
-export const BYTE_ORDER_MARK = "\ufeff";
 
 const LEADING = new RegExp(`^${WHITE_SPACE}+`);
 
@@ -89,7 +87,7 @@ export function parseInlineList(value: string): string[] {
  * status, not pinned) without one. Never fails.
  */
 export function parseMeta(noteText: string): NoteMeta {
-  const text = noteText.startsWith(BYTE_ORDER_MARK) ? noteText.slice(BYTE_ORDER_MARK.length) : noteText;
+  const text = noteText.slice(byteOrderMarkLength(noteText));
   const meta: NoteMeta = { tags: [], status: null, pinned: false };
   const lines = metaLines(text);
   let index = 0;
