@@ -88,6 +88,8 @@ describe("the plugins' settings files the program could not read", () => {
       "a.md": "# A\n",
       ".orlumi/core-plugins.json": '{"graph-view": false, "tasks": false,}',
       ".orlumi/ai/keys.json": `${KEY_FILE.slice(0, -2)},\n}`,
+      // Written by hand only: it is named, and the program never writes it.
+      ".orlumi/keymap.json": '{"about": 1}',
     },
   });
 
@@ -102,9 +104,10 @@ describe("the plugins' settings files the program could not read", () => {
         expect.arrayContaining([
           ["Could not read .orlumi/core-plugins.json", expect.stringMatching(/^not valid JSON/), KEEP],
           ["Could not read .orlumi/ai/keys.json", expect.stringMatching(/^not valid JSON/), KEEP],
+          ["Could not read .orlumi/keymap.json", '"about" is 1, not a text', "Defaults are used in its place until it is mended and the folder is opened again."],
         ]),
       );
-    expect(await notices(page)).toHaveLength(2);
+    expect(await notices(page)).toHaveLength(3);
     for (const theme of shots ? ["light", "dark"] : []) {
       if (theme === "dark") {
         await page.click("#theme");
@@ -126,17 +129,23 @@ describe("the plugins' settings files the program could not read", () => {
     await expect.poll(() => status(page)).toBe("Claude key saved (encrypted)");
     expect(readFileSync(`${keys}.bad`, "utf8")).toBe(keysBefore);
     expect(Object.keys(JSON.parse(readFileSync(keys, "utf8")).keys)).toEqual(["claude"]);
-    expect(await notices(page)).toEqual([
-      ["Kept .orlumi/core-plugins.json as core-plugins.json.bad", KEPT],
-      ["Kept .orlumi/ai/keys.json as keys.json.bad", KEPT],
-    ]);
+    expect(await notices(page)).toEqual(
+      expect.arrayContaining([
+        ["Kept .orlumi/core-plugins.json as core-plugins.json.bad", KEPT],
+        ["Kept .orlumi/ai/keys.json as keys.json.bad", KEPT],
+      ]),
+    );
+    expect(await notices(page)).toHaveLength(3);
     if (shots) {
       await page.screenshot({ path: join(shots, "settings-kept-dark.png") });
     }
     // A notice stays until it is closed.
     await page.click(".pass-ok >> text=Done");
+    const first = await page.locator(".notice .notice-title").first().textContent();
     await page.locator(".notice .notice-close").first().click();
-    expect(await notices(page)).toEqual([["Kept .orlumi/ai/keys.json as keys.json.bad", KEPT]]);
+    expect(await notices(page)).toHaveLength(2);
+    expect((await notices(page)).map(([title]) => title)).not.toContain(first);
+    expect(existsSync(join(workspace, ".orlumi", "keymap.json.bad"))).toBe(false);
   });
 });
 

@@ -34,7 +34,10 @@ export type SettingsJudge = (text: string) => string | null;
  * bytes are there but are no usable settings) or unreadable (even its bytes
  * could not be read).
  */
-type FileState = { kind: "usable" } | { kind: "broken" | "unreadable"; reason: string };
+type FileState = { kind: "usable" } | { kind: "broken" | "unreadable"; reason: string; use: SettingsFileUse };
+
+/** Whether the program writes a settings file, or only reads what the user wrote by hand. */
+export type SettingsFileUse = "written" | "read only";
 
 /** The back end's text for a file that is not there. */
 const MISSING = /\(os error 2\)$/;
@@ -110,10 +113,11 @@ export function jsonSettingsProblem(text: string, check: (value: unknown) => str
 function settle(path: string, next: FileState): void {
   const before = states.get(path);
   states.set(path, next);
-  if (next.kind === "usable" || (before?.kind === next.kind && before.reason === next.reason)) {
+  if (next.kind === "usable" || (before !== undefined && before.kind === next.kind && before.reason === next.reason)) {
     return;
   }
-  page().notify(path, strings.unreadTitle(settingsFileLabel(path)), [next.reason, next.kind === "broken" ? strings.keepFirst : strings.leftAlone]);
+  const what = next.use === "read only" ? strings.defaultsOnly : next.kind === "broken" ? strings.keepFirst : strings.leftAlone;
+  page().notify(path, strings.unreadTitle(settingsFileLabel(path)), [next.reason, what]);
 }
 
 /**
@@ -121,7 +125,7 @@ function settle(path: string, next: FileState): void {
  * the defaults). A file that is there but cannot be used is reported to the
  * user, once for as long as it stays so, and its next write keeps it first.
  */
-export async function readSettingsFile(path: string, judge: SettingsJudge): Promise<string | null> {
+export async function readSettingsFile(path: string, judge: SettingsJudge, use: SettingsFileUse = "written"): Promise<string | null> {
   let text: string;
   try {
     text = await page().readText(path);
@@ -130,14 +134,14 @@ export async function readSettingsFile(path: string, judge: SettingsJudge): Prom
     if (isMissingFile(message)) {
       settle(path, { kind: "usable" });
     } else if (message === NOT_UTF8) {
-      settle(path, { kind: "broken", reason: strings.notUtf8 });
+      settle(path, { kind: "broken", reason: strings.notUtf8, use });
     } else {
-      settle(path, { kind: "unreadable", reason: message });
+      settle(path, { kind: "unreadable", reason: message, use });
     }
     return null;
   }
   const problem = judge(text);
-  settle(path, problem === null ? { kind: "usable" } : { kind: "broken", reason: problem });
+  settle(path, problem === null ? { kind: "usable" } : { kind: "broken", reason: problem, use });
   return problem === null ? text : null;
 }
 

@@ -5,6 +5,7 @@ export const strings = {
   unreadTitle: (label: string) => `Could not read ${label}`,
   keepFirst: "Defaults are used in its place. Before this file is written again, yours is kept beside it as a .bad copy.",
   leftAlone: "Defaults are used in its place, and it will not be written over.",
+  defaultsOnly: "Defaults are used in its place until it is mended and the folder is opened again.",
   keptTitle: (label: string, copy: string) => `Kept ${label} as ${copy}`,
   kept: "It could not be read; the changed settings were written in its place.",
   notReplaced: (label: string, reason: string) => `${label} could not be read (${reason}); it was left as it is`,

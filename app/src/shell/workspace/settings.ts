@@ -87,7 +87,7 @@ export async function readCustomCss(root: string): Promise<string> {
 
 /** The folder's key map, or an empty one when it is missing or fails (a file that is there is reported). */
 export async function readKeymapFile(root: string): Promise<Record<string, unknown>> {
-  await readSettingsFile(workspaceSettingsPath(root, "keymap.json"), keymapProblem);
+  await readSettingsFile(workspaceSettingsPath(root, "keymap.json"), keymapProblem, "read only");
   try {
     const answer: unknown = await loadKeymap({ root });
     return isRecord(answer) ? answer : {};

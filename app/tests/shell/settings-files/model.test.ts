@@ -75,7 +75,7 @@ const LEAVE = "Defaults are used in its place, and it will not be written over."
 
 describe("reading a settings file", () => {
   it("answers the text of a usable file, and the defaults (null) for any other, saying why only when it is there", async () => {
-    const cases: { name: string; entry?: Entry; text: string | null; notice?: string[] }[] = [
+    const cases: { name: string; entry?: Entry; use?: "read only"; text: string | null; notice?: string[] }[] = [
       { name: "missing", text: null },
       { name: "usable", entry: { bytes: bytesOf('{"tabSize": 4}') }, text: '{"tabSize": 4}' },
       { name: "empty", entry: { bytes: [] }, text: null, notice: [CONFIG, "Could not read .orlumi/config.json", "the file is empty", KEEP] },
@@ -89,11 +89,18 @@ describe("reading a settings file", () => {
         text: null,
         notice: [CONFIG, "Could not read .orlumi/config.json", "Permission denied (os error 13)", LEAVE],
       },
+      {
+        name: "one the program only reads",
+        entry: { bytes: bytesOf("1") },
+        use: "read only",
+        text: null,
+        notice: [CONFIG, "Could not read .orlumi/config.json", "not an object", "Defaults are used in its place until it is mended and the folder is opened again."],
+      },
     ];
-    for (const { name, entry, text, notice } of cases) {
+    for (const { name, entry, use, text, notice } of cases) {
       connect();
       if (entry) files.set(CONFIG, entry);
-      expect(await readSettingsFile(CONFIG, objectJudge), name).toBe(text);
+      expect(await readSettingsFile(CONFIG, objectJudge, use), name).toBe(text);
       expect(notices, name).toEqual(notice ? [notice] : []);
     }
   });
