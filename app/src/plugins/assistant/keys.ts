@@ -2,8 +2,9 @@
 // the passphrase and key prompts (the password prompt's overlay, which keeps
 // every key press to itself), and the "AI API keys" manager.
 
-import { loadDocument, writeFile } from "../../backend";
+import { writeFile } from "../../backend";
 import { el, secretPrompt } from "../../shell/frame";
+import { readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
 import type { PluginApi } from "../host";
 import {
   KEYS_FILE,
@@ -13,6 +14,7 @@ import {
   hasStoredKey,
   loadAiKeys,
   aiKeysRead,
+  keyStoreProblem,
   managerStateText,
   passphraseProblem,
   removeAiKey,
@@ -50,9 +52,18 @@ export function connectAiKeys(api: PluginApi, changed: () => void): void {
   };
   connectKeyStore({
     folderOpen: () => api.storageDir(STORAGE_NAME) !== null,
-    read: () => loadDocument({ path: path() }),
+    // A file that is there but cannot be read is reported, and kept
+    // beside it before a new store is written over it.
+    read: async () => {
+      const text = await readSettingsFile(path(), keyStoreProblem);
+      if (text === null) {
+        throw new Error("no usable key file");
+      }
+      return text;
+    },
     write: async (contents) => {
-      await writeFile({ path: path(), contents });
+      const file = path();
+      await writeSettingsFile(file, () => writeFile({ path: file, contents }));
     },
     askPassphrase: aiPassphrasePrompt,
     askValue: aiValuePrompt,

@@ -1,13 +1,15 @@
 // The assistant's settings file in the open folder, and the model list of the
 // Ollama server.
 
-import { aiOllamaModels, loadDocument, writeFile } from "../../backend";
+import { aiOllamaModels, writeFile } from "../../backend";
+import { readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
 import type { PluginApi } from "../host";
 import {
   type AiProviderRow,
   CONFIG_FILE,
   aiBaseUrl,
   aiConfigOf,
+  aiConfigProblem,
   aiConfigText,
   aiKey,
   aiSession,
@@ -27,30 +29,34 @@ function configPath(api: PluginApi): string | null {
 
 /**
  * Reads the open folder's settings over those in memory. With no folder open
- * nothing happens; a missing or unreadable file changes nothing.
+ * nothing happens; a missing or unreadable file changes nothing (one that is
+ * there is reported).
  */
 export async function loadAiConfig(api: PluginApi): Promise<void> {
   const path = configPath(api);
   if (path === null) {
     return;
   }
-  let text: string;
-  try {
-    text = await loadDocument({ path });
-  } catch {
+  const text = await readSettingsFile(path, aiConfigProblem);
+  if (text === null) {
     return;
   }
   applyAiConfig(readAiConfig(text, aiConfigOf(aiSession())));
 }
 
-/** Writes the settings in memory into the open folder; nothing without one, and a failed write is dropped. */
+/**
+ * Writes the settings in memory into the open folder; nothing without one,
+ * and a failed write is dropped. A file that could not be read is kept
+ * beside it first, or left alone.
+ */
 export async function saveAiConfig(api: PluginApi): Promise<void> {
   const path = configPath(api);
   if (path === null) {
     return;
   }
+  const contents = aiConfigText(aiConfigOf(aiSession()));
   try {
-    await writeFile({ path, contents: aiConfigText(aiConfigOf(aiSession())) });
+    await writeSettingsFile(path, () => writeFile({ path, contents }));
   } catch {
     // The choice holds in memory until the window closes.
   }

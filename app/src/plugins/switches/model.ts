@@ -2,6 +2,7 @@
 // reading the file's text into switches and writing them back. No DOM.
 
 import { isRecord } from "../../lib";
+import { expected, jsonSettingsProblem, wrongType } from "../../shell/settings-files/model";
 
 /** Plugin id -> the stored value; a value that is neither null nor absent decides by its truth. */
 export type CorePluginState = ReadonlyMap<string, unknown>;
@@ -27,6 +28,14 @@ export function readCorePluginState(text: string): Map<string, unknown> {
     return new Map();
   }
   return isRecord(value) ? new Map(Object.entries(value)) : new Map();
+}
+
+/**
+ * Why a file's text holds no switches although it is there (it is not JSON,
+ * or its value is neither an object nor null), or null when it can be read.
+ */
+export function corePluginStateProblem(text: string): string | null {
+  return jsonSettingsProblem(text, (value) => (value === null || isRecord(value) ? null : wrongType("the file", value, expected.object)));
 }
 
 /** The file's text for the switches: one JSON object, two-space indent, no line break at the end. */

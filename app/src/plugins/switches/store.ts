@@ -1,9 +1,10 @@
 // The switches of the open workspace, and loading or unloading the core
 // plugins to match them.
 
-import { errorText, loadDocument, writeFile } from "../../backend";
+import { errorText, writeFile } from "../../backend";
+import { readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
 import { currentHost, loadPlugin, pluginEnabled, unloadPlugin } from "../host";
-import { corePluginsPath, corePluginStateText, readCorePluginState } from "./model";
+import { corePluginsPath, corePluginStateProblem, corePluginStateText, readCorePluginState } from "./model";
 import { strings } from "./strings";
 
 // Empty at start-up, so every core plugin is on until a folder says otherwise.
@@ -16,18 +17,13 @@ export function corePluginState(): ReadonlyMap<string, unknown> {
 
 /**
  * Reads the open folder's switches (a missing, unreadable or broken file
- * holds none) and loads or unloads the core plugins, in list order, each
- * awaited, to match them.
+ * holds none; one that is there is reported) and loads or unloads the core
+ * plugins, in list order, each awaited, to match them.
  */
 export async function applyCorePluginState(): Promise<void> {
   const host = currentHost();
   const root = host.shell.getVaultRoot();
-  let text: string | null = null;
-  try {
-    text = root === "" ? null : await loadDocument({ path: corePluginsPath(root) });
-  } catch {
-    text = null;
-  }
+  const text = root === "" ? null : await readSettingsFile(corePluginsPath(root), corePluginStateProblem);
   switches = text === null ? new Map() : readCorePluginState(text);
   for (const plugin of host.builtinPlugins) {
     if (!plugin.core) {
@@ -47,7 +43,8 @@ export async function applyCorePluginState(): Promise<void> {
  * Switches a plugin on or off: stores the switch (in the open folder's file
  * too, when a folder is open) and loads or unloads the plugin, awaited. A
  * failed write is reported in the status line; the switch still applies
- * for this run.
+ * for this run. A file that could not be read is kept beside it first, or
+ * left alone.
  */
 export async function setCorePluginEnabled(id: string, on: boolean): Promise<void> {
   const host = currentHost();
@@ -55,7 +52,9 @@ export async function setCorePluginEnabled(id: string, on: boolean): Promise<voi
   const root = host.shell.getVaultRoot();
   if (root !== "") {
     try {
-      await writeFile({ path: corePluginsPath(root), contents: corePluginStateText(switches) });
+      const path = corePluginsPath(root);
+      const contents = corePluginStateText(switches);
+      await writeSettingsFile(path, () => writeFile({ path, contents }));
     } catch (error) {
       host.shell.setStatus(`${strings.writeError}: ${errorText(error)}`);
     }

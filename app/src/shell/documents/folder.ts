@@ -79,8 +79,9 @@ export async function refreshListing(): Promise<void> {
  * the notes are listed, tabs and the browser's filters start afresh, and the
  * folder's settings are loaded (editor preferences and tag colours, custom
  * style sheet, the core plugins' switches, key map). Settings that fail to
- * load give their defaults without a message. When another folder is opened
- * before this one is done, this one stops and shows nothing.
+ * load give their defaults; a settings file that is there but cannot be read
+ * is named in a notice. When another folder is opened before this one is
+ * done, this one stops and shows nothing.
  */
 export async function openNotesFolder(): Promise<void> {
   let chosen: string | string[] | null;

@@ -7,6 +7,7 @@ export { keyText, localizeTooltips, onMac } from "./keys-text";
 export { appendBuildLabel, buildEditorColumn, inFocusMode, toggleClass, toggleFocusMode } from "./layout";
 export { closeModal, modalOpen, openModal, wireModal } from "./modal";
 export * from "./model";
+export { showNotice } from "./notice";
 export { restorePaneWidths, wireSplitters } from "./panes";
 export { installPasswordKeyGuard, passwordPrompt, passwordPromptOpen, secretPrompt, type SecretPromptSpec } from "./password";
 export { addPanel, ensureActiveSideTab, removePanel, showSideTab, wireSideTabs } from "./side-tabs";

@@ -9,6 +9,7 @@ export const strings = {
   buildTitle: "build",
   buildLabel: `v${VERSION}`,
   notAvailable: (what: string) => `${what} is not available in this build`,
+  closeNotice: "Close",
 } as const;
 
 /** The password prompt's texts. */

@@ -6,6 +6,13 @@ import type { FileEntry, NoteMetaDto, VaultEntryDto, WorkspaceConfig } from "../
 import { isRecord, lastSegment } from "../../lib";
 import { defaultEditorPrefs, readEditorPrefs, type EditorPrefs } from "../editor/model";
 
+export { keymapProblem, workspaceConfigProblem } from "./config-file";
+
+/** A settings file of a workspace folder: root/.orlumi/name. */
+export function workspaceSettingsPath(root: string, name: "config.json" | "keymap.json"): string {
+  return `${root}/.orlumi/${name}`;
+}
+
 /** Tag -> colour text, kept beside the editor preferences. */
 export type TagColors = Record<string, string>;
 

@@ -6,7 +6,16 @@
 import { loadCustomCss, loadKeymap, loadWorkspaceConfig, saveWorkspaceConfig as saveConfig } from "../../backend";
 import { isRecord } from "../../lib";
 import { applyEditorPrefs as applyToEditor, mainEditor } from "../editor";
-import { readWorkspaceConfig, workspaceConfigRecord, workspaceState, type WorkspaceSettings } from "./model";
+import { readSettingsFile, writeSettingsFile } from "../settings-files";
+import {
+  keymapProblem,
+  readWorkspaceConfig,
+  workspaceConfigProblem,
+  workspaceConfigRecord,
+  workspaceSettingsPath,
+  workspaceState,
+  type WorkspaceSettings,
+} from "./model";
 
 /** Applies the preferences in force to the main editor and the page. */
 export function applyEditorPrefs(): void {
@@ -20,7 +29,8 @@ let saving: Promise<unknown> = Promise.resolve();
  * Stores the preferences and tag colours in the open folder; without one they
  * live in memory only. Not awaited by callers; a failure is ignored. Saves
  * go one at a time, each with the settings in force when it starts, so that
- * quick changes can never leave an older record on disk last.
+ * quick changes can never leave an older record on disk last. A config.json
+ * that could not be read is kept beside it first, or left alone.
  */
 export function saveWorkspaceConfig(): void {
   const root = workspaceState().vaultRoot;
@@ -32,11 +42,15 @@ export function saveWorkspaceConfig(): void {
     if (vaultRoot !== root) {
       return undefined;
     }
-    return saveConfig({ root, config: workspaceConfigRecord(settings) }).catch(() => undefined);
+    const config = workspaceConfigRecord(settings);
+    return writeSettingsFile(workspaceSettingsPath(root, "config.json"), () => saveConfig({ root, config })).catch(() => undefined);
   });
 }
 
-/** The folder's config.json: preferences and tag colours, the defaults when it fails. */
+/**
+ * The folder's config.json: preferences and tag colours, the defaults when it
+ * fails. A file that is there but could not be read is reported.
+ */
 export async function readWorkspaceSettings(root: string): Promise<WorkspaceSettings> {
   let answer: unknown = null;
   try {
@@ -44,6 +58,7 @@ export async function readWorkspaceSettings(root: string): Promise<WorkspaceSett
   } catch {
     answer = null;
   }
+  await readSettingsFile(workspaceSettingsPath(root, "config.json"), (text) => workspaceConfigProblem(text, answer));
   return readWorkspaceConfig(answer);
 }
 
@@ -70,8 +85,9 @@ export async function readCustomCss(root: string): Promise<string> {
   }
 }
 
-/** The folder's key map, or an empty one when it is missing or fails. */
+/** The folder's key map, or an empty one when it is missing or fails (a file that is there is reported). */
 export async function readKeymapFile(root: string): Promise<Record<string, unknown>> {
+  await readSettingsFile(workspaceSettingsPath(root, "keymap.json"), keymapProblem, "read only");
   try {
     const answer: unknown = await loadKeymap({ root });
     return isRecord(answer) ? answer : {};

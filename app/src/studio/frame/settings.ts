@@ -1,12 +1,15 @@
 // Loading and saving the music settings of the open workspace
 // (.orlumi/carnatic/settings.json). A missing or broken file gives the
-// defaults and a failed save is silent: settings are a convenience.
+// defaults and a failed save is silent: settings are a convenience. A file
+// that is there but cannot be read is reported, and is kept beside it (or
+// left alone) before the first save over it.
 
-import { loadDocument, writeFile } from "../../backend";
+import { writeFile } from "../../backend";
 import type { PluginApi } from "../../plugins/host";
+import { readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
 import { studioIds } from "../plugin/ids";
 import { studioContext } from "./context";
-import { defaultMusicSettings, musicSettingsFromText, musicSettingsText, type MusicSettings } from "./model";
+import { defaultMusicSettings, musicSettingsFromText, musicSettingsProblem, musicSettingsText, type MusicSettings } from "./model";
 
 /** The studio's folder name under the workspace's .orlumi folder. */
 export const studioStorage = studioIds.storage;
@@ -30,10 +33,10 @@ export async function loadMusicSettings(api: PluginApi): Promise<MusicSettings> 
   const dir = api.storageDir(studioStorage);
   let settings = defaultMusicSettings();
   if (dir !== null) {
-    try {
-      settings = musicSettingsFromText(await loadDocument({ path: `${dir}/${settingsFile}` }));
-    } catch {
-      // No file yet, or one that cannot be read: the defaults.
+    // No file yet, or one that cannot be read: the defaults.
+    const text = await readSettingsFile(`${dir}/${settingsFile}`, musicSettingsProblem);
+    if (text !== null) {
+      settings = musicSettingsFromText(text);
     }
   }
   loadedFor.set(settings, dir);
@@ -55,10 +58,12 @@ export function saveMusicSettings(api: PluginApi, settings: MusicSettings): Prom
   }
   const path = `${dir}/${settingsFile}`;
   const contents = musicSettingsText(settings);
-  writing = writing.then(() => writeFile({ path, contents }).then(
-    () => undefined,
-    () => undefined,
-  ));
+  writing = writing.then(() =>
+    writeSettingsFile(path, () => writeFile({ path, contents })).then(
+      () => undefined,
+      () => undefined,
+    ),
+  );
   return writing;
 }
 

@@ -9,6 +9,7 @@ import {
   deriveAiKey,
   ensureAiKey,
   hasStoredKey,
+  keyStoreProblem,
   lockAiKeys,
   newSalt,
   openAiKey,
@@ -50,6 +51,16 @@ describe("the key file's cryptography", () => {
     decipher.setAuthTag(bytes.subarray(bytes.length - 16));
     const plain = Buffer.concat([decipher.update(bytes.subarray(12, bytes.length - 16)), decipher.final()]);
     expect(plain.toString("utf8")).toBe("sk-abc");
+  });
+
+  it("counts a file unreadable when reading it as a store would lose what it holds", () => {
+    for (const text of ['{"salt":"c2FsdA==","keys":{"openai":"x"}}', '{"salt":null,"keys":{}}', '{"salt":""}', "{}"]) {
+      expect(keyStoreProblem(text), text).toBeNull();
+    }
+    expect(keyStoreProblem('{"salt":"c2FsdA==","keys":{"openai":"x",}}')).toMatch(/^not valid JSON/);
+    expect(keyStoreProblem('{"salt":7,"keys":{"openai":"x"}}')).toBe('"salt" is 7, not a text');
+    expect(keyStoreProblem('{"salt":"c2FsdA==","keys":["x"]}')).toBe('"keys" is ["x"], not an object');
+    expect(keyStoreProblem("[]")).toBe("the file is [], not an object");
   });
 
   it("reads the file leniently", () => {

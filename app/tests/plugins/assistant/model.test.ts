@@ -9,6 +9,7 @@ import {
   applyAiConfig,
   chatRequest,
   keyStateText,
+  aiConfigProblem,
   readAiConfig,
   resetAiSession,
 } from "../../../src/plugins/assistant/model";
@@ -61,6 +62,14 @@ it("reads the settings file over what is in memory and writes it back whole", ()
   expect(aiConfigText(aiConfigOf(aiSession()))).toBe(
     '{\n  "provider": "claude",\n  "model": "claude-sonnet-5",\n  "baseUrls": {\n    "ollama": "http://lan:11434"\n  }\n}',
   );
+});
+
+it("tells a settings file read as nothing from one that holds only some of the settings", () => {
+  for (const text of ['{"provider":"openai"}', '{"provider":7}', "{}"]) {
+    expect(aiConfigProblem(text), text).toBeNull();
+  }
+  expect(aiConfigProblem('{"provider":"openai",}')).toMatch(/^not valid JSON/);
+  expect(aiConfigProblem("null")).toBe("the file is null, not an object");
 });
 
 it("names a key's state: ready, locked, optional or missing", () => {

@@ -1,5 +1,5 @@
 import { expect, it } from "vitest";
-import { corePluginsPath, corePluginStateText, readCorePluginState } from "../../../src/plugins/switches/model";
+import { corePluginsPath, corePluginStateProblem, corePluginStateText, readCorePluginState } from "../../../src/plugins/switches/model";
 
 it("reads the switches of a JSON object and nothing from anything else", () => {
   expect([...readCorePluginState('{"graph-view": false, "tasks": true, "x": null}')]).toEqual([
@@ -17,4 +17,13 @@ it("writes every switch, two-space indented, without a final line break", () => 
   state.set("tasks", false);
   expect(corePluginStateText(state)).toBe('{\n  "graph-view": false,\n  "tasks": false\n}');
   expect(corePluginsPath("/notes")).toBe("/notes/.orlumi/core-plugins.json");
+});
+
+it("tells a file that holds no switches because it is broken from one that holds none", () => {
+  for (const text of ['{"tasks": false}', "{}", "null"]) {
+    expect(corePluginStateProblem(text), text).toBeNull();
+  }
+  expect(corePluginStateProblem('{"tasks": false,}')).toMatch(/^not valid JSON \(/);
+  expect(corePluginStateProblem("")).toBe("the file is empty");
+  expect(corePluginStateProblem('["tasks"]')).toBe('the file is ["tasks"], not an object');
 });

@@ -3,12 +3,14 @@ import { defaultEditorPrefs } from "../../../src/shell/editor/prefs";
 import {
   folderOpened,
   isCurrentOpening,
+  keymapProblem,
   readWorkspaceConfig,
   resetWorkspace,
   setEditorPref,
   setTagColor,
   settingsLoaded,
   vaultFileEntry,
+  workspaceConfigProblem,
   workspaceConfigRecord,
   workspaceState,
 } from "../../../src/shell/workspace/model";
@@ -125,5 +127,54 @@ describe("the listing", () => {
   it("stores a chosen tag colour beside the preferences", () => {
     setTagColor("music", "#112233");
     expect(workspaceConfigRecord(workspaceState().settings).tagColors).toEqual({ music: "#112233" });
+  });
+});
+
+describe("judging config.json and keymap.json as the back end reads them", () => {
+  const defaults = {
+    tagColors: {},
+    editor: { lineNumbers: false, highlightWhitespace: false, rectangularSelection: false, theme: "", fontSize: 16, fontFamily: "", tabSize: 2, lineWrap: true, modalEditing: "" },
+  };
+  const answered = (editor: object, tagColors: object = {}) => ({ tagColors, editor: { ...defaults.editor, ...editor } });
+  const WHOLE = "not a whole number from 0 to 4294967295";
+  const REFUSED = "a value is not taken (a key given twice, or a number written with a fraction or an exponent)";
+
+  it.each<[string, string, unknown, string | RegExp | null]>([
+    ["the file the program writes", '{\n  "tagColors": {\n    "raga": "#aa0000"\n  },\n  "editor": {\n    "tabSize": 4\n  }\n}', answered({ tabSize: 4 }, { raga: "#aa0000" }), null],
+    ["no file's worth of keys", "{}", defaults, null],
+    ["an unknown key beside known ones", '{"zoom": [1], "editor": {"fontSize": 18}}', answered({ fontSize: 18 }), null],
+    ["the array forms", '[{}, [true]]', answered({ lineNumbers: true }), null],
+    ["a byte-order mark, which the back end skips", '\ufeff{"editor": {"tabSize": 4}}', answered({ tabSize: 4 }), null],
+    ["a trailing comma", '{"editor": {"tabSize": 4,}}', defaults, /^not valid JSON \(.+\)$/],
+    ["an empty file", "", defaults, "the file is empty"],
+    ["a font size given as a text", '{"editor": {"fontSize": "20", "tabSize": 4}}', defaults, `"fontSize" is "20", ${WHOLE}`],
+    ["a negative tab size", '{"editor": {"tabSize": -1}}', defaults, `"tabSize" is -1, ${WHOLE}`],
+    ["a size past 32 bits", '{"editor": {"fontSize": 4294967296}}', defaults, `"fontSize" is 4294967296, ${WHOLE}`],
+    ["null for a flag", '{"editor": {"lineWrap": null}}', defaults, '"lineWrap" is null, not true or false'],
+    ["a number for a text", '{"editor": {"theme": 1}}', defaults, '"theme" is 1, not a text'],
+    ["ten preferences in the array form", '{"editor": [false,false,false,"",16,"",2,true,"",1]}', defaults, '"editor" has 10 values, more than its 9 keys'],
+    ["a colour that is no text", '{"tagColors": {"raga": 5}}', defaults, 'the colour of tag "raga" is 5, not a text'],
+    ["colours that are no object", '{"tagColors": ["#aa0000"]}', defaults, '"tagColors" is ["#aa0000"], not an object'],
+    ["null for the whole file", "null", defaults, "the file is null, not an object"],
+    // What JSON.parse reads without a murmur but the back end refuses, which its answer of the defaults shows.
+    ["18.0 for the font size", '{"editor": {"fontSize": 18.0}}', defaults, REFUSED],
+    ["an exponent for the tab size", '{"editor": {"tabSize": 4e0}}', defaults, REFUSED],
+    ["a key given twice", '{"editor": {"tabSize": 4}, "editor": {"tabSize": 4}}', defaults, REFUSED],
+    ["a good file whose command failed", '{"editor": {"tabSize": 4}}', null, REFUSED],
+  ])("%s", (_name, text, answer, problem) => {
+    const found = workspaceConfigProblem(text, answer);
+    if (problem instanceof RegExp) {
+      expect(found).toMatch(problem);
+    } else {
+      expect(found).toBe(problem);
+    }
+  });
+
+  it("takes a key map of texts only", () => {
+    expect(keymapProblem('{"about": "Mod-j", "file.save": ""}')).toBeNull();
+    expect(keymapProblem('\ufeff{"about": "Mod-j"}')).toBeNull();
+    expect(keymapProblem('{"about": 1}')).toBe('"about" is 1, not a text');
+    expect(keymapProblem('["Mod-j"]')).toBe('the file is ["Mod-j"], not an object');
+    expect(keymapProblem('{"about": "Mod-j",}')).toMatch(/^not valid JSON/);
   });
 });

@@ -25,6 +25,19 @@ vi.mock("../../../src/backend", () => ({
     backend.files.set(path, contents);
     return null;
   },
+  readFileBytes: async ({ path }: { path: string }) => {
+    const text = backend.files.get(path);
+    if (text === undefined) {
+      throw "No such file or directory (os error 2)";
+    }
+    return [...new TextEncoder().encode(text)];
+  },
+  writeBytes: async ({ path, bytes }: { path: string; bytes: number[] }) => {
+    const contents = new TextDecoder().decode(new Uint8Array(bytes));
+    backend.writes.push({ path, contents });
+    backend.files.set(path, contents);
+    return null;
+  },
 }));
 
 const { studioContext } = await import("../../../src/studio/frame/context");
@@ -100,6 +113,29 @@ describe("loading and saving per workspace", () => {
     expect(backend.writes).toHaveLength(1);
     expect(backend.writes[0]?.path).toBe("/a/.orlumi/carnatic/settings.json");
     expect(backend.writes[0]?.contents).toBe(JSON.stringify({ ...model.musicSettingsDefaults, extra: [1], defaultRaga: "Kalyani" }, null, 2));
+  });
+
+  it("says a broken file gives the defaults, and keeps it beside it before the first save over it", async () => {
+    const api = fakeApi();
+    api.root = "/a";
+    const broken = '{"defaultTempo": 95, "instrument": "flute",}';
+    backend.files.set("/a/.orlumi/carnatic/settings.json", broken);
+    const settings = await loadMusicSettings(api);
+    expect(settings).toEqual(model.musicSettingsDefaults);
+    expect(document.querySelector(".notice-title")?.textContent).toBe("Could not read .orlumi/carnatic/settings.json");
+    settings.defaultRaga = "Kalyani";
+    await saveMusicSettings(api, settings);
+    await saveMusicSettings(api, settings);
+    expect(backend.writes.map((write) => write.path)).toEqual([
+      "/a/.orlumi/carnatic/settings.json.bad",
+      "/a/.orlumi/carnatic/settings.json",
+      "/a/.orlumi/carnatic/settings.json",
+    ]);
+    expect(backend.files.get("/a/.orlumi/carnatic/settings.json.bad")).toBe(broken);
+    // The news of the file takes the place of what was said of it.
+    expect([...document.querySelectorAll(".notice-title")].map((title) => title.textContent)).toEqual([
+      "Kept .orlumi/carnatic/settings.json as settings.json.bad",
+    ]);
   });
 
   it("reloads for each folder, and a slow answer for a folder left behind is dropped", async () => {

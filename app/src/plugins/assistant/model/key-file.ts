@@ -3,6 +3,7 @@
 // user's passphrase by PBKDF2. Only sealed keys are ever written.
 
 import { isRecord } from "../../../lib";
+import { expected, jsonSettingsProblem, wrongType } from "../../../shell/settings-files/model";
 
 /** The key file's content, in the order it is written. */
 export interface AiKeyStore {
@@ -43,6 +44,27 @@ export function readKeyStore(text: string): AiKeyStore {
   }
   const { salt, keys } = parsed;
   return { salt: typeof salt === "string" && salt !== "" ? salt : null, keys: isRecord(keys) ? { ...keys } : {} };
+}
+
+/**
+ * Why a key file's text cannot be read as a store, or null when it can. A
+ * salt or keys of the wrong type would be read as none, and the next write
+ * would replace what the file holds, so they count as unreadable too.
+ */
+export function keyStoreProblem(text: string): string | null {
+  return jsonSettingsProblem(text, (value) => {
+    if (!isRecord(value)) {
+      return wrongType("the file", value, expected.object);
+    }
+    const { salt, keys } = value;
+    if (salt !== undefined && salt !== null && typeof salt !== "string") {
+      return wrongType('"salt"', salt, expected.text);
+    }
+    if (keys !== undefined && keys !== null && !isRecord(keys)) {
+      return wrongType('"keys"', keys, expected.object);
+    }
+    return null;
+  });
 }
 
 /** The file's text: salt, then keys, two-space indent. */
