@@ -11,7 +11,7 @@ import { describe, onTestFinished } from "vitest";
 import { parseMeta, type NoteMeta } from "../src/lib/note-meta";
 import { type FakeServer, startFakeOllama } from "./ai-servers";
 import { expect, test } from "./fixtures";
-import { openFolder, openInSplit, text } from "./notes";
+import { clearStatus, openFolder, openInSplit, text } from "./notes";
 
 const LONG_ABSTRACT = "a summary that goes on and on, ".repeat(80);
 
@@ -36,12 +36,6 @@ const BEFORE: NoteMeta = { tags: ["alpha", "beta"], status: "draft", pinned: fal
 const shots = process.env.ORLUMI_SCREENSHOTS;
 
 const cardOf = (page: Page, name: string) => page.locator(`#nlList .ncard[data-path$="/${name}"]`);
-
-async function clearStatus(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    document.getElementById("status")!.textContent = "";
-  });
-}
 
 /** Opens a note in the main editor by its card. */
 async function openByCard(page: Page, name: string): Promise<void> {
@@ -195,7 +189,8 @@ describe("a metadata change", () => {
 });
 
 describe("a save", () => {
-  test.scoped({ notes: NOTES });
+  // Only the two notes saved, so that the Tags pane counts no other note's tags.
+  test.scoped({ notes: { "typed.md": NOTES["typed.md"], "other.md": NOTES["other.md"] } });
 
   test("shows the front matter saved on the note's card and in the Tags pane, from either editor", async ({ page, bridge, workspace }) => {
     const chips = (name: string) => cardOf(page, name).locator(".chip").allTextContents();

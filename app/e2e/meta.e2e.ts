@@ -7,7 +7,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
-import { card, editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
+import { card, clearStatus, editorText, openCard, openFolder, runCommand, text, toEnd } from "./notes";
 
 const hidden = (page: Page, selector: string) =>
   page.locator(selector).evaluate((element) => getComputedStyle(element).display === "none");
@@ -26,6 +26,16 @@ async function rightClick(page: Page, title: string): Promise<void> {
 /** Runs the menu item whose text is `label`. */
 async function choose(page: Page, label: string): Promise<void> {
   await page.locator(".ctx-menu .ctx-item", { hasText: label }).first().click();
+}
+
+/**
+ * Runs a menu item that changes several notes and waits for its closing status: the list is drawn again only after
+ * the last note is written, so a card clicked as soon as the files show the change may be replaced under the click.
+ */
+async function chooseForAll(page: Page, label: string, status: string): Promise<void> {
+  await clearStatus(page);
+  await choose(page, label);
+  await expect.poll(() => text(page, "#status")).toBe(status);
 }
 
 const NOTES = {
@@ -161,9 +171,9 @@ describe("the cards' context menu", () => {
     // One of three pinned: "Favourite" pins all three; then all are, and it unpins.
     await rightClick(page, "Alpha");
     expect(await page.locator(".ctx-item.active").allTextContents()).toEqual(["Completed"]);
-    await choose(page, "Favourite");
+    await chooseForAll(page, "Favourite", "updated 3 notes");
     for (const name of ["a.md", "b.md", "c.md"]) {
-      await expect.poll(() => read(name)).toContain("pinned: true\n");
+      expect(read(name)).toContain("pinned: true\n");
     }
     await rightClick(page, "Gamma");
     expect(await page.locator(".ctx-item.active", { hasText: "Remove favourite" }).textContent()).toBe("★\u00a0 Remove favourite");
@@ -172,15 +182,15 @@ describe("the cards' context menu", () => {
 
     // A tag only one carries is added to the others; then all carry it, and it goes from all.
     await rightClick(page, "Gamma");
-    await choose(page, "music");
+    await chooseForAll(page, "music", "updated 3 notes");
     for (const name of ["a.md", "b.md", "c.md"]) {
-      await expect.poll(() => read(name)).toContain("tags: [music]\n");
+      expect(read(name)).toContain("tags: [music]\n");
     }
     await rightClick(page, "Alpha");
     expect(await page.locator(".ctx-tags .ctx-item.active .ctx-check").textContent()).toBe("✓");
-    await choose(page, "music");
+    await chooseForAll(page, "music", "updated 3 notes");
     for (const name of ["a.md", "b.md", "c.md"]) {
-      await expect.poll(() => read(name)).not.toContain("tags:");
+      expect(read(name)).not.toContain("tags:");
     }
 
     // A card outside the selection acts alone.

@@ -14,15 +14,20 @@ export const hidden = (page: Page, selector: string) =>
 export const dirtyTabs = (page: Page) =>
   page.locator("#tabbar .tab", { has: page.locator(".tab-dot") }).locator(".tab-t").allTextContents();
 
+/** Empties the status line, so that waiting for a text cannot be met by the same text left from an earlier step. */
+export async function clearStatus(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    document.getElementById("status")!.textContent = "";
+  });
+}
+
 /**
  * Opens a folder through the native dialog, as a user would, and waits for its listing. The status line is
  * cleared first: it may still show an earlier folder's "vault: N files", which would not wait for this one.
  */
 export async function openFolder(page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, folder: string): Promise<void> {
   await bridge.hook("dialog", { kind: "open", answer: folder });
-  await page.evaluate(() => {
-    document.getElementById("status")!.textContent = "";
-  });
+  await clearStatus(page);
   await page.click("#openFolderBtn");
   await expect.poll(() => text(page, "#status")).toMatch(/^vault: \d+ files$/);
 }
