@@ -24,6 +24,7 @@ import {
   setModel,
   setPrefill,
   takePrefill,
+  textBlocks,
 } from "./model";
 import { openAiKeyManager } from "./keys";
 import { fetchOllamaModels, saveAiConfig } from "./settings";
@@ -171,6 +172,11 @@ function keyLine(): HTMLElement | null {
   return el("div", "ai-key", el("span", "ai-key-state", keyStateText(row, ready, stored)), el("span", "ai-key-btns", action, manage));
 }
 
+/** A text of the chat as blocks, each a part of it: a long reply is laid out again only where it grows. */
+function textParts(text: string): HTMLElement[] {
+  return textBlocks(text).map((part) => el("div", "", part));
+}
+
 function messages(): HTMLElement {
   const { history, busy } = aiSession();
   const list = el("div", "ai-msgs");
@@ -181,7 +187,8 @@ function messages(): HTMLElement {
   for (const entry of history) {
     const kind = entry.role === "user" ? "ai-user" : entry.role === "error" ? "ai-err" : "ai-bot";
     // Text only: a reply is never read as markup.
-    const bubble = el("div", `ai-msg ${kind}`, entry.content === "" && busy && entry.role === "assistant" ? strings.waiting : entry.content);
+    const awaited = entry.content === "" && busy && entry.role === "assistant";
+    const bubble = el("div", `ai-msg ${kind}`, ...(awaited ? [strings.waiting] : textParts(entry.content)));
     bubbles.set(entry, bubble);
     list.append(bubble);
   }
@@ -257,13 +264,25 @@ export function refreshAiPanel(): void {
   }
 }
 
-/** Shows a reply's text so far in its bubble, and the end of the chat. */
-export function showPiece(entry: ChatEntry): void {
+/**
+ * Shows text that joined the end of a reply in its bubble, and the end of
+ * the chat. Only the bubble's last part changes: the parts before it stand.
+ */
+export function showPiece(entry: ChatEntry, added: string): void {
   const bubble = bubbles.get(entry);
-  if (bubble) {
-    bubble.textContent = entry.content;
-    scrollToEnd(bubble.parentElement);
+  if (!bubble) {
+    return;
   }
+  const last = bubble.lastElementChild;
+  if (entry.content.length === added.length || !last) {
+    // The bubble showed that the reply is awaited.
+    bubble.replaceChildren(...textParts(added));
+  } else {
+    const [grown = "", ...more] = textBlocks((last.textContent ?? "") + added);
+    last.textContent = grown;
+    bubble.append(...more.map((part) => el("div", "", part)));
+  }
+  scrollToEnd(bubble.parentElement);
 }
 
 /** Opens the panel, optionally with text waiting in its input box. */
