@@ -16,7 +16,7 @@
 // 100 ms.
 
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { type Exchange, type FakeServer, startFakeOllama } from "../../app/e2e/ai-servers";
@@ -31,9 +31,9 @@ const GOAL_TASK_MS = 100;
 // Generous: the page before its streamed replies were drawn once per frame took minutes for 8,000 pieces.
 const WAIT_MS = 20 * 60_000;
 
-/** The reply: pieces of 5 characters, words with a line break now and then. */
+/** The reply: pieces of 5 characters, words in paragraphs of 80 pieces. */
 function pieces(count: number): string[] {
-  return Array.from({ length: count }, (_, index) => `w${String(index % 1000).padStart(3, "0")}${index % 16 === 15 ? "\n" : " "}`);
+  return Array.from({ length: count }, (_, index) => (index % 80 === 79 ? "end\n\n" : `w${String(index % 1000).padStart(3, "0")} `));
 }
 
 /** Sends every piece as the server streams it, then ends the reply; answers the time the first piece went, in Node's clock. */
@@ -86,27 +86,32 @@ async function freshPage(page: Page, bridge: Bridge, folder: string): Promise<vo
 
 /**
  * The back end's own time for a stream: `ai_chat_stream` called from the
- * page as the page calls it, with the pieces counted off the page's event
- * stream and dropped, until the answer and every piece have arrived.
+ * page as the page calls it, its pieces counted off the page's own event
+ * stream (read as the page reads it) and dropped, until the answer and every
+ * piece have arrived.
  */
 async function timeBackEnd(page: Page, server: FakeServer, reply: string[]): Promise<number> {
   const call = page.evaluate(
     async ([baseUrl, expected]) => {
       const channel = 2_000_000_001;
-      let received = 0;
-      let allReceived: () => void = () => {};
-      const done = new Promise<void>((resolve) => (allReceived = resolve));
-      const source = new EventSource("/events");
-      await new Promise<void>((resolve) => (source.onopen = () => resolve()));
-      source.onmessage = (message) => {
-        const push = JSON.parse(message.data as string) as { channel?: number };
-        if (push.channel === channel) {
-          received += 1;
-          if (received === expected) {
-            allReceived();
+      const marker = `"channel":${channel},`;
+      const events = await fetch("/events", { cache: "no-store" });
+      const reader = events.body!.pipeThrough(new TextDecoderStream()).getReader();
+      const counted = (async () => {
+        let received = 0;
+        let rest = "";
+        while (received < expected) {
+          const { value, done } = await reader.read();
+          if (done) {
+            throw new Error("the event stream ended");
           }
+          const text = rest + value;
+          const end = text.lastIndexOf("\n\n") + 2;
+          received += text.slice(0, end).split(marker).length - 1;
+          rest = text.slice(end);
         }
-      };
+        await reader.cancel();
+      })();
       const response = await fetch("/invoke", {
         method: "POST",
         headers: { "Content-Type": "application/json" },
@@ -127,8 +132,7 @@ async function timeBackEnd(page: Page, server: FakeServer, reply: string[]): Pro
       if (!envelope.ok) {
         throw new Error(envelope.error);
       }
-      await done;
-      source.close();
+      await counted;
     },
     [server.url, reply.length] as const,
   );
@@ -204,8 +208,10 @@ interface Figures {
 function report(figures: Figures): void {
   const [small, large] = SIZES as [number, number];
   const backEnd = figures.backEnd.get(large)!;
-  const line = (label: string, value: number) => console.log(`  ${label.padEnd(44)}${ms(value)}`);
-  console.log(`streamed replies of pieces of 5 characters, medians of ${RUNS} runs:`);
+  const line = (label: string, value: number) => console.log(`  ${label.padEnd(48)}${ms(value)}`);
+  console.log(
+    `streamed replies of pieces of 5 characters, medians of ${RUNS} runs (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
+  );
   for (const count of SIZES) {
     line(`${count} pieces, the back end alone`, figures.backEnd.get(count)!);
     line(`${count} pieces into the note (continue writing)`, figures.editor.get(count)!);
