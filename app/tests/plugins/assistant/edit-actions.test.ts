@@ -38,10 +38,12 @@ function fakePage(text: string, anchor: number, head = anchor, extensions: Exten
         mapActionPlaces(transaction.changes);
       }
     },
-    /** Shows another note, as opening one does: the path first, then its text. */
-    showNote(path: string, text: string) {
+    /** Shows another note, as opening one does: the path first, then its text, then the note-open hooks. */
+    showNote(path: string, text: string, beforeHooks = () => {}) {
       page.path = path;
       page.dispatch({ changes: { from: 0, to: page.state.doc.length, insert: text } });
+      beforeHooks();
+      page.statuses.push(`opened ${path}`);
       stopActions((status) => page.statuses.push(status));
     },
     get text() {
@@ -237,15 +239,16 @@ it("stops once the editor shows another note, leaving that note alone", async ()
   await flush();
   page.onPiece(" one");
   page.frame();
-  // Arrived, but not written before the switch: it never reaches the other note.
+  // Arrived, but not written before the switch: it never reaches the other note,
+  // and a frame between the note shown and its opening's report says nothing yet.
   page.onPiece(" waiting");
-  page.showNote("/notes/b.md", "note B");
-  page.frame();
+  page.showNote("/notes/b.md", "note B", () => page.frame());
+  await flush();
   page.onPiece(" two");
   page.settle?.resolve();
   await running;
   expect(page.text).toBe("note B");
-  expect(page.statuses).toEqual(["AI continue…", "AI continue stopped: its note is no longer shown"]);
+  expect(page.statuses).toEqual(["AI continue…", "opened /notes/b.md", "AI continue stopped: its note is no longer shown"]);
 
   // The same note read again stops it too; so does a note closed.
   for (const next of [{ path: "/notes/a.md" }, { path: null }]) {

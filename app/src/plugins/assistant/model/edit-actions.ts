@@ -248,7 +248,13 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
     deps.setStatus(strings.running(action));
     editor.focus();
     const pieces = frameBatch(deps.frames, (text) => {
-      if (stillOnItsNote()) {
+      // Nothing goes into another note. The stop is reported by the next
+      // piece, the end, or the opening of that note, after the opening's own
+      // report: a frame can come between the note shown and that report.
+      if (!run.stopped && deps.currentPath() !== run.path) {
+        stop(run);
+      }
+      if (!run.stopped) {
         writeText(run, deps.editor(), text, deps.undo);
       }
     });
