@@ -274,6 +274,32 @@ describe("the editor actions", () => {
     expect(await status(page)).toBe("Select some text first.");
   });
 
+  test("a long reply continuing the note comes in whole and undoes in one step", { timeout: 180_000 }, async ({ page, bridge, workspace }) => {
+    const ollama = await fakeOllama();
+    useServer(workspace, { baseUrls: { ollama: ollama.url } });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Plan", "Draft.md");
+    const draft = join(workspace, "Draft.md");
+    const before = readFileSync(draft, "utf8");
+    await page.click("#editor .cm-content");
+    await page.keyboard.press("Control+End");
+    await runCommand(page, "AI: continue writing");
+    const reply = await ollama.next();
+    // 8,000 pieces of 5 characters, words in paragraphs, with a pause half-way as a slow model makes.
+    const pieces = Array.from({ length: 8000 }, (_, index) => (index % 80 === 79 ? "end\n\n" : `w${String(index % 1000).padStart(3, "0")} `));
+    const half = pieces.slice(0, 4000).join("");
+    pieces.slice(0, 4000).forEach((piece) => reply.piece(piece));
+    await expect.poll(() => editorText(page), { timeout: 60_000 }).toBe(before + half);
+    // Longer than the editor groups edits into one undo step.
+    await page.waitForTimeout(800);
+    pieces.slice(4000).forEach((piece) => reply.piece(piece));
+    reply.end();
+    await expect.poll(() => status(page), { timeout: 60_000 }).toBe("AI continue done");
+    expect(await saved(page, draft)).toBe(before + pieces.join(""));
+    await page.keyboard.press("Control+Z");
+    expect(await editorText(page)).toBe(before);
+  });
+
   test("a reply stops at once when another note is shown", async ({ page, bridge, workspace }) => {
     const ollama = await fakeOllama();
     useServer(workspace, { baseUrls: { ollama: ollama.url } });
@@ -344,5 +370,31 @@ describe("screenshots", () => {
     await page.selectOption(".ai-head select", "openai-compat");
     await page.click("#theme");
     await page.screenshot({ path: join(shots!, "assistant-compat-light.png") });
+  });
+
+  test.skipIf(!shots)("a long reply, streamed in pieces of 5 characters, in both themes", async ({ page, bridge, workspace }) => {
+    mkdirSync(shots!, { recursive: true });
+    await page.setViewportSize({ width: 1280, height: 760 });
+    const ollama = await fakeOllama();
+    useServer(workspace, { baseUrls: { ollama: ollama.url } });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Kalyani", "Kalyani.md");
+    await openPanel(page);
+    await page.fill(input, "Write out the sarali varisai of Kalyani, round by round.");
+    await page.press(input, "Enter");
+    const reply = await ollama.next();
+    const text = Array.from({ length: 400 }, (_, round) => `Round ${round + 1}: S R2 G3 M2 P D2 N3 Ṡ — Ṡ N3 D2 P M2 G3 R2 S\n`).join("");
+    for (let at = 0; at < text.length; at += 5) {
+      reply.piece(text.slice(at, at + 5));
+    }
+    reply.end();
+    await expect.poll(() => page.isDisabled(".ai-send")).toBe(false);
+    expect(await page.locator(".ai-bot").last().textContent()).toBe(text);
+    for (const theme of ["light", "dark"]) {
+      if (theme === "dark") {
+        await page.click("#theme");
+      }
+      await page.screenshot({ path: join(shots!, `assistant-long-reply-${theme}.png`) });
+    }
   });
 });

@@ -89,6 +89,9 @@ export class Channel<T = unknown> {
   deliver(message: unknown): void {
     this.received += 1;
     this.onmessage(message as T);
+    if (this.waiters.length === 0) {
+      return;
+    }
     this.waiters = this.waiters.filter((waiter) => {
       if (this.received >= waiter.count) {
         waiter.resolve();
@@ -288,18 +291,104 @@ export function bridgeTransport(base: string): Transport {
       return (await response.json()) as Envelope;
     },
     connect(receive) {
-      return new Promise((resolve, reject) => {
-        const source = new EventSource(new URL("/events", base));
-        source.onmessage = (message) => receive(JSON.parse(message.data as string) as Push);
-        source.onopen = () => resolve();
-        source.onerror = () => {
-          if (source.readyState === EventSource.CLOSED) {
-            reject(new Error("the back end's event stream closed"));
-          }
-        };
+      return readEventStream(new URL("/events", base), (data) => {
+        try {
+          receive(JSON.parse(data) as Push);
+        } catch (error) {
+          // One failing receiver never ends the stream for the others.
+          console.error("push failed:", error);
+        }
       });
     },
   };
+}
+
+/** How long a lost event stream waits before it is opened again. */
+const RECONNECT_MS = 1000;
+
+/** How long the page hands on events without a break, in milliseconds. */
+const EVENTS_SLICE_MS = 8;
+
+/**
+ * Splits `text` into the data of its complete events, server-sent events as
+ * the bridge writes them ("data: …" lines, each event ended by a blank line),
+ * and the rest, an event not yet whole.
+ */
+export function splitEvents(text: string): { data: string[]; rest: string } {
+  const data: string[] = [];
+  let start = 0;
+  for (let end = text.indexOf("\n\n"); end >= 0; end = text.indexOf("\n\n", start)) {
+    const event = text.slice(start, end);
+    start = end + 2;
+    const lines = event.includes("\n") ? event.split("\n") : [event];
+    const fields = lines.filter((line) => line.startsWith("data:")).map((line) => line.slice(line.startsWith("data: ") ? 6 : 5));
+    if (fields.length > 0) {
+      data.push(fields.join("\n"));
+    }
+  }
+  return { data, rest: text.slice(start) };
+}
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+/**
+ * Reads a server-sent event stream and hands on each event's data, as an
+ * EventSource would; resolves once the stream is open, and rejects when the
+ * first answer is not a stream. A stream lost later is opened again.
+ *
+ * An EventSource hands on every event of a network read in one task: a
+ * reply of thousands of pieces arriving at once held the page for all of
+ * them. Here the events are handed on in slices of a few milliseconds, with
+ * the page free between them.
+ */
+export function readEventStream(url: URL, onData: (data: string) => void): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let opened = false;
+    const open = async (): Promise<void> => {
+      let response: Response;
+      try {
+        response = await fetch(url, { cache: "no-store", headers: { Accept: "text/event-stream" } });
+      } catch {
+        // Not reached (yet): tried again, as an EventSource does.
+        setTimeout(() => void open(), RECONNECT_MS);
+        return;
+      }
+      if (!response.ok || response.body === null) {
+        if (!opened) {
+          reject(new Error("the back end's event stream closed"));
+        }
+        return;
+      }
+      if (!opened) {
+        opened = true;
+        resolve();
+      }
+      const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
+      let rest = "";
+      try {
+        for (;;) {
+          const { value, done } = await reader.read();
+          if (done) {
+            break;
+          }
+          const events = splitEvents(rest + value);
+          rest = events.rest;
+          let sliceStart = performance.now();
+          for (const data of events.data) {
+            onData(data);
+            if (performance.now() - sliceStart > EVENTS_SLICE_MS) {
+              await nextTask();
+              sliceStart = performance.now();
+            }
+          }
+        }
+      } catch {
+        // The stream broke off: opened again below.
+      }
+      setTimeout(() => void open(), RECONNECT_MS);
+    };
+    void open();
+  });
 }
 
 let current: Ipc | undefined;

@@ -3,6 +3,23 @@ import {
   type Envelope, type Push, type RequestText, type Transport, bridgeTransport, createIpc, errorText, webViewTransport,
 } from "../../src/backend/ipc";
 
+/** A server-sent event stream's body, sent in the chunks given (text cut anywhere). */
+function eventStream(chunks: string[], end = true): Response {
+  const body = new ReadableStream<Uint8Array>({
+    start(controller) {
+      for (const chunk of chunks) {
+        controller.enqueue(new TextEncoder().encode(chunk));
+      }
+      if (end) {
+        controller.close();
+      }
+    },
+  });
+  return new Response(body, { headers: { "Content-Type": "text/event-stream" } });
+}
+
+const push = (channel: number, message: string) => `data: ${JSON.stringify({ channel, message })}\n\n`;
+
 // A transport whose answers and pushes the test hands out by hand.
 class FakeShell implements Transport {
   sent: { cmd: string; args: Record<string, unknown> }[] = [];
@@ -222,6 +239,90 @@ describe("events", () => {
     await expect(listening).rejects.toMatch(/^invalid args/);
     shell.receive({ event: "bad name", payload: 1, listeners: [5] });
     expect(heard).toEqual([]);
+  });
+});
+
+describe("the web mode's event stream", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+  });
+
+  /** Connects the bridge's transport to the streams `fetch` answers, one per opening; answers the pushes received. */
+  async function connect(...streams: Response[]) {
+    const opened: string[] = [];
+    vi.stubGlobal("fetch", async (url: URL) => {
+      opened.push(url.pathname);
+      return streams.shift() ?? eventStream([], false);
+    });
+    const received: Push[] = [];
+    await bridgeTransport("http://127.0.0.1:1/").connect((pushed) => received.push(pushed));
+    return { received, opened };
+  }
+
+  it("hands on each event in order, whole however the network cut it, and goes on after a failing receiver", async () => {
+    const text = [push(1, "Hel"), push(1, "lo 😀"), `data:${JSON.stringify({ event: "menu:about", payload: null, listeners: [3] })}\n\n`].join("");
+    const bytes = new TextEncoder().encode(text);
+    // Cut inside the first field's name, through the emoji's bytes, and between a blank line's two line feeds.
+    const cuts = [3, bytes.indexOf(0xf0) + 2, new TextEncoder().encode(push(1, "Hel") + push(1, "lo 😀")).length - 1];
+    const chunks = [0, ...cuts].map((start, index) => bytes.slice(start, [...cuts, bytes.length][index]));
+    vi.stubGlobal("fetch", async () => new Response(new ReadableStream({ start: (c) => (chunks.forEach((chunk) => c.enqueue(chunk)), c.close()) })));
+    const received: Push[] = [];
+    const quiet = console.error;
+    console.error = () => {};
+    try {
+      await bridgeTransport("http://127.0.0.1:1/").connect((pushed) => {
+        received.push(pushed);
+        if (received.length === 1) {
+          throw new Error("a receiver failed");
+        }
+      });
+      await expect.poll(() => received.length).toBe(3);
+    } finally {
+      console.error = quiet;
+    }
+    expect(received).toEqual([
+      { channel: 1, message: "Hel" },
+      { channel: 1, message: "lo 😀" },
+      { event: "menu:about", payload: null, listeners: [3] },
+    ]);
+  });
+
+  it("lets the page run between the events of a burst that arrived at once", async () => {
+    const count = 3000;
+    vi.stubGlobal("fetch", async () => eventStream([Array.from({ length: count }, (_, index) => push(1, String(index))).join("")], false));
+    const received: Push[] = [];
+    // A timer set as the first push arrives, and how many had arrived when it ran.
+    let seenByTimer = -1;
+    await bridgeTransport("http://127.0.0.1:1/").connect((pushed) => {
+      if (received.length === 0) {
+        setTimeout(() => (seenByTimer = received.length), 0);
+      }
+      received.push(pushed);
+      // Each push takes a moment, as drawing it would.
+      const until = performance.now() + 0.05;
+      while (performance.now() < until) {
+        // waiting
+      }
+    });
+    await expect.poll(() => received.length).toBe(count);
+    expect(seenByTimer).toBeGreaterThan(0);
+    expect(seenByTimer).toBeLessThan(count);
+  });
+
+  it("opens a lost stream again, and refuses a first answer that is no stream", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout"] });
+    const { received, opened } = await connect(eventStream([push(1, "before")]), eventStream([push(1, "after")], false));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(received).toEqual([{ channel: 1, message: "before" }]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(opened).toEqual(["/events", "/events"]);
+    expect(received).toEqual([
+      { channel: 1, message: "before" },
+      { channel: 1, message: "after" },
+    ]);
+    vi.stubGlobal("fetch", async () => new Response("forbidden: missing or wrong token", { status: 403 }));
+    await expect(bridgeTransport("http://127.0.0.1:1/").connect(() => {})).rejects.toThrow("the back end's event stream closed");
   });
 });
 

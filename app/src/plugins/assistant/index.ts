@@ -2,6 +2,7 @@
 // notes, and editor actions that summarise, rewrite or continue the note with
 // the reply written in as it arrives. It always loads.
 
+import { isolateHistory } from "@codemirror/commands";
 import { EditorView } from "@codemirror/view";
 import type { Plugin, PluginApi } from "../host";
 import {
@@ -13,7 +14,9 @@ import {
   ensureAiKey,
   loadAiKeys,
   lockAiKeys,
+  type FrameClock,
   mapActionPlaces,
+  replyStaysOneStep,
   runAiEditorAction,
   sendChatTurn,
   setIncludeNote,
@@ -37,6 +40,12 @@ const ICON =
 
 let api: PluginApi | null = null;
 
+// Streamed replies are drawn once per frame of the page.
+const frames: FrameClock = {
+  request: (callback) => requestAnimationFrame(callback),
+  cancel: (handle) => cancelAnimationFrame(handle),
+};
+
 /** Sends a message of the panel as a chat turn. */
 function send(text: string): void {
   void sendChatTurn(text, {
@@ -47,6 +56,7 @@ function send(text: string): void {
     stream: streamAiChat,
     changed: refreshAiPanel,
     grew: showPiece,
+    frames,
   });
 }
 
@@ -58,6 +68,8 @@ function runAction(plugin: PluginApi, action: AiAction): Promise<void> {
     setStatus: (text) => plugin.setStatus(text),
     ensureKey: () => ensureAiKey(aiProvider(aiSession().provider).id),
     stream: (system, user, onPiece) => streamAiChat(chatRequest(aiSession(), aiKey, system, [{ role: "user", content: user }]), onPiece),
+    frames,
+    undo: { start: isolateHistory.of("before"), end: isolateHistory.of("after") },
   });
 }
 
@@ -95,16 +107,18 @@ function register(plugin: PluginApi): void {
   for (const [id, title, run, hint] of commands) {
     plugin.registerCommand({ id, title, run, ...(hint ? { hint } : {}) });
   }
-  // The editor actions' places follow every change of the main editor, and
-  // an action stops once the editor shows another note.
-  plugin.registerEditorExtension(
+  // The editor actions' places follow every change of the main editor, an
+  // action stops once the editor shows another note, and a reply being
+  // written stays one undo step.
+  plugin.registerEditorExtension([
     EditorView.updateListener.of((update) => {
       if (update.docChanged) {
         stopActionsOfOtherNotes(plugin.getCurrentPath());
         mapActionPlaces(update.changes);
       }
     }),
-  );
+    replyStaysOneStep,
+  ]);
   plugin.onNoteOpen(() => stopActions((text) => plugin.setStatus(text)));
   // Every load of the workspace locks the keys: the next request that needs one asks again.
   plugin.onVaultLoad(() => {

@@ -24,6 +24,7 @@ import {
   setModel,
   setPrefill,
   takePrefill,
+  textBlocks,
 } from "./model";
 import { openAiKeyManager } from "./keys";
 import { fetchOllamaModels, saveAiConfig } from "./settings";
@@ -45,6 +46,10 @@ let container: HTMLElement | null = null;
 let hooks: PanelHooks | null = null;
 // Each entry's bubble in the latest drawing, so that pieces reach the bubble shown.
 let bubbles = new WeakMap<ChatEntry, HTMLElement>();
+// What each bubble shows (its kind and text), so that a new drawing keeps the
+// bubbles that still show their entry: laying a long reply out again costs
+// as much as its whole text.
+const shown = new WeakMap<HTMLElement, string>();
 
 /** Connects the panel to the page; called once at registration. */
 export function connectAiPanel(panelHooks: PanelHooks): void {
@@ -171,21 +176,53 @@ function keyLine(): HTMLElement | null {
   return el("div", "ai-key", el("span", "ai-key-state", keyStateText(row, ready, stored)), el("span", "ai-key-btns", action, manage));
 }
 
-function messages(): HTMLElement {
+/** A text of the chat as blocks, each a part of it: a long reply is laid out again only where it grows. */
+function textParts(text: string): HTMLElement[] {
+  return textBlocks(text).map((part) => el("div", "", part));
+}
+
+/** The class of an entry's bubble. */
+function bubbleKind(entry: ChatEntry): string {
+  return entry.role === "user" ? "ai-user" : entry.role === "error" ? "ai-err" : "ai-bot";
+}
+
+/** What a bubble shows: its kind, and its entry's text unless the reply is awaited. */
+function showing(entry: ChatEntry, awaited: boolean): string {
+  return awaited ? bubbleKind(entry) : `${bubbleKind(entry)} ${entry.content}`;
+}
+
+/**
+ * The chat's bubbles in `list`: a bubble that still shows what its entry
+ * holds stays where it is, untouched; the others are drawn anew.
+ */
+function drawMessages(list: HTMLElement): void {
   const { history, busy } = aiSession();
-  const list = el("div", "ai-msgs");
-  bubbles = new WeakMap();
+  const drawn: HTMLElement[] = [];
+  const next = new WeakMap<ChatEntry, HTMLElement>();
   if (history.length === 0) {
-    list.append(el("div", "ai-empty", strings.empty));
+    drawn.push(el("div", "ai-empty", strings.empty));
   }
   for (const entry of history) {
-    const kind = entry.role === "user" ? "ai-user" : entry.role === "error" ? "ai-err" : "ai-bot";
-    // Text only: a reply is never read as markup.
-    const bubble = el("div", `ai-msg ${kind}`, entry.content === "" && busy && entry.role === "assistant" ? strings.waiting : entry.content);
-    bubbles.set(entry, bubble);
-    list.append(bubble);
+    const awaited = entry.content === "" && busy && entry.role === "assistant";
+    let bubble = bubbles.get(entry);
+    if (!bubble || bubble.parentElement !== list || shown.get(bubble) !== showing(entry, awaited)) {
+      // Text only: a reply is never read as markup.
+      bubble = el("div", `ai-msg ${bubbleKind(entry)}`, ...(awaited ? [strings.waiting] : textParts(entry.content)));
+      shown.set(bubble, showing(entry, awaited));
+    }
+    next.set(entry, bubble);
+    drawn.push(bubble);
   }
-  return list;
+  // In order, moving no bubble that is already in its place.
+  drawn.forEach((child, index) => {
+    if (list.children[index] !== child) {
+      list.insertBefore(child, list.children[index] ?? null);
+    }
+  });
+  while (list.children.length > drawn.length) {
+    list.lastElementChild!.remove();
+  }
+  bubbles = next;
 }
 
 function input(send: (text: string) => void): { part: HTMLElement; area: HTMLTextAreaElement } {
@@ -233,10 +270,26 @@ export function renderAiPanel(target: HTMLElement): void {
   const { api, send } = hooks;
   // A new drawing (a reply ended, the models arrived) keeps the user typing where they were.
   const typing = document.activeElement instanceof HTMLTextAreaElement && target.contains(document.activeElement);
-  const list = messages();
+  // The message list stays in the page across drawings, so that what it
+  // keeps is not laid out again; everything around it is drawn anew.
+  const wrap = target.querySelector<HTMLElement>(":scope > .ai-wrap") ?? el("div", "ai-wrap");
+  const list = wrap.querySelector<HTMLElement>(":scope > .ai-msgs") ?? el("div", "ai-msgs");
+  drawMessages(list);
   const { part, area } = input(send);
   const key = keyLine();
-  target.replaceChildren(el("div", "ai-wrap", head(api), noteSwitch(), ...(key ? [key] : []), list, part));
+  for (const child of [...wrap.children]) {
+    if (child !== list) {
+      child.remove();
+    }
+  }
+  if (list.parentElement !== wrap) {
+    wrap.append(list);
+  }
+  list.before(head(api), noteSwitch(), ...(key ? [key] : []));
+  list.after(part);
+  if (wrap.parentElement !== target || target.children.length !== 1) {
+    target.replaceChildren(wrap);
+  }
   scrollToEnd(list);
   if (typing) {
     area.focus();
@@ -257,13 +310,26 @@ export function refreshAiPanel(): void {
   }
 }
 
-/** Shows a reply's text so far in its bubble, and the end of the chat. */
-export function showPiece(entry: ChatEntry): void {
+/**
+ * Shows text that joined the end of a reply in its bubble, and the end of
+ * the chat. Only the bubble's last part changes: the parts before it stand.
+ */
+export function showPiece(entry: ChatEntry, added: string): void {
   const bubble = bubbles.get(entry);
-  if (bubble) {
-    bubble.textContent = entry.content;
-    scrollToEnd(bubble.parentElement);
+  if (!bubble) {
+    return;
   }
+  shown.set(bubble, showing(entry, false));
+  const last = bubble.lastElementChild;
+  if (entry.content.length === added.length || !last) {
+    // The bubble showed that the reply is awaited.
+    bubble.replaceChildren(...textParts(added));
+  } else {
+    const [grown = "", ...more] = textBlocks((last.textContent ?? "") + added);
+    last.textContent = grown;
+    bubble.append(...more.map((part) => el("div", "", part)));
+  }
+  scrollToEnd(bubble.parentElement);
 }
 
 /** Opens the panel, optionally with text waiting in its input box. */

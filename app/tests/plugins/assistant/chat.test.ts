@@ -8,6 +8,7 @@ import {
   setDraft,
   setIncludeNote,
 } from "../../../src/plugins/assistant/model";
+import { fakeFrames } from "./fake-frames";
 
 /** A stream the test drives: the request it got, its pieces and how it ends. */
 function fakeStream() {
@@ -40,6 +41,7 @@ function deps(stream: ReturnType<typeof fakeStream>, overrides: Partial<ChatDeps
     stream: stream.stream,
     changed: () => drawn.push(aiSession().history.map((entry) => `${entry.role}:${entry.content}`)),
     grew: () => {},
+    frames: fakeFrames().clock,
     ...overrides,
   };
 }
@@ -50,32 +52,52 @@ beforeEach(resetAiSession);
 
 it("streams a reply into its entry and sends the whole conversation without error entries", async () => {
   const stream = fakeStream();
-  const grown: string[] = [];
+  const frames = fakeFrames();
+  // Each drawing: the text appended to the bubble, and the reply so far.
+  const grown: [string, string][] = [];
   setDraft("Hello");
-  const turn = sendChatTurn("Hello", deps(stream, { grew: (reply) => grown.push(reply.content) }));
+  const turn = sendChatTurn("Hello", deps(stream, { frames: frames.clock, grew: (reply, added) => grown.push([added, reply.content]) }));
   await flush();
   expect(aiSession().draft).toBe("");
   expect(aiSession().busy).toBe(true);
-  stream.piece("Hi");
+  // An empty piece is no text, and waits for no frame.
   stream.piece("");
-  stream.piece(" there");
+  expect(frames.asked).toBe(0);
+  // The pieces of one frame are drawn once, with one append to the bubble.
+  stream.piece("Hi");
+  stream.piece(" the");
+  stream.piece("re");
+  expect(grown).toEqual([]);
+  expect(frames.asked).toBe(1);
+  frames.frame();
+  expect(grown).toEqual([["Hi there", "Hi there"]]);
+  // What arrives after the last frame is drawn when the stream ends, without waiting for a frame.
+  stream.piece(",");
+  stream.piece(" you");
   stream.end();
   expect(await turn).toBe(true);
-  expect(grown).toEqual(["Hi", "Hi there"]);
+  expect(frames.asked).toBe(0);
+  expect(grown).toEqual([
+    ["Hi there", "Hi there"],
+    [", you", "Hi there, you"],
+  ]);
   expect(aiSession().busy).toBe(false);
   expect(aiSession().history).toEqual([
     { role: "user", content: "Hello" },
-    { role: "assistant", content: "Hi there" },
+    { role: "assistant", content: "Hi there, you" },
   ]);
   expect(stream.requests[0]).toMatchObject({ provider: "ollama", model: "llama3.1:8b", system: null, messages: [{ role: "user", content: "Hello" }] });
 
-  // A failed turn leaves an error entry in place of its reply; the next turn
-  // sends both user messages with no assistant message between them.
-  const failing = sendChatTurn("Again?", deps(stream));
+  // A failed turn leaves an error entry in place of its reply, the text it had
+  // received and not drawn yet dropped with it; the next turn sends both user
+  // messages with no assistant message between them.
+  const failing = sendChatTurn("Again?", deps(stream, { frames: frames.clock, grew: (reply, added) => grown.push([added, reply.content]) }));
   await flush();
   stream.piece("partial");
   stream.fail("ollama error 500 Internal Server Error: boom");
   await failing;
+  expect(frames.asked).toBe(0);
+  expect(grown).toHaveLength(2);
   expect(aiSession().history.slice(2)).toEqual([
     { role: "user", content: "Again?" },
     { role: "error", content: "ollama error 500 Internal Server Error: boom" },
@@ -86,7 +108,7 @@ it("streams a reply into its entry and sends the whole conversation without erro
   await third;
   expect(stream.requests[2]!.messages).toEqual([
     { role: "user", content: "Hello" },
-    { role: "assistant", content: "Hi there" },
+    { role: "assistant", content: "Hi there, you" },
     { role: "user", content: "Again?" },
     { role: "user", content: "Third" },
   ]);

@@ -1,38 +1,49 @@
-import { EditorSelection, EditorState, type TransactionSpec } from "@codemirror/state";
-import { expect, it } from "vitest";
+import { history, isolateHistory, undo } from "@codemirror/commands";
+import { EditorSelection, EditorState, type Extension, type TransactionSpec } from "@codemirror/state";
+import { afterEach, expect, it, vi } from "vitest";
 import {
   type ActionDeps,
   type AiAction,
   mapActionPlaces,
+  replyStaysOneStep,
   runAiEditorAction,
   stopActions,
   stopActionsOfOtherNotes,
 } from "../../../src/plugins/assistant/model";
+import { fakeFrames } from "./fake-frames";
 
 /**
  * A main editor over an editor state, with the plugin's listener: every
  * change stops the actions of other notes and maps the places of the rest.
+ * Its frames come when the test calls `frame()`; `changes` counts the
+ * transactions that changed the text.
  */
-function fakePage(text: string, anchor: number, head = anchor) {
+function fakePage(text: string, anchor: number, head = anchor, extensions: Extension = []) {
+  const frames = fakeFrames();
   const page = {
     path: "/notes/a.md" as string | null,
     statuses: [] as string[],
     sent: [] as { system: string; user: string }[],
-    state: EditorState.create({ doc: text, selection: EditorSelection.single(anchor, head) }),
+    state: EditorState.create({ doc: text, selection: EditorSelection.single(anchor, head), extensions }),
     onPiece: (_piece: string) => {},
     settle: undefined as { resolve: () => void; reject: (error: string) => void } | undefined,
+    changes: 0,
+    frame: () => frames.frame(),
     dispatch(spec: TransactionSpec) {
       const transaction = page.state.update(spec);
       page.state = transaction.state;
       if (transaction.docChanged) {
+        page.changes += 1;
         stopActionsOfOtherNotes(page.path);
         mapActionPlaces(transaction.changes);
       }
     },
-    /** Shows another note, as opening one does: the path first, then its text. */
-    showNote(path: string, text: string) {
+    /** Shows another note, as opening one does: the path first, then its text, then the note-open hooks. */
+    showNote(path: string, text: string, beforeHooks = () => {}) {
       page.path = path;
       page.dispatch({ changes: { from: 0, to: page.state.doc.length, insert: text } });
+      beforeHooks();
+      page.statuses.push(`opened ${path}`);
       stopActions((status) => page.statuses.push(status));
     },
     get text() {
@@ -51,6 +62,8 @@ function fakePage(text: string, anchor: number, head = anchor) {
             page.settle = { resolve, reject };
           });
         },
+        frames: frames.clock,
+        undo: { start: isolateHistory.of("before"), end: isolateHistory.of("after") },
       };
     },
   };
@@ -58,6 +71,12 @@ function fakePage(text: string, anchor: number, head = anchor) {
 }
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+afterEach(() => {
+  vi.useRealTimers();
+  // A test that failed half-way leaves no action running into the next.
+  stopActions(() => {});
+});
 
 /** Runs an action whose reply is `pieces`, then ends it as `end` says. */
 async function act(page: ReturnType<typeof fakePage>, action: AiAction, pieces: string[], end: string | null = null) {
@@ -101,6 +120,69 @@ it("writes each action's reply at the place of the note it works on", async () =
   }
 });
 
+it("writes what arrived within one frame as one change, and the rest when the reply ends", async () => {
+  const page = fakePage("Start.", 6);
+  const running = runAiEditorAction("continue", page.deps());
+  await flush();
+  page.onPiece(" One");
+  page.onPiece("");
+  page.onPiece(" two");
+  expect(page.changes).toBe(0);
+  page.frame();
+  expect({ text: page.text, changes: page.changes, cursor: page.state.selection.main.head }).toEqual({ text: "Start.\n One two", changes: 1, cursor: 15 });
+  // A frame with nothing new changes nothing.
+  page.frame();
+  expect(page.changes).toBe(1);
+  page.onPiece(" three");
+  page.onPiece(" four");
+  page.frame();
+  page.onPiece(" five.");
+  page.settle?.resolve();
+  await running;
+  expect({ text: page.text, changes: page.changes, cursor: page.state.selection.main.head }).toEqual({
+    text: "Start.\n One two three four five.",
+    changes: 3,
+    cursor: 32,
+  });
+  expect(page.statuses).toEqual(["AI continue…", "AI continue done"]);
+});
+
+it("undoes a whole reply in one step, however slowly it came and wherever the cursor went meanwhile", async () => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  const later = (ms: number) => vi.setSystemTime(Date.now() + ms);
+  const page = fakePage("Draft", 5, 5, [history(), replyStaysOneStep]);
+  const type = (text: string) => {
+    const at = page.state.selection.main.head;
+    page.dispatch({ changes: { from: at, insert: text }, selection: EditorSelection.cursor(at + text.length), userEvent: "input.type" });
+  };
+  const undoOnce = () => undo({ state: page.state, dispatch: (transaction) => (page.state = transaction.state) });
+
+  // Typed just before the reply, where the reply goes.
+  type(" text");
+  const running = runAiEditorAction("continue", page.deps());
+  await flush();
+  page.onPiece("One");
+  page.frame();
+  // The provider pauses for longer than the history groups edits, and the cursor goes elsewhere.
+  later(2_000);
+  page.dispatch({ selection: EditorSelection.cursor(0) });
+  later(2_000);
+  page.onPiece(" two");
+  page.frame();
+  page.onPiece(" three");
+  page.settle?.resolve();
+  await running;
+  // Typed just after the reply, where it ended.
+  type("!");
+  expect(page.text).toBe("Draft text\nOne two three!");
+
+  const steps: string[] = [];
+  while (undoOnce()) {
+    steps.push(page.text);
+  }
+  expect(steps).toEqual(["Draft text\nOne two three", "Draft text", "Draft"]);
+});
+
 it("sends the selection, or the note's last 6,000 characters to continue it", async () => {
   const note = `${"x".repeat(7_000)}tail`;
   const page = fakePage(note, 0);
@@ -139,6 +221,7 @@ it("follows the user's edits while the reply streams in", async () => {
   await flush();
   page.dispatch({ changes: { from: 0, insert: "# Title\n" } });
   page.onPiece("new");
+  page.frame();
   // Between pieces: text typed above and below, and at the end of the line.
   page.dispatch({ changes: { from: 0, insert: ">" } });
   page.dispatch({ changes: { from: page.text.length, insert: "\nfooter" } });
@@ -153,6 +236,7 @@ it("follows the user's edits while the reply streams in", async () => {
   const continuing = runAiEditorAction("continue", cut.deps());
   await flush();
   cut.onPiece("1");
+  cut.frame();
   cut.dispatch({ changes: { from: 0, to: cut.text.length } });
   cut.onPiece("2");
   cut.settle?.resolve();
@@ -165,12 +249,17 @@ it("stops once the editor shows another note, leaving that note alone", async ()
   const running = runAiEditorAction("continue", page.deps());
   await flush();
   page.onPiece(" one");
-  page.showNote("/notes/b.md", "note B");
+  page.frame();
+  // Arrived, but not written before the switch: it never reaches the other note,
+  // and a frame between the note shown and its opening's report says nothing yet.
+  page.onPiece(" waiting");
+  page.showNote("/notes/b.md", "note B", () => page.frame());
+  await flush();
   page.onPiece(" two");
   page.settle?.resolve();
   await running;
   expect(page.text).toBe("note B");
-  expect(page.statuses).toEqual(["AI continue…", "AI continue stopped: its note is no longer shown"]);
+  expect(page.statuses).toEqual(["AI continue…", "opened /notes/b.md", "AI continue stopped: its note is no longer shown"]);
 
   // The same note read again stops it too; so does a note closed.
   for (const next of [{ path: "/notes/a.md" }, { path: null }]) {

@@ -12,6 +12,7 @@ import {
   aiConfigProblem,
   readAiConfig,
   resetAiSession,
+  textBlocks,
 } from "../../../src/plugins/assistant/model";
 
 beforeEach(resetAiSession);
@@ -77,4 +78,25 @@ it("names a key's state: ready, locked, optional or missing", () => {
   expect(keyStateText(aiProvider("claude"), false, true)).toBe("🔒 key locked");
   expect(keyStateText(aiProvider("ollama"), false, false)).toBe("🔑 no key (optional)");
   expect(keyStateText(aiProvider("gemini"), false, false)).toBe("🔑 no key set");
+});
+
+it("cuts a reply for its bubble at line breaks only, into parts that make the text again", () => {
+  const cases: [text: string, parts: string[]][] = [
+    ["", [""]],
+    ["short", ["short"]],
+    // A part ends at the first line break once it has reached the size.
+    ["abcdef\ngh\nij", ["abcdef\n", "gh\nij"]],
+    ["abc\ndefg\n", ["abc\n", "defg\n"]],
+    ["ab\n\n\ncdefgh\n", ["ab\n\n", "\ncdefgh\n"]],
+    // No line break: one part, however long (a cut elsewhere would break a line).
+    ["abcdefghij", ["abcdefghij"]],
+  ];
+  for (const [text, parts] of cases) {
+    expect(textBlocks(text, 4), JSON.stringify(text)).toEqual(parts);
+  }
+  const reply = Array.from({ length: 3000 }, (_, index) => (index % 9 === 8 ? "line.\n" : `word${index} `)).join("");
+  const blocks = textBlocks(reply);
+  expect(blocks.join("")).toBe(reply);
+  expect(blocks.length).toBeGreaterThan(3);
+  expect(blocks.slice(0, -1).every((part) => part.endsWith("\n") && part.length < 4096 + 80)).toBe(true);
 });

@@ -3,6 +3,7 @@
 
 import type { ChatMsg } from "../../../backend/records";
 import { strings } from "../strings";
+import { type FrameClock, frameBatch } from "./frames";
 import { aiBaseUrl, aiProvider, requestModel } from "./providers";
 import { type AiSession, type ChatEntry, addPiece, aiSession, beginTurn, endTurn, setDraft } from "./session";
 
@@ -71,8 +72,10 @@ export interface ChatDeps {
   stream(request: ChatRequest, onPiece: (piece: string) => void): Promise<void>;
   /** The panel is to be drawn again. */
   changed(): void;
-  /** A piece has joined the reply's entry. */
-  grew(reply: ChatEntry): void;
+  /** `added`, the pieces of one frame, has joined the end of the reply's entry. */
+  grew(reply: ChatEntry, added: string): void;
+  /** The frames the reply is drawn by. */
+  frames: FrameClock;
 }
 
 /**
@@ -80,7 +83,8 @@ export interface ChatDeps {
  * turn runs, for blank text, or when no key is to be had; the text then stays
  * in the input box. Otherwise the text leaves the input box as its turn
  * starts, and the turn ends with the reply, "(empty response)" or an error
- * entry. Answers whether the turn ran.
+ * entry. The reply grows once per frame by the pieces that arrived since the
+ * last, and by the rest when the stream ends. Answers whether the turn ran.
  */
 export async function sendChatTurn(text: string, deps: ChatDeps): Promise<boolean> {
   if (!deps.ready() || aiSession().busy || text.trim() === "") {
@@ -95,15 +99,17 @@ export async function sendChatTurn(text: string, deps: ChatDeps): Promise<boolea
   const session = aiSession();
   const system = session.includeNote ? noteContextSystem(deps.noteText()) : null;
   const request = chatRequest(session, deps.apiKey, system, turnMessages(session.history, reply));
+  const pieces = frameBatch(deps.frames, (text) => {
+    addPiece(reply, text);
+    deps.grew(reply, text);
+  });
   let failure: string | undefined;
   try {
-    await deps.stream(request, (piece) => {
-      if (piece !== "") {
-        addPiece(reply, piece);
-        deps.grew(reply);
-      }
-    });
+    await deps.stream(request, (piece) => pieces.add(piece));
+    pieces.flush();
   } catch (error) {
+    // A failed reply goes whole, with what it had received.
+    pieces.drop();
     failure = String(error);
   }
   endTurn(reply, failure);

@@ -1,13 +1,23 @@
 // The editor actions: summarise or rewrite the selection, or continue the
-// note, with the reply written into the main editor piece by piece.
+// note, with the reply written into the main editor as it arrives: what
+// arrived since the last frame goes in as one change, and the whole reply is
+// one step of the undo history.
 //
 // A running action keeps its places (the selection as read, then the
 // insertion point) mapped through every change of the editor, the user's own
 // edits included, so a piece always lands where the reply stands now. The
 // action stops once the editor shows another note.
 
-import { type ChangeDesc, EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
+import {
+  type Annotation,
+  type ChangeDesc,
+  EditorSelection,
+  EditorState,
+  Transaction,
+  type TransactionSpec,
+} from "@codemirror/state";
 import { strings } from "../strings";
+import { type FrameClock, frameBatch } from "./frames";
 
 /** The three actions. */
 export type AiAction = "summarize" | "rewrite" | "continue";
@@ -55,9 +65,10 @@ interface ActionRun {
   from: number;
   to: number;
   head: number;
-  /** Where the next piece goes, once the first has arrived. */
+  /** Where the next piece goes, once the first has been written. */
   at: number | null;
-  pieces: number;
+  /** The time of the reply's first change, which its later changes carry too. */
+  time: number;
   stopped: boolean;
 }
 
@@ -120,6 +131,25 @@ function report(run: ActionRun, setStatus: (text: string) => void): void {
   }
 }
 
+/**
+ * While a reply is being written, the user's cursor moves stay out of the
+ * undo history: the history starts a new step after a cursor move, which
+ * would cut the reply in two. Edits are recorded as ever.
+ */
+export const replyStaysOneStep = EditorState.transactionExtender.of((transaction) =>
+  transaction.selection !== undefined && !transaction.docChanged && [...running].some((run) => run.at !== null)
+    ? { annotations: Transaction.addToHistory.of(false) }
+    : null,
+);
+
+/** How the editor's undo history is told where a reply starts and ends. */
+export interface UndoMarks {
+  /** On the reply's first change: it begins a step of its own. */
+  start: Annotation<unknown>;
+  /** After the reply's last change: the next edit begins a new step. */
+  end: Annotation<unknown>;
+}
+
 /** What an action needs of the page. */
 export interface ActionDeps {
   editor(): EditorLike;
@@ -129,6 +159,9 @@ export interface ActionDeps {
   ensureKey(): Promise<boolean>;
   /** Streams the reply to one message; each piece to `onPiece`. Rejects with the failure's text. */
   stream(system: string, user: string, onPiece: (piece: string) => void): Promise<void>;
+  /** The frames the reply is written by. */
+  frames: FrameClock;
+  undo: UndoMarks;
 }
 
 /** The text that goes before the first piece, and where both go. */
@@ -145,32 +178,44 @@ function firstPlace(run: ActionRun, state: EditorState): { from: number; to: num
   }
 }
 
-function writePiece(run: ActionRun, editor: EditorLike, piece: string): void {
+/**
+ * Writes text of the reply: the pieces of one frame, in one change that
+ * moves the cursor after them and scrolls them into view. Every change of a
+ * reply carries the time of its first, so that a pause of the stream longer
+ * than the history's grouping delay never splits the reply's undo step.
+ */
+function writeText(run: ActionRun, editor: EditorLike, text: string, undo: UndoMarks): void {
   const { state } = editor;
   if (run.at === null) {
-    // The first piece prepares the place: the selection goes (rewrite), or a
+    // The first text prepares the place: the selection goes (rewrite), or a
     // line feed or the summary's label comes first.
     const { from, to, prefix } = firstPlace(run, state);
-    const insert = state.toText(prefix + piece);
+    const insert = state.toText(prefix + text);
+    run.time = Date.now();
     editor.dispatch({
       changes: { from, to, insert },
       selection: EditorSelection.cursor(from + insert.length),
       scrollIntoView: true,
+      annotations: [undo.start, Transaction.time.of(run.time)],
     });
     run.at = from + insert.length;
   } else {
-    const insert = state.toText(piece);
+    const insert = state.toText(text);
     const at = run.at;
-    // Mapping moves the insertion point past the piece.
-    editor.dispatch({ changes: { from: at, insert }, selection: EditorSelection.cursor(at + insert.length), scrollIntoView: true });
+    // Mapping moves the insertion point past the text.
+    editor.dispatch({
+      changes: { from: at, insert },
+      selection: EditorSelection.cursor(at + insert.length),
+      scrollIntoView: true,
+      annotations: Transaction.time.of(run.time),
+    });
   }
-  run.pieces += 1;
 }
 
 /**
  * Runs an action on the main editor's selection or note: asks the chosen
- * provider and writes the reply in as it arrives, each piece its own change.
- * Reports in the status line how it went.
+ * provider and writes the reply in as it arrives, once per frame. Reports in
+ * the status line how it went.
  */
 export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Promise<void> {
   // With no note open the editor takes no text: the reply would go nowhere.
@@ -187,9 +232,19 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
     return;
   }
   const { system, user } = actionPrompt(action, selected, state.doc.toString());
-  const run: ActionRun = { action, path: deps.currentPath(), from, to, head, at: null, pieces: 0, stopped: false };
+  const run: ActionRun = { action, path: deps.currentPath(), from, to, head, at: null, time: 0, stopped: false };
   // From here on the places follow the edits, also while a key is asked for.
   running.add(run);
+  // Text for the note: the action stops once the editor shows another note.
+  const stillOnItsNote = (): boolean => {
+    if (!run.stopped && deps.currentPath() !== run.path) {
+      stop(run);
+    }
+    if (run.stopped) {
+      report(run, deps.setStatus);
+    }
+    return !run.stopped;
+  };
   try {
     if (!(await deps.ensureKey()) || run.stopped) {
       stopped.delete(run);
@@ -197,36 +252,49 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
     }
     deps.setStatus(strings.running(action));
     editor.focus();
+    const pieces = frameBatch(deps.frames, (text) => {
+      // Nothing goes into another note. The stop is reported by the next
+      // piece, the end, or the opening of that note, after the opening's own
+      // report: a frame can come between the note shown and that report.
+      if (!run.stopped && deps.currentPath() !== run.path) {
+        stop(run);
+      }
+      if (!run.stopped) {
+        writeText(run, deps.editor(), text, deps.undo);
+      }
+    });
     let failure: string | undefined;
     try {
       await deps.stream(system, user, (piece) => {
-        if (piece !== "" && !run.stopped && deps.currentPath() !== run.path) {
-          stop(run);
-        }
-        if (run.stopped) {
-          report(run, deps.setStatus);
+        if (piece === "" && !run.stopped) {
           return;
         }
-        if (piece === "") {
-          return;
+        if (stillOnItsNote()) {
+          pieces.add(piece);
+        } else {
+          pieces.drop();
         }
-        writePiece(run, deps.editor(), piece);
       });
     } catch (error) {
       failure = String(error);
     }
+    // What arrived before the end, or before a failure, is written now.
+    pieces.flush();
     if (run.stopped) {
       report(run, deps.setStatus);
       return;
+    }
+    if (run.at !== null) {
+      if (failure === undefined && action === "summarize") {
+        deps.editor().dispatch({ changes: { from: run.at, insert: "\n" }, annotations: Transaction.time.of(run.time) });
+      }
+      deps.editor().dispatch({ annotations: deps.undo.end });
     }
     if (failure !== undefined) {
       deps.setStatus(strings.failed(failure));
       return;
     }
-    if (run.pieces > 0 && action === "summarize" && run.at !== null) {
-      deps.editor().dispatch({ changes: { from: run.at, insert: "\n" } });
-    }
-    deps.setStatus(run.pieces > 0 ? strings.done(action) : strings.nothing);
+    deps.setStatus(run.at !== null ? strings.done(action) : strings.nothing);
   } finally {
     running.delete(run);
   }
