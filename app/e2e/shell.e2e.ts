@@ -279,3 +279,96 @@ describe("with notes in the folder", () => {
     expect(await text(page, "#editor .cm-content")).toBe("# <img src=x onerror=alert(1)> Title");
   });
 });
+
+describe("the window's sizes", () => {
+  const prose = "Hello world, a line of prose long enough to wrap several times in a narrow editor pane.";
+  test.scoped({ notes: { "Hello.md": `# Hello\n\n${prose}\n` } });
+
+  /** Where the panes and the toolbar's items are: left and width of each, the toolbar's height, the page's width. */
+  const layout = (page: Page) =>
+    page.evaluate(() => {
+      const box = (element: Element) => element.getBoundingClientRect();
+      const span = (selector: string) => {
+        const { left, width } = box(document.querySelector(selector)!);
+        return [Math.round(left), Math.round(width)];
+      };
+      return {
+        panes: { sidebar: span("#sidebar"), notelist: span("#notelist"), editor: span("#editorCol") },
+        toolbar: [...document.querySelectorAll("header > *")].map((item) => `${item.id || item.className} ${Math.round(box(item).left)}+${Math.round(box(item).width)}`),
+        toolbarHeight: box(document.querySelector("header")!).height,
+        pageWidth: document.documentElement.scrollWidth,
+      };
+    });
+
+  /** The toolbar's items (buttons, counts, status, version) that are not wholly inside the window. */
+  const outside = (page: Page) =>
+    page.evaluate(() =>
+      [...document.querySelectorAll("header > :not(.divider):not(.spacer)")]
+        .filter((item) => {
+          const { left, right, top, bottom } = item.getBoundingClientRect();
+          return left < 0 || right > innerWidth || top < 0 || bottom > document.querySelector("header")!.getBoundingClientRect().bottom;
+        })
+        .map((item) => item.id || item.className),
+    );
+
+  test("at the smallest window the editor keeps room for prose and every toolbar button stays inside; the default size is as before", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1000, height: 720 });
+    await openFolder(page, bridge, workspace);
+    await page.locator(".ncard", { hasText: "Hello" }).click();
+    await expect.poll(() => text(page, "#status")).toBe("opened Hello.md");
+    // The default size: the panes at their widths, the toolbar on one row of 46 as it always was.
+    expect(await layout(page)).toEqual({
+      panes: { sidebar: [0, 264], notelist: [265, 288], editor: [554, 446] },
+      toolbar: [
+        "openFileBtn 10+39", "openFolderBtn 51+39", "divider 98+1", "sidebarBtn 107+39", "divider 154+1", "save 163+39",
+        "export 204+39", "exportDocx 245+39", "exportPdf 286+39", "divider 333+1", "metaBtn 342+39", "spacer 383+0",
+        "stats 385+157", "status 554+120", "previewBtn 676+39", "probsBtn 717+53", "theme 772+39", "prefsBtn 813+39",
+        "helpBtn 854+39", "aboutBtn 895+39", "build-label 936+55",
+      ],
+      toolbarHeight: 46,
+      pageWidth: 1000,
+    });
+
+    await page.setViewportSize({ width: 640, height: 480 });
+    const small = await layout(page);
+    expect(small.panes.editor[1]).toBeGreaterThanOrEqual(240);
+    expect(small.pageWidth).toBe(640);
+    expect(await outside(page)).toEqual([]);
+    // Every button answers where it is drawn: the theme's toggles the theme.
+    await page.click("#theme");
+    expect(await theme(page)).toBe("dark");
+    await page.click("#theme");
+    // The heading's word is not broken across lines.
+    expect(await page.locator("#editor .cm-line", { hasText: "Hello" }).first().evaluate((line) => line.getClientRects().length)).toBe(1);
+    // The preview, shown in the editor's place, has the same room.
+    await page.click("#previewBtn");
+    expect(await page.locator("#preview").evaluate((preview) => preview.getBoundingClientRect().width)).toBeGreaterThanOrEqual(240);
+    expect(await outside(page)).toEqual([]);
+    await page.click("#previewBtn");
+    const shots = process.env.ORLUMI_SCREENSHOTS;
+    if (shots) {
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: join(shots, "smallest-light.png") });
+      await page.click("#theme");
+      await page.screenshot({ path: join(shots, "smallest-dark.png") });
+      await page.click("#theme");
+    }
+
+    // Pane widths stored as wide as a drag allows, or wider by hand, still leave the editor its room.
+    for (const stored of ["460", "99999"]) {
+      await page.evaluate((width) => {
+        localStorage.setItem("orlumi.sidebarW", width);
+        localStorage.setItem("orlumi.notelistW", width);
+      }, stored);
+      for (const [width, height] of [[640, 480], [1000, 720]] as const) {
+        await page.setViewportSize({ width, height });
+        await page.reload();
+        await page.locator("html[data-started]").waitFor();
+        const { panes, pageWidth } = await layout(page);
+        expect(panes.editor[1], `${stored} at ${width}`).toBeGreaterThanOrEqual(240);
+        expect(pageWidth).toBe(width);
+        expect(await outside(page)).toEqual([]);
+      }
+    }
+  });
+});

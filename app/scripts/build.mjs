@@ -1,7 +1,8 @@
 // Builds the interface into a distribution folder (default: dist): the page
 // index.html, the module script and style sheet under /assets/ with content
-// hashes in their names, the on-demand chunks, the analysis worker, and the synthesised tanpura
-// under /tambura/. The desktop build embeds every file of that folder.
+// hashes in their names, the on-demand chunks, the analysis worker, the
+// microphone's capture processor, and the synthesised tanpura under
+// /tambura/. The desktop build embeds every file of that folder.
 //
 // Besides the page's script, every entry below is a chunk that the page
 // fetches only when something first imports it (`import()`), so that the
@@ -68,6 +69,21 @@ await esbuild.build({
   outdir: join(outDir, "assets"),
   bundle: true,
   format: "iife",
+  target: ["es2022"],
+  minify: true,
+  sourcemap: false,
+  legalComments: "none",
+  logLevel: "warning",
+});
+
+// The microphone capture's audio-thread processor: a module of its own that
+// the page's audio context loads under a fixed name (studio/audio-input).
+await esbuild.build({
+  absWorkingDir: appDir,
+  entryPoints: { "capture-worklet": "src/studio/audio-input/capture-worklet.ts" },
+  outdir: join(outDir, "assets"),
+  bundle: true,
+  format: "esm",
   target: ["es2022"],
   minify: true,
   sourcemap: false,

@@ -29,17 +29,18 @@ export function dragWidth(pane: PaneSpec, distance: number): number {
 }
 
 /**
- * A stored width, read as an integer from its leading digits. Missing, no
- * leading digits, or 0: null (the pane keeps its default). Not limited to the
- * drag range.
+ * A stored width, read as an integer from its leading digits and limited to
+ * the pane's drag range, as a drag would leave it (a width written by hand or
+ * by another version must not crowd the editor out). Missing, no leading
+ * digits, or 0: null (the pane keeps its default).
  */
-export function storedWidth(text: string | null): number | null {
+export function storedWidth(pane: PaneSpec, text: string | null): number | null {
   const digits = /^\d+/.exec(text ?? "");
   if (!digits) {
     return null;
   }
   const width = Number.parseInt(digits[0], 10);
-  return width > 0 ? width : null;
+  return width > 0 ? dragWidth(pane, width) : null;
 }
 
 /** The width stored when a drag ends: the pane's explicit width, else its default. */

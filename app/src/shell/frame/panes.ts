@@ -49,7 +49,7 @@ export function restorePaneWidths(): void {
     } catch {
       text = null;
     }
-    const width = storedWidth(text);
+    const width = storedWidth(pane, text);
     if (width !== null) {
       byId(pane.paneId).style.width = `${width}px`;
     }

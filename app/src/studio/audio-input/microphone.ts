@@ -2,7 +2,15 @@
 // tool. Blocks of the first input channel are copied as they arrive and
 // joined when the capture stops; the node runs through a silent gain so the
 // microphone is never heard.
+//
+// The blocks are gathered on the audio thread (capture-worklet.ts) and wait
+// in order for the page. A script processing node, which hands each block
+// to the page's own thread, stands in only where the web view has no audio
+// worklets: when that thread is busy for longer than a block (a loaded
+// machine), such a node drops blocks or hands over one it has begun to fill
+// again, and the recording loses time and repeats sounds.
 
+import { captureProcessorName, captureStop, captureStopped, captureWorkletScript } from "./capture-protocol";
 import { audioContextConstructor, closeQuietly } from "./decode";
 import { audioInputTexts } from "./strings";
 
@@ -18,8 +26,88 @@ export const captureBlockFrames = 4096;
 interface Capture {
   context: AudioContext;
   stream: MediaStream;
-  node: ScriptProcessorNode;
+  node: AudioNode;
   blocks: Float32Array[];
+  /** Waits until every block captured so far has arrived, then no more come. */
+  settle: () => Promise<void>;
+  /** A stop is taking the last blocks: a second stop answers null, an abort ends it at once. */
+  stopping?: true;
+}
+
+// How long a stop waits for the audio thread's last blocks, and a start for
+// the processor's script (a web view that never finishes loading it records
+// with the script processing node instead).
+const settleTimeoutMs = 2000;
+const loadTimeoutMs = 5000;
+
+function loadModule(context: AudioContext, url: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the capture processor did not load")), loadTimeoutMs);
+    context.audioWorklet.addModule(url).then(
+      () => {
+        clearTimeout(timer);
+        resolve();
+      },
+      (error: unknown) => {
+        clearTimeout(timer);
+        reject(error);
+      },
+    );
+  });
+}
+
+/** The capture node on the audio thread, or undefined where the web view cannot run it. */
+async function workletCapture(context: AudioContext, blocks: Float32Array[]): Promise<Pick<Capture, "node" | "settle"> | undefined> {
+  if (context.audioWorklet === undefined || typeof AudioWorkletNode !== "function") {
+    return undefined;
+  }
+  try {
+    await loadModule(context, new URL(captureWorkletScript, document.baseURI).href);
+    const node = new AudioWorkletNode(context, captureProcessorName, {
+      numberOfInputs: 1,
+      numberOfOutputs: 1,
+      outputChannelCount: [1],
+      // One channel, as the script processing node's input: a stereo microphone is mixed down.
+      channelCount: 1,
+      channelCountMode: "explicit",
+      channelInterpretation: "speakers",
+      processorOptions: { blockFrames: captureBlockFrames },
+    });
+    let stopped: (() => void) | undefined;
+    node.port.onmessage = (event: MessageEvent<unknown>) => {
+      if (event.data instanceof Float32Array) {
+        blocks.push(event.data);
+      } else if (event.data === captureStopped) {
+        stopped?.();
+      }
+    };
+    const settle = () =>
+      new Promise<void>((resolve) => {
+        const timer = setTimeout(resolve, settleTimeoutMs);
+        stopped = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+        node.port.postMessage(captureStop);
+      });
+    return { node, settle };
+  } catch {
+    return undefined;
+  }
+}
+
+/** The script processing node: every processed block's copy, taken on the page's thread. */
+function processorCapture(context: AudioContext, blocks: Float32Array[]): Pick<Capture, "node" | "settle"> {
+  const node = context.createScriptProcessor(captureBlockFrames, 1, 1);
+  node.onaudioprocess = (event) => {
+    blocks.push(event.inputBuffer.getChannelData(0).slice());
+  };
+  return {
+    node,
+    settle: async () => {
+      node.onaudioprocess = null;
+    },
+  };
 }
 
 let capture: Capture | undefined;
@@ -50,37 +138,51 @@ export async function startMicCapture(report: (text: string) => void): Promise<b
   }
   starting = true;
   abortWhileStarting = false;
-  let stream: MediaStream;
+  let context: AudioContext | undefined;
+  let stream: MediaStream | undefined;
+  const closeAll = async (): Promise<void> => {
+    for (const track of stream?.getTracks() ?? []) track.stop();
+    await closeQuietly(context);
+  };
   try {
-    stream = await media.getUserMedia({ audio: true, video: false });
-  } catch {
-    report(audioInputTexts.microphoneUnavailable);
-    return false;
+    // The node is ready before the microphone opens, so that the recording
+    // begins as soon as the stream is there.
+    const blocks: Float32Array[] = [];
+    let recorder: Pick<Capture, "node" | "settle">;
+    try {
+      context = new Context();
+      recorder = (await workletCapture(context, blocks)) ?? processorCapture(context, blocks);
+    } catch {
+      await closeAll();
+      report(audioInputTexts.recordingNotSupported);
+      return false;
+    }
+    try {
+      stream = await media.getUserMedia({ audio: true, video: false });
+    } catch {
+      await closeAll();
+      report(audioInputTexts.microphoneUnavailable);
+      return false;
+    }
+    if (abortWhileStarting) {
+      await closeAll();
+      return false;
+    }
+    try {
+      const silent = context.createGain();
+      silent.gain.value = 0;
+      context.createMediaStreamSource(stream).connect(recorder.node);
+      recorder.node.connect(silent);
+      silent.connect(context.destination);
+    } catch {
+      await closeAll();
+      report(audioInputTexts.recordingNotSupported);
+      return false;
+    }
+    capture = { context, stream, blocks, ...recorder };
+    return true;
   } finally {
     starting = false;
-  }
-  if (abortWhileStarting) {
-    for (const track of stream.getTracks()) track.stop();
-    return false;
-  }
-  try {
-    const context = new Context();
-    const node = context.createScriptProcessor(captureBlockFrames, 1, 1);
-    const blocks: Float32Array[] = [];
-    node.onaudioprocess = (event) => {
-      blocks.push(event.inputBuffer.getChannelData(0).slice());
-    };
-    const silent = context.createGain();
-    silent.gain.value = 0;
-    context.createMediaStreamSource(stream).connect(node);
-    node.connect(silent);
-    silent.connect(context.destination);
-    capture = { context, stream, node, blocks };
-    return true;
-  } catch {
-    for (const track of stream.getTracks()) track.stop();
-    report(audioInputTexts.recordingNotSupported);
-    return false;
   }
 }
 
@@ -91,7 +193,6 @@ async function release(running: Capture): Promise<void> {
   } catch {
     // Already disconnected.
   }
-  running.node.onaudioprocess = null;
   for (const track of running.stream.getTracks()) track.stop();
   await closeQuietly(running.context);
 }
@@ -99,10 +200,16 @@ async function release(running: Capture): Promise<void> {
 /** Ends the capture and answers what it recorded, or null when none runs or nothing arrived. */
 export async function stopMicCapture(): Promise<MicRecording | null> {
   const running = capture;
-  if (running === undefined) {
+  if (running === undefined || running.stopping) {
     return null;
   }
   const sr = running.context.sampleRate;
+  running.stopping = true;
+  await running.settle();
+  if (capture !== running) {
+    // Aborted while the last blocks came: nothing is answered.
+    return null;
+  }
   await release(running);
   const total = running.blocks.reduce((sum, block) => sum + block.length, 0);
   if (total === 0) {

@@ -5,9 +5,10 @@
 
 import {
   provenanceKey, provenanceTable, ragaByName, saPitchClass, swaraSemitone, westernMode,
-  type NotationBlock, type NotationMeta, type NotationRow, type SolluCell,
+  type NoteCell, type NotationBlock, type NotationMeta, type NotationRow, type SolluCell,
 } from "../notation";
 import { typesetTexts as text } from "./strings";
+import { estimatedTextWidth } from "./text-width";
 import { escapeXmlText } from "./xml";
 
 const ink = "#111";
@@ -20,6 +21,22 @@ const cellWidth = 32;
 const barWidth = 12;
 const minWidth = 340;
 const headerGlyphWidth = 0.62;
+const lyricSize = 10.5;
+// The least room between two neighbouring lyrics.
+const lyricGap = 6;
+// Room for the treble clef before a row's first cell when a staff is drawn
+// under it: the clef stands at x 24 and its glyph, 38.5 units high, is about
+// 23 units wide (up to three quarters of an em in other faces), so a note's
+// sharp sign, 13 units left of its head, stays clear of it.
+const clefRoom = 24;
+// How far the clef's glyph reaches under its baseline (about 0.3 em), how far
+// a lower sharp sign reaches under its head, and how far a swara row's marks
+// reach over its baseline (the gamaka sign, 9 units high over b − 11): the
+// next row starts where none of them meets the staff above.
+const clefDescent = 12;
+const sharpDescent = 7;
+const rowReach = 20;
+const rowGap = 2;
 
 /** Diatonic step of each pitch class, sharps spelled on the note below. */
 const diatonicSteps = [0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6] as const;
@@ -110,22 +127,35 @@ interface StaffNote {
   centre: number;
 }
 
+/** The lyric drawn under a note, if any. */
+function lyricOf(row: NotationRow, cell: NoteCell): string | undefined {
+  const { lyric } = cell;
+  return row.hasLyric && lyric !== undefined && lyric !== "" && lyric !== "_" ? lyric : undefined;
+}
+
+/** A note's cell: 32 wide, or as wide as its lyric and a gap, so that neighbouring lyrics never run together. */
+function noteWidth(lyric: string | undefined): number {
+  return lyric === undefined ? cellWidth : Math.max(cellWidth, Math.ceil(estimatedTextWidth(lyric, lyricSize) + lyricGap));
+}
+
 function swaraRow(drawing: Drawing, row: NotationRow, staffPitch: ((text: string, octave: number) => number | undefined) | undefined): StaffNote[] {
   const b = drawing.y;
   const staff: StaffNote[] = [];
-  let x = left;
+  let x = staffPitch === undefined ? left : left + clefRoom;
   for (const cell of row.cols) {
     if (cell.kind !== "note") {
       line(drawing, x, b - 14, x, b + 4, { "stroke-width": cell.kind === "dbar" ? 2 : 1 });
       x += barWidth;
       continue;
     }
-    const c = x + 16;
     if (cell.dur) {
-      label(drawing, cell.text === "" ? "," : cell.text, { x: c, y: b, "font-size": 14, "text-anchor": "middle", fill: secondary });
+      label(drawing, cell.text === "" ? "," : cell.text, { x: x + cellWidth / 2, y: b, "font-size": 14, "text-anchor": "middle", fill: secondary });
       x += cellWidth;
       continue;
     }
+    const lyric = lyricOf(row, cell);
+    const width = noteWidth(lyric);
+    const c = x + width / 2;
     label(drawing, cell.text, { x: c, y: b, "font-size": 14, "font-weight": 600, "text-anchor": "middle", fill: ink });
     const octave = cell.octave ?? 0;
     const dots: [number, number][] = [];
@@ -137,19 +167,19 @@ function swaraRow(drawing: Drawing, row: NotationRow, staffPitch: ((text: string
       drawing.parts.push(`<circle${attributes({ cx, cy, r: 1.6, fill: accent })}/>`);
     }
     const speed = cell.speed ?? 0;
-    if (speed >= 1) line(drawing, x + 4, b + 3, x + 28, b + 3, { stroke: ink });
-    if (speed >= 2) line(drawing, x + 4, b + 5, x + 28, b + 5, { stroke: ink });
+    if (speed >= 1) line(drawing, x + 4, b + 3, x + width - 4, b + 3, { stroke: ink });
+    if (speed >= 2) line(drawing, x + 4, b + 5, x + width - 4, b + 5, { stroke: ink });
     if (cell.gamaka !== undefined) {
       label(drawing, text.gamaka, { x: c + 9, y: b - 11, "font-size": 9, fill: accent });
     }
-    if (row.hasLyric && cell.lyric !== undefined && cell.lyric !== "" && cell.lyric !== "_") {
-      label(drawing, cell.lyric, { x: c, y: b + 15, "font-size": 10.5, "text-anchor": "middle", fill: secondary });
+    if (lyric !== undefined) {
+      label(drawing, lyric, { x: c, y: b + 15, "font-size": lyricSize, "text-anchor": "middle", fill: secondary });
     }
     const key = staffPitch?.(cell.text, octave);
     if (key !== undefined) {
       staff.push({ key, centre: c });
     }
-    x += cellWidth;
+    x += width;
   }
   drawing.widest = Math.max(drawing.widest, x);
   drawing.y = b + (row.hasLyric ? 41 : 34);
@@ -165,10 +195,9 @@ function staffOffset(key: number): number {
 
 function drawStaff(drawing: Drawing, notes: readonly StaffNote[]): void {
   // Notes on ledger lines reach out of the staff's band: the staff moves down
-  // by as much as its highest note stands over the top line, and what follows
-  // by as much as its lowest note hangs under the bottom line, so that their
-  // heads never run into the lyrics above or the next row's swaras (middle C,
-  // the Sa of relative mode, hangs one ledger line under).
+  // by as much as its highest note stands over the top line, so that its head
+  // never runs into the lyrics above; what follows starts below the lowest
+  // note too (middle C, the Sa of relative mode, hangs one ledger line under).
   const offsets = notes.map(({ key }) => staffOffset(key));
   const above = Math.max(0, ...offsets.map((offset) => -offset));
   const below = Math.max(0, ...offsets.map((offset) => offset - 28));
@@ -195,7 +224,10 @@ function drawStaff(drawing: Drawing, notes: readonly StaffNote[]): void {
       }
     }
   });
-  drawing.y = t + 46 + below;
+  // What follows starts below everything of the staff: the clef's foot and
+  // the lowest note's sharp, with room for the marks over the next row.
+  const lowest = Math.max(t + 32 + clefDescent, bottom + below + sharpDescent);
+  drawing.y = lowest + rowReach + rowGap;
 }
 
 /**

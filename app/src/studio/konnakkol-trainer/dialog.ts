@@ -113,25 +113,37 @@ export function openKonnakkolTrainer(): void {
   let closed = false;
   const runRecitation = async (current: Recitation): Promise<void> => {
     const settings = config();
+    // The count-in sits behind the same start-up lead-in as every clip, and
+    // the recording window and the filter of its clicks move with it. The
+    // clip is made before the microphone opens, so that it is handed over as
+    // the recording begins (on a busy machine its making takes a while); the
+    // time it still took is measured.
+    const prepare = () => {
+      const plan = recitePlan(settings, audioStartLatency());
+      const clip = countInClip(settings, plan, tonic());
+      return { plan, bytes: encodeWav([clip.samples], trainerRate), seconds: clip.seconds };
+    };
+    let prepared: ReturnType<typeof prepare>;
+    try {
+      prepared = prepare();
+    } catch {
+      api.setStatus(text.audioNotSupported);
+      return;
+    }
     if (!(await startMicCapture((status) => api.setStatus(status)))) return;
+    const recordingStart = performance.now();
     if (closed) {
       await abortMicCapture();
       return;
     }
     mutedLine(result, text.countIn);
-    // The count-in sits behind the same start-up lead-in as every clip, and
-    // the recording window and the filter of its clicks move with it.
-    const plan = recitePlan(settings, audioStartLatency());
-    try {
-      const clip = countInClip(settings, plan, tonic());
-      markAudioBusy(clip.seconds);
-      void playWavBytes(encodeWav([clip.samples], trainerRate));
-    } catch {
-      api.setStatus(text.audioNotSupported);
-      await abortMicCapture();
-      result.replaceChildren();
-      return;
+    // The output went idle (or warm) while the microphone opened: the lead-in changed.
+    if (prepared.plan.lead !== audioStartLatency()) {
+      prepared = prepare();
     }
+    markAudioBusy(prepared.seconds);
+    const plan = { ...prepared.plan, handOver: (performance.now() - recordingStart) / 1000 };
+    void playWavBytes(prepared.bytes);
     const finished = await new Promise<boolean>((resolve) => {
       current.finish = () => resolve(false);
       current.timer = setTimeout(() => resolve(true), plan.wait * 1000);

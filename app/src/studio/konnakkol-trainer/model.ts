@@ -144,12 +144,18 @@ export interface RecitePlan {
   phrase: number;
   /** Seconds to record from the count-in's hand-over. */
   wait: number;
+  /**
+   * Seconds from the recording's start to the count-in's hand-over: the
+   * student hears the count-in, and recites, that much later in the
+   * recording (on a busy machine, the clip's rendering can take a while).
+   */
+  handOver: number;
 }
 
 export function recitePlan(config: TrainerConfig, lead: number): RecitePlan {
   const countIn = config.aksharas * config.step * config.gati;
   const phrase = config.tokens.length * config.step;
-  return { lead, countIn, phrase, wait: lead + countIn + phrase + 0.6 };
+  return { lead, countIn, phrase, wait: lead + countIn + phrase + 0.6, handOver: 0 };
 }
 
 /** One cycle of clicks after the lead-in, for the student to come in on. */
@@ -169,15 +175,16 @@ export interface RecitationScore {
 
 /**
  * Scores a recording (mono at its rate) against the phrase's pulses: onsets
- * before the count-in's end (its clicks, heard through the microphone) are
- * left out, the rest anchored so that the first falls on the first pulse.
+ * before the count-in's end (its clicks, heard through the microphone),
+ * counted from the count-in's hand-over, are left out, the rest anchored so
+ * that the first falls on the first pulse.
  */
 export function scoreRecitation(mono: ArrayLike<number>, rate: number, config: TrainerConfig, plan: RecitePlan): RecitationScore {
   const expected: number[] = [];
   config.tokens.forEach((token, index) => {
     if (token !== restToken) expected.push(index * config.step);
   });
-  const begin = plan.lead + plan.countIn;
+  const begin = plan.handOver + plan.lead + plan.countIn;
   let onsets = detectOnsets(mono, rate).filter((time) => time > begin - 0.15).map((time) => time - begin);
   if (onsets.length > 0 && expected.length > 0) {
     const anchor = expected[0]! - onsets[0]!;

@@ -17,10 +17,12 @@ describe("pane widths", () => {
     ["-40", null],
     ["300", 300],
     ["310px", 310],
-    // Stored widths are not limited to the drag range.
-    ["1000", 1000],
+    // Limited to the drag range, as a drag would leave them: a wide pane must not crowd the editor out.
+    ["1000", 420],
+    ["99999999999999999999", 420],
+    ["12", 160],
   ])("stored %j restores %j", (text, width) => {
-    expect(storedWidth(text)).toBe(width);
+    expect(storedWidth(sidebar, text)).toBe(width);
   });
 
   it("stores the explicit width, or the default when there is none", () => {

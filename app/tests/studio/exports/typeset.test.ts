@@ -69,21 +69,61 @@ describe("renderTypesetSvg", () => {
     expect(drawn.lines.filter((line) => line.stroke === "#999").map((line) => line.width)).toEqual(["1", "1", "1", "1", "2"]);
   });
 
-  it("takes 41 units for a row with lyrics and 34 without, 50 more for each staff", () => {
+  it("takes 41 units for a row with lyrics and 34 without", () => {
     expect(draw(["S R", "Sa: sa _"]).height).toBe(32 + 41 + 28);
-    expect(draw(["S R", "Sa: sa _"]).texts.map(({ text, y }) => [text, y])).toEqual([["S", 32], ["sa", 47], ["R", 32]]);
-    expect(draw(["western: relative", "G M", "P D"]).height).toBe(32 + 2 * (34 + 50) + 28);
+    expect(draw(["S R", "Sa: sa _"]).texts.map(({ text, x, y }) => [text, x, y])).toEqual([["S", 44, 32], ["sa", 44, 47], ["R", 76, 32]]);
   });
 
-  it("makes room for notes on ledger lines: the staff moves down under high notes, the next row under low ones", () => {
-    // S is middle C, one ledger line (7 units) under the staff; S++ is two (14 units) over it.
-    const low = draw(["western: relative", "S G", "G M"]);
-    expect(low.height).toBe(32 + (34 + 50 + 7) + (34 + 50) + 28);
-    expect(low.texts.filter(({ text }) => text === "G").map(({ y }) => y)).toEqual([32, 32 + 34 + 50 + 7]);
-    const high = draw(["western: relative", "S S++"]);
-    expect(high.lines.filter((line) => line.x1 === 28 && line.y1 === line.y2).map((line) => line.y1)).toEqual([84, 91, 98, 105, 112]);
-    expect(high.texts.find((text) => text.text === "𝄞")).toMatchObject({ x: 24, y: 116 });
-    expect(high.height).toBe(84 + 46 + 7 + 28);
+  it("widens a note's cell to its lyric and a gap, so that long lyrics never run together", () => {
+    // Advances at 10.5 units in a broad sans-serif face (measured in the browser), with 4 units between them at the least.
+    const advances: Record<string, number> = { kamalavaasini: 79.7, sa: 11.9, ga: 13.3, mohana: 38.1 };
+    const drawn = draw(["S R , | G", "Sa: kamalavaasini sa _ ga"]);
+    const width = 2 * (drawn.texts[0]!.x - 28);
+    expect(width).toBeGreaterThanOrEqual(advances.kamalavaasini! + 4);
+    expect(drawn.texts.map(({ text, x }) => [text, x])).toEqual([
+      ["S", 28 + width / 2], ["kamalavaasini", 28 + width / 2], ["R", 28 + width + 16], ["sa", 28 + width + 16],
+      [",", 28 + width + 48], ["G", 28 + width + 64 + 12 + 16], ["ga", 28 + width + 92],
+    ]);
+    expect(drawn.width).toBe(Math.max(340, 28 + width + 32 + 32 + 12 + 32 + 28));
+    // Two long lyrics side by side: their boxes stay apart.
+    const pair = draw(["S R", "Sa: mohana mohana"]).texts.filter(({ text }) => text === "mohana").map(({ x }) => x);
+    expect(pair[1]! - pair[0]! - advances.mohana!).toBeGreaterThanOrEqual(4);
+    // Lyrics that fit keep the cells at 32; an accent takes no room of its own.
+    expect(draw(["S R G", "Sa: kā ma la"]).texts.filter(({ fill }) => fill === "#111").map(({ x }) => x)).toEqual([44, 76, 108]);
+    // Speed lines span the widened cell.
+    expect(draw(["( S R )", "Sa: kamalavaasini _"]).lines.map(({ x1, x2 }) => [x1, x2])).toEqual([[32, 28 + width - 4], [28 + width + 4, 28 + width + 28]]);
+  });
+
+  describe("the Western staff's room", () => {
+    const staffLines = (drawn: Drawn) => drawn.lines.filter((line) => line.x1 === 28 && line.y1 === line.y2).map((line) => line.y1);
+
+    it("gives the clef room before the first note and leaves room under the clef before the next row", () => {
+      const drawn = draw(["western: relative", "G M", "P D"]);
+      // The clef stands at 24; the first cell starts 24 units further right than without a staff.
+      expect(drawn.texts.filter(({ text }) => /^[GMPD]$/.test(text)).map(({ text, x, y }) => [text, x, y])).toEqual([
+        ["G", 68, 32], ["M", 100, 32], ["P", 68, 32 + 34 + 70], ["D", 100, 32 + 34 + 70],
+      ]);
+      expect(drawn.heads.map(({ cx }) => cx)).toEqual([68, 100, 68, 100]);
+      expect(drawn.texts.filter(({ text }) => text === "𝄞").map(({ x, y }) => [x, y])).toEqual([[24, 102], [24, 102 + 104]]);
+      // Each staff: its top line 4 under the row, the clef's foot 12 under its baseline (4 under the bottom line),
+      // then 22 units for the marks over the next row's swaras.
+      expect(staffLines(drawn)).toEqual([70, 77, 84, 91, 98, 174, 181, 188, 195, 202]);
+      expect(drawn.height).toBe(32 + 2 * (34 + 70) + 28);
+      expect(drawn.width).toBe(340);
+      const row = "S R G M | P D N S | S R G M | P D N S | S R G M ||";
+      expect(draw(["western: relative", row]).width).toBe(28 + 24 + 20 * 32 + 5 * 12 + 28);
+    });
+
+    it("moves the staff down under high notes and the next row under notes far below it", () => {
+      // S++ stands two ledger lines (14 units) over the staff; S- (C3) hangs 31.5 units under it.
+      const high = draw(["western: relative", "S S++"]);
+      expect(staffLines(high)).toEqual([84, 91, 98, 105, 112]);
+      expect(high.texts.find((text) => text.text === "𝄞")).toMatchObject({ x: 24, y: 116 });
+      expect(high.height).toBe(84 + 66 + 28);
+      // Under C3 the lowest thing is its sharp-sign room (7 under the head), not the clef.
+      const low = draw(["western: relative", "S- G", "G M"]);
+      expect(low.texts.filter(({ text }) => text === "G").map(({ y }) => y)).toEqual([32, 70 + 28 + 31.5 + 7 + 22]);
+    });
   });
 
   it("draws sections, sangatis, extenders and konnakkol lines in order", () => {
@@ -134,14 +174,14 @@ describe("renderTypesetSvg", () => {
 
     it("spells sharps on the note below, and starts from the sruti in absolute mode", () => {
       expect(heads(["western: relative", "R1"])).toEqual([-7]);
-      expect(sharps(["western: relative", "R1 R2"])).toEqual([44]);
+      expect(sharps(["western: relative", "R1 R2"])).toEqual([68]);
       expect(heads(["western: absolute", "sruti: D4", "S G3"])).toEqual([-3.5, 3.5]);
-      expect(sharps(["western: absolute", "sruti: D4", "S G3"])).toEqual([76]);
+      expect(sharps(["western: absolute", "sruti: D4", "S G3"])).toEqual([100]);
     });
 
     it("draws Hindustani komal and tivra swaras on their own notes", () => {
       expect(heads(["western: relative", "S r M"], "hindustani")).toEqual([-7, -7, 3.5]);
-      expect(sharps(["western: relative", "S r M"], "hindustani")).toEqual([76, 108]);
+      expect(sharps(["western: relative", "S r M"], "hindustani")).toEqual([100, 132]);
       expect(sharps(["western: relative", "raga: Mayamalavagowla", "S M P"])).toEqual([]);
     });
 

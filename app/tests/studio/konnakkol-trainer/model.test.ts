@@ -102,6 +102,15 @@ describe("scoring a recitation", () => {
     expect(score.meanAbsMs).toBeLessThan(15);
   });
 
+  it("counts from the count-in's hand-over: a count-in handed over late has no click among the syllables", () => {
+    // The page took 0.8 s to render and hand over the count-in after the recording began (a busy machine): the
+    // student hears it, and recites, that much later in the recording; the last click would pass for a syllable.
+    const heard = new Float32Array(Math.ceil((plan.wait + 0.8) * trainerRate));
+    heard.set(recording(() => 0), Math.round(0.8 * trainerRate));
+    const { score } = scoreRecitation(heard, trainerRate, config, { ...plan, handOver: 0.8 });
+    expect(score).toMatchObject({ matched: 32, missed: 0, extra: 0 });
+  });
+
   it("marks a recitation that drags: its last pulses late or missed", () => {
     const { score } = scoreRecitation(recording((pulse) => pulse * 0.012), trainerRate, config, plan);
     expect(score.perPulse[0]).toBe("ok");
