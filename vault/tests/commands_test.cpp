@@ -14,12 +14,10 @@ namespace {
 using json::Json;
 using ::orlumi::testing_support::BridgeAnswer;
 using ::orlumi::testing_support::BridgeClient;
+using ::orlumi::testing_support::shown;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// The answer as one comparable text: the value's JSON, or "error: " and the text.
-std::string shown(const BridgeAnswer& answer) { return answer.ok ? answer.value.dump() : "error: " + answer.error; }
 
 struct Commands : testing::Test {
   TempDir dir;

@@ -25,11 +25,10 @@ namespace {
 using json::Json;
 using ::orlumi::testing_support::BridgeAnswer;
 using ::orlumi::testing_support::BridgeClient;
+using ::orlumi::testing_support::shown;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::string shown(const BridgeAnswer& answer) { return answer.ok ? answer.value.dump() : "error: " + answer.error; }
 
 // Each of these is just beyond one bound of the ceiling; the first asks for
 // 1 GiB and 64 passes, which once took about 100 s and 1 GiB before anything

@@ -18,11 +18,10 @@ namespace {
 using json::Json;
 using ::orlumi::testing_support::BridgeAnswer;
 using ::orlumi::testing_support::BridgeClient;
+using ::orlumi::testing_support::shown;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::string shown(const BridgeAnswer& answer) { return answer.ok ? answer.value.dump() : "error: " + answer.error; }
 
 std::set<std::string> names_in(const std::string& folder) {
   std::set<std::string> names;

@@ -25,6 +25,11 @@ struct BridgeAnswer {
   std::string error;
 };
 
+/// The answer as one comparable text: the value's JSON, or "error: " and the text.
+inline std::string shown(const BridgeAnswer& answer) {
+  return answer.ok ? answer.value.dump() : "error: " + answer.error;
+}
+
 class BridgeClient {
  public:
   /// Starts the bridge; `launch_arguments` follow "--" on its command line.
