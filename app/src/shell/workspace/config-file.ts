@@ -5,7 +5,7 @@
 // No DOM.
 
 import type { EditorPrefs } from "../../backend/records";
-import { isRecord } from "../../lib";
+import { byteOrderMarkLength, isRecord } from "../../lib";
 import { expected, jsonSettingsProblem, wrongType } from "../settings-files/model";
 
 type Kind = "boolean" | "string" | "u32";
@@ -31,7 +31,7 @@ const REFUSED =
   "a value is not taken (a key given twice, or a number written with a fraction or an exponent)";
 
 // The back end skips a byte-order mark before the JSON; JSON.parse would not.
-const withoutBom = (text: string): string => (text.startsWith("\ufeff") ? text.slice(1) : text);
+const withoutBom = (text: string): string => text.slice(byteOrderMarkLength(text));
 
 function typeProblem(key: string, kind: Kind, value: unknown): string | null {
   const fits =
