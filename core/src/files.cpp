@@ -317,7 +317,12 @@ static Sibling sibling_in(std::string_view folder, std::string_view name, std::s
   if (!longest || usual.size() <= *longest) {
     return {join_path(folder, usual), false};
   }
-  const std::string suffix = "~" + unique_tag() + "." + std::string(extension);
+  // Appended piece by piece: "~" + a temporary string trips a false warning
+  // of GCC 12's optimiser about overlapping copies.
+  std::string suffix(1, '~');
+  suffix += unique_tag();
+  suffix += '.';
+  suffix += extension;
   if (leading.size() + suffix.size() >= *longest) {
     return {join_path(folder, usual), false};
   }
