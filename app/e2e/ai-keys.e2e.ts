@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 import { describe, onTestFinished } from "vitest";
 import { type FakeServer, startFakeOpenAi } from "./ai-servers";
 import { expect, test } from "./fixtures";
-import { card, openFolder, runCommand, text } from "./notes";
+import { answerPassword, card, openFolder, runCommand, text } from "./notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
@@ -30,15 +30,6 @@ function useServer(workspace: string, server: FakeServer): void {
     join(workspace, ".orlumi", "ai", "config.json"),
     JSON.stringify({ provider: "openai-compat", model: "gpt-4o", baseUrls: { "openai-compat": `${server.url}/v1` } }),
   );
-}
-
-async function answer(page: Page, first: string, second?: string): Promise<void> {
-  await page.locator(".pass-in").waitFor();
-  await page.fill(".pass-in", first);
-  if (second !== undefined) {
-    await page.fill(".pass-in2", second);
-  }
-  await page.keyboard.press("Enter");
 }
 
 /** Every place on the page a secret must not reach: the DOM (input values included), local storage. */
@@ -72,24 +63,24 @@ describe("the AI key store", () => {
     expect(await page.locator(".pass-row button").allTextContents()).toEqual(["Cancel", "Create"]);
     await page.keyboard.press("Enter");
     expect(await text(page, ".pass-msg")).toBe("Enter a passphrase.");
-    await answer(page, "12345", "12345");
+    await answerPassword(page, "12345", "12345");
     expect(await text(page, ".pass-msg")).toBe("Use at least 6 characters.");
-    await answer(page, PASSPHRASE, `${PASSPHRASE}!`);
+    await answerPassword(page, PASSPHRASE, `${PASSPHRASE}!`);
     expect(await text(page, ".pass-msg")).toBe("Passphrases do not match.");
     await page.keyboard.press("Control+Shift+P");
     expect(await page.locator("#palette:not(.hidden)").count()).toBe(0);
     if (shots) {
       await page.screenshot({ path: join(shots, "ai-passphrase-light.png") });
     }
-    await answer(page, PASSPHRASE, PASSPHRASE);
+    await answerPassword(page, PASSPHRASE, PASSPHRASE);
 
     // The key: blanks are no key; it is trimmed.
     await expect.poll(() => text(page, ".pass-title")).toBe(`Enter the ${COMPAT} API key`);
     expect(await page.getAttribute(".pass-in", "placeholder")).toBe("API key");
     expect(await page.locator(".pass-row button").allTextContents()).toEqual(["Cancel", "Save"]);
-    await answer(page, "   ");
+    await answerPassword(page, "   ");
     expect(await text(page, ".pass-msg")).toBe("Enter a value.");
-    await answer(page, `  ${SECRET} `);
+    await answerPassword(page, `  ${SECRET} `);
 
     const first = await server.next();
     expect(first.headers.authorization).toBe(`Bearer ${SECRET}`);
@@ -120,12 +111,12 @@ describe("the AI key store", () => {
     await page.click(".ai-key-btn >> text=Unlock");
     expect(await text(page, ".pass-title")).toBe("Unlock AI keys");
     expect(await page.locator(".pass-in2").count()).toBe(0);
-    await answer(page, "wrong");
+    await answerPassword(page, "wrong");
     await expect.poll(() => status(page)).toBe("Wrong passphrase");
     expect(await text(page, ".ai-key")).toBe("🔒 key lockedUnlockManage");
     await page.fill(input, "Third");
     await page.press(input, "Enter");
-    await answer(page, PASSPHRASE);
+    await answerPassword(page, PASSPHRASE);
     const third = await server.next();
     expect(third.headers.authorization).toBe(`Bearer ${SECRET}`);
     third.reply("done");
@@ -163,13 +154,13 @@ describe("the AI key store", () => {
     }
 
     await page.click(".ai-key-row[data-p=claude] .ai-key-set");
-    await answer(page, PASSPHRASE, PASSPHRASE);
+    await answerPassword(page, PASSPHRASE, PASSPHRASE);
     await expect.poll(() => page.getAttribute(".pass-in", "placeholder")).toBe("sk-ant-…");
-    await answer(page, "sk-ant-one");
+    await answerPassword(page, "sk-ant-one");
     await expect.poll(() => states()).toContainEqual(["claude", "🔓 ready", "Change", false]);
     await page.click(".ai-key-row[data-p=openai] .ai-key-set");
     await expect.poll(() => page.getAttribute(".pass-in", "placeholder")).toBe("sk-…");
-    await answer(page, "sk-two");
+    await answerPassword(page, "sk-two");
     await expect.poll(() => states()).toContainEqual(["openai", "🔓 ready", "Change", false]);
     await page.click(".pass-ok >> text=Done");
     expect(await page.locator(".pass-back").count()).toBe(0);
@@ -238,8 +229,8 @@ describe("tagging notes with AI", () => {
       await page.locator(".ctx-menu .ctx-item", { hasText: "Generate tags with AI" }).click();
     };
     await tagSelected();
-    await answer(page, PASSPHRASE, PASSPHRASE);
-    await answer(page, SECRET);
+    await answerPassword(page, PASSPHRASE, PASSPHRASE);
+    await answerPassword(page, SECRET);
 
     const replies: Record<string, string> = {
       "# Alpha": "Music, Raga Theory.",

@@ -10,7 +10,7 @@ import type { Page } from "playwright-core";
 import { describe, onTestFinished } from "vitest";
 import { bridgePath, startBridge } from "./bridge";
 import { expect, test } from "./fixtures";
-import { openFolder, runCommand, text } from "./notes";
+import { answerPassword, openFolder, runCommand, text } from "./notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
@@ -24,20 +24,11 @@ const PASSPHRASE = "river stone 42";
 /** A key file as the program writes it, with one sealed key (not a real one: only its bytes matter here). */
 const KEY_FILE = '{\n  "salt": "c2FsdHNhbHRzYWx0c2FsdA==",\n  "keys": {\n    "openai": "ORLUMI-ENC:v1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"\n  }\n}';
 
-async function answer(page: Page, first: string, second?: string): Promise<void> {
-  await page.locator(".pass-in").waitFor();
-  await page.fill(".pass-in", first);
-  if (second !== undefined) {
-    await page.fill(".pass-in2", second);
-  }
-  await page.keyboard.press("Enter");
-}
-
 /** Sets the Claude key through the key manager: a new passphrase (the store holds none the page could read), then the key. */
 async function setClaudeKey(page: Page): Promise<void> {
   await runCommand(page, "AI: manage API keys");
   await page.click(".ai-key-row[data-p=claude] .ai-key-set");
-  await answer(page, PASSPHRASE, PASSPHRASE);
+  await answerPassword(page, PASSPHRASE, PASSPHRASE);
 }
 
 describe("a config.json the program could not read", () => {
@@ -125,7 +116,7 @@ describe("the plugins' settings files the program could not read", () => {
 
     // A key: the store the page could not read is kept before the new one replaces it.
     await setClaudeKey(page);
-    await answer(page, "sk-ant-one");
+    await answerPassword(page, "sk-ant-one");
     await expect.poll(() => status(page)).toBe("Claude key saved (encrypted)");
     expect(readFileSync(`${keys}.bad`, "utf8")).toBe(keysBefore);
     expect(Object.keys(JSON.parse(readFileSync(keys, "utf8")).keys)).toEqual(["claude"]);
