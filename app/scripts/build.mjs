@@ -61,35 +61,28 @@ const result = await esbuild.build({
   loader: { ".png": "file", ".woff": "file", ".woff2": "file", ".ttf": "file" },
 });
 
-// The analysis worker: a classic script of its own, loaded on demand by the
-// page from the same folder under a fixed name (analysis/client.ts).
-await esbuild.build({
-  absWorkingDir: appDir,
-  entryPoints: { "analysis-worker": "src/studio/analysis/worker.ts" },
-  outdir: join(outDir, "assets"),
-  bundle: true,
-  format: "iife",
-  target: ["es2022"],
-  minify: true,
-  sourcemap: false,
-  legalComments: "none",
-  logLevel: "warning",
-});
+// A script of its own under a fixed name in /assets/, which the page loads
+// on demand by that name.
+function buildFixedScript(name, entry, format) {
+  return esbuild.build({
+    absWorkingDir: appDir,
+    entryPoints: { [name]: entry },
+    outdir: join(outDir, "assets"),
+    bundle: true,
+    format,
+    target: ["es2022"],
+    minify: true,
+    sourcemap: false,
+    legalComments: "none",
+    logLevel: "warning",
+  });
+}
 
-// The microphone capture's audio-thread processor: a module of its own that
-// the page's audio context loads under a fixed name (studio/audio-input).
-await esbuild.build({
-  absWorkingDir: appDir,
-  entryPoints: { "capture-worklet": "src/studio/audio-input/capture-worklet.ts" },
-  outdir: join(outDir, "assets"),
-  bundle: true,
-  format: "esm",
-  target: ["es2022"],
-  minify: true,
-  sourcemap: false,
-  legalComments: "none",
-  logLevel: "warning",
-});
+// The analysis worker: a classic script (analysis/client.ts).
+await buildFixedScript("analysis-worker", "src/studio/analysis/worker.ts", "iife");
+// The microphone capture's audio-thread processor: a module, which the
+// page's audio context loads (studio/audio-input).
+await buildFixedScript("capture-worklet", "src/studio/audio-input/capture-worklet.ts", "esm");
 
 // KaTeX's style sheet under a fixed name, linked by the page the first time
 // a note shows a formula (shell/preview/maths.ts), with its fonts in the one

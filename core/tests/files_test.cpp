@@ -13,6 +13,7 @@
 
 namespace orlumi::files {
 
+using testing_support::tamil_name;
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
@@ -23,24 +24,6 @@ static mode_t mode_of(const std::string& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 07777;
-}
-
-// The names in a folder, sorted.
-static std::set<std::string> names_in(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-// A name of `letters` Tamil letters (three bytes each) and `rest`.
-static std::string tamil_name(int letters, std::string_view rest) {
-  std::string name;
-  for (int i = 0; i < letters; ++i) {
-    name += "\xE0\xAE\xA4";  // U+0BA4 TAMIL LETTER TA
-  }
-  return name + std::string(rest);
 }
 
 TEST(Files, OsErrorTextIsTheDescriptionWithItsNumber) {
@@ -171,7 +154,7 @@ TEST(Files, ANoteWhoseNameFitsIsReplacedHoweverLongItsSiblingWouldBe) {
     ASSERT_TRUE(replace_file(note, "new", c.extension, Parents::must_exist)) << c.name.size() << " " << c.extension;
     EXPECT_EQ(dir.read(c.name), "new");
     EXPECT_EQ(mode_of(note), 0640U);
-    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{c.name}) << c.name.size() << " " << c.extension;
+    EXPECT_EQ(dir.names(), std::set<std::string>{c.name}) << c.name.size() << " " << c.extension;
   }
 
   // A shortened sibling is this write's own: a failed write takes it along.
@@ -181,12 +164,12 @@ TEST(Files, ANoteWhoseNameFitsIsReplacedHoweverLongItsSiblingWouldBe) {
   auto over_folder = atomic_write(dir.at(name), "text");
   ASSERT_FALSE(over_folder);
   EXPECT_EQ(over_folder.error(), kIsFolder);
-  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+  EXPECT_EQ(dir.names(), std::set<std::string>{name});
   // A name the file system refuses is refused as it always was.
   auto too_long = atomic_write(dir.at(tamil_name(86, ".md")), "text");
   ASSERT_FALSE(too_long);
   EXPECT_EQ(too_long.error(), "File name too long (os error 36)");
-  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+  EXPECT_EQ(dir.names(), std::set<std::string>{name});
 }
 
 // Two new files staged for one long name at once are staged under two names:
@@ -206,7 +189,7 @@ TEST(Files, NewFilesWithOneLongNameAreStagedApart) {
     EXPECT_EQ(*again, Created::name_taken);
     EXPECT_EQ(dir.read(name), "first");
   }
-  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+  EXPECT_EQ(dir.names(), std::set<std::string>{name});
 }
 
 TEST(Files, ReadsReturnTheStoredBytesOfRegularFilesOnly) {

@@ -56,4 +56,20 @@ bool TempFolder::exists(std::string_view rel) const {
   return fs::exists(fs::symlink_status(at(rel), error));
 }
 
+std::set<std::string> TempFolder::names() const {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_path)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string tamil_name(int letters, std::string_view rest) {
+  std::string name;
+  for (int i = 0; i < letters; ++i) {
+    name += "\xE0\xAE\xA4";  // U+0BA4 TAMIL LETTER TA
+  }
+  return name + std::string(rest);
+}
+
 }  // namespace orlumi::testing_support

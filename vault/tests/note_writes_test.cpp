@@ -19,26 +19,10 @@ using json::Json;
 using ::orlumi::testing_support::BridgeAnswer;
 using ::orlumi::testing_support::BridgeClient;
 using ::orlumi::testing_support::shown;
+using ::orlumi::testing_support::tamil_name;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::set<std::string> names_in(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-// A name of `letters` Tamil letters (three bytes each) and `rest`.
-std::string tamil_name(int letters, std::string_view rest) {
-  std::string name;
-  for (int i = 0; i < letters; ++i) {
-    name += "\xE0\xAE\xA4";  // U+0BA4 TAMIL LETTER TA
-  }
-  return name + std::string(rest);
-}
 
 // The longest names a folder takes (255 bytes) leave no room for the usual
 // sibling: the note is still saved, tagged and protected, and nothing stays
@@ -70,7 +54,7 @@ TEST(NoteWrites, ANoteWithALongNameIsSavedTaggedAndProtected) {
     EXPECT_EQ(shown(bridge.call("note_save", {{"path", note}, {"content", "# Sealed\n"}})), "null");
     EXPECT_EQ(shown(bridge.call("note_remove_protection", {{"path", note}, {"password", "pw"}})), "null");
     EXPECT_EQ(read_file(note), "# Sealed\n");
-    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(dir.names(), std::set<std::string>{name});
   }
 }
 
@@ -121,7 +105,7 @@ TEST(NoteWrites, ANoteItsUserMayNotWriteIsRefusedWithNothingWritten) {
     std::filesystem::create_symlink("locked.md", dir.at("link.md"));
     write_file(dir.at("open.md"), "# Open\n");
     ASSERT_TRUE(::orlumi::testing_support::hand_over(dir.path(), *user));
-    const auto before = names_in(dir.path());
+    const auto before = dir.names();
     BridgeClient bridge({}, {}, *user);
 
     // Through a link, the file it leads to is the one checked.
@@ -133,7 +117,7 @@ TEST(NoteWrites, ANoteItsUserMayNotWriteIsRefusedWithNothingWritten) {
     EXPECT_EQ(read_file(locked), "# Locked\n");
     EXPECT_EQ(mode_of(locked), 0444U);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.at("link.md")));
-    EXPECT_EQ(names_in(dir.path()), before);
+    EXPECT_EQ(dir.names(), before);
 
     // The same user rewrites a note it may write, in the same folder, and
     // creates one that does not exist yet.

@@ -19,8 +19,10 @@
 //   and the shell pushes by calling `window.__orlumiPush(push)`; against the
 //   bridge, requests are POST /invoke and pushes arrive from GET /events.
 
+import { errorText } from "../lib";
 import { type RequestText, requestText } from "./request-text";
 
+export { errorText } from "../lib";
 export type { RequestText } from "./request-text";
 
 /** A JSON value as it crosses the boundary. */
@@ -133,17 +135,6 @@ export interface Ipc {
   channel<T = unknown>(onmessage: (message: T) => void): Channel<T>;
   /** Registers a handler for one of the back end's events. */
   listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<UnlistenFn>;
-}
-
-/** Turns any rejection into the text the user sees: the back end's string as is. */
-export function errorText(error: unknown): string {
-  if (typeof error === "string") {
-    return error;
-  }
-  if (error instanceof Error) {
-    return error.message;
-  }
-  return JSON.stringify(error) ?? String(error);
 }
 
 /** Builds a connection over a transport. */

@@ -1,6 +1,7 @@
 // Small pure helpers shared by the features: no DOM, no page.
 
 export * from "./byte-order-mark";
+export * from "./errors";
 export * from "./fuzzy";
 export * from "./guarded";
 export * from "./line-breaks";

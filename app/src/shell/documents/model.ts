@@ -298,11 +298,6 @@ export function resetDocuments(): void {
   state = initialState();
 }
 
-/** Whether a failure to read a file says that it does not exist (any more). */
-export function isMissingFileError(text: string): boolean {
-  return text.endsWith("(os error 2)");
-}
-
 /** The mark an encrypted file's text begins with (a note's envelope, a legacy envelope). */
 export const ENVELOPE_MARK = "ORLUMI-ENC:";
 

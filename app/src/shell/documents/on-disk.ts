@@ -5,9 +5,9 @@
 // it, reload it (dropping the edits here), or write nothing.
 
 import { errorText, loadDocument } from "../../backend";
-import { fileName } from "../../lib";
+import { fileName, isMissingFileError } from "../../lib";
 import { askChoice, setStatus } from "../frame";
-import { isEnvelopeText, isMissingFileError } from "./model";
+import { isEnvelopeText } from "./model";
 import { strings } from "./strings";
 
 /** What a note's file holds, against the text its editor last read or saved. */

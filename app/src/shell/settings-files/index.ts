@@ -5,7 +5,7 @@ import { loadDocument, readFileBytes, writeBytes } from "../../backend";
 import { showNotice } from "../frame";
 import { connectSettingsFiles } from "./model";
 
-export { jsonSettingsProblem, readSettingsFile, shownValue, writeSettingsFile, type SettingsFileUse, type SettingsJudge } from "./model";
+export { jsonSettingsProblem, objectSettingsProblem, readSettingsFile, shownValue, writeSettingsFile, type SettingsFileUse, type SettingsJudge } from "./model";
 
 connectSettingsFiles({
   readText: (path) => loadDocument({ path }),

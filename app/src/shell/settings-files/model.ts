@@ -10,7 +10,8 @@
 //
 // No DOM: the page connects the back end and its notice.
 
-import { strings } from "./strings";
+import { errorText, isMissingFileError, isRecord } from "../../lib";
+import { expected, strings } from "./strings";
 
 export { expected } from "./strings";
 
@@ -39,8 +40,6 @@ type FileState = { kind: "usable" } | { kind: "broken" | "unreadable"; reason: s
 /** Whether the program writes a settings file, or only reads what the user wrote by hand. */
 export type SettingsFileUse = "written" | "read only";
 
-/** The back end's text for a file that is not there. */
-const MISSING = /\(os error 2\)$/;
 /** The back end's text for a file that is not UTF-8. */
 const NOT_UTF8 = "stream did not contain valid UTF-8";
 /** How many copies of one file may stand beside it. */
@@ -62,13 +61,6 @@ function page(): SettingsFilesIo {
     throw new Error("the settings files are not connected");
   }
   return io;
-}
-
-const errorText = (error: unknown): string => (typeof error === "string" ? error : error instanceof Error ? error.message : String(error));
-
-/** Whether a read failed only because the file is not there. */
-export function isMissingFile(error: string): boolean {
-  return MISSING.test(error);
 }
 
 /** How a file is named to the user: its path from the workspace's ".orlumi" folder on. */
@@ -110,6 +102,11 @@ export function jsonSettingsProblem(text: string, check: (value: unknown) => str
   return check(value);
 }
 
+/** The judgement of a settings file that must hold one JSON object: empty, not JSON, or not an object. */
+export function objectSettingsProblem(text: string): string | null {
+  return jsonSettingsProblem(text, (value) => (isRecord(value) ? null : wrongType("the file", value, expected.object)));
+}
+
 function settle(path: string, next: FileState): void {
   const before = states.get(path);
   states.set(path, next);
@@ -131,7 +128,7 @@ export async function readSettingsFile(path: string, judge: SettingsJudge, use: 
     text = await page().readText(path);
   } catch (error) {
     const message = errorText(error);
-    if (isMissingFile(message)) {
+    if (isMissingFileError(message)) {
       settle(path, { kind: "usable" });
     } else if (message === NOT_UTF8) {
       settle(path, { kind: "broken", reason: strings.notUtf8, use });
@@ -152,7 +149,7 @@ async function freeCopyPath(path: string): Promise<string | null> {
     try {
       await page().readText(candidate);
     } catch (error) {
-      if (isMissingFile(errorText(error))) {
+      if (isMissingFileError(errorText(error))) {
         return candidate;
       }
     }
@@ -172,7 +169,7 @@ async function keepUnusable(path: string): Promise<void> {
   try {
     bytes = await page().readBytes(path);
   } catch (error) {
-    if (isMissingFile(errorText(error))) {
+    if (isMissingFileError(errorText(error))) {
       states.set(path, { kind: "usable" });
       return;
     }

@@ -2,7 +2,6 @@
 // ranges the dialog holds values in, and whether a raga or tala name is one
 // of the tables' own. Pure: no DOM.
 
-import { expected, jsonSettingsProblem, wrongType } from "../../shell/settings-files/model";
 import { carnaticRagaTable, foldName, talaTable } from "../notation";
 import { instrumentIds, isInstrumentId, type InstrumentId } from "../sound/model";
 
@@ -86,13 +85,6 @@ export function musicSettingsFromText(text: string): MusicSettings {
     settings.instrument = "veena";
   }
   return settings;
-}
-
-/** Why a settings file's text gives the defaults (not JSON, or not an object), or null when it is read. */
-export function musicSettingsProblem(text: string): string | null {
-  return jsonSettingsProblem(text, (value) =>
-    value !== null && typeof value === "object" && !Array.isArray(value) ? null : wrongType("the file", value, expected.object),
-  );
 }
 
 /** The settings as the file stores them: JSON with a two-space indent. */

@@ -6,10 +6,10 @@
 
 import { writeFile } from "../../backend";
 import type { PluginApi } from "../../plugins/host";
-import { readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
+import { objectSettingsProblem, readSettingsFile, writeSettingsFile } from "../../shell/settings-files";
 import { studioIds } from "../plugin/ids";
 import { studioContext } from "./context";
-import { defaultMusicSettings, musicSettingsFromText, musicSettingsProblem, musicSettingsText, type MusicSettings } from "./model";
+import { defaultMusicSettings, musicSettingsFromText, musicSettingsText, type MusicSettings } from "./model";
 
 /** The studio's folder name under the workspace's .orlumi folder. */
 export const studioStorage = studioIds.storage;
@@ -34,7 +34,7 @@ export async function loadMusicSettings(api: PluginApi): Promise<MusicSettings> 
   let settings = defaultMusicSettings();
   if (dir !== null) {
     // No file yet, or one that cannot be read: the defaults.
-    const text = await readSettingsFile(`${dir}/${settingsFile}`, musicSettingsProblem);
+    const text = await readSettingsFile(`${dir}/${settingsFile}`, objectSettingsProblem);
     if (text !== null) {
       settings = musicSettingsFromText(text);
     }

@@ -2,6 +2,7 @@
 // Test support: a fresh folder below the system's temporary folder, removed
 // with everything in it when the test ends.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,15 @@ class TempFolder {
   std::string read(std::string_view rel) const;
   /// Whether anything (a dangling link included) has that name.
   bool exists(std::string_view rel) const;
+  /// The names standing directly in the folder, sorted.
+  std::set<std::string> names() const;
 
  private:
   std::string m_path;
 };
+
+/// A file name of `letters` Tamil letters (three bytes each) and `rest`: a
+/// name of many bytes in few characters, near the file system's limit.
+std::string tamil_name(int letters, std::string_view rest);
 
 }  // namespace orlumi::testing_support

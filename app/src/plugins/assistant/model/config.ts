@@ -2,7 +2,7 @@
 // addresses typed, read over what is in memory and written back whole.
 
 import { isRecord } from "../../../lib";
-import { expected, jsonSettingsProblem, wrongType } from "../../../shell/settings-files/model";
+import { objectSettingsProblem } from "../../../shell/settings-files/model";
 
 /** The settings the file holds, in the order they are written. */
 export interface AiConfig {
@@ -40,9 +40,7 @@ export function readAiConfig(text: string, current: AiConfig): AiConfig {
 }
 
 /** Why a settings file's text is read as nothing at all (not JSON, or not an object), or null when it can be read. */
-export function aiConfigProblem(text: string): string | null {
-  return jsonSettingsProblem(text, (value) => (isRecord(value) ? null : wrongType("the file", value, expected.object)));
-}
+export const aiConfigProblem: (text: string) => string | null = objectSettingsProblem;
 
 /** The file's text: the three keys in order, two-space indent. */
 export function aiConfigText(config: AiConfig): string {

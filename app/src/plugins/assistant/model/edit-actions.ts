@@ -235,15 +235,12 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
   const run: ActionRun = { action, path: deps.currentPath(), from, to, head, at: null, time: 0, stopped: false };
   // From here on the places follow the edits, also while a key is asked for.
   running.add(run);
-  // Text for the note: the action stops once the editor shows another note.
-  const stillOnItsNote = (): boolean => {
+  // Text for the note only: the action stops once the editor shows another note.
+  const leftItsNote = (): boolean => {
     if (!run.stopped && deps.currentPath() !== run.path) {
       stop(run);
     }
-    if (run.stopped) {
-      report(run, deps.setStatus);
-    }
-    return !run.stopped;
+    return run.stopped;
   };
   try {
     if (!(await deps.ensureKey()) || run.stopped) {
@@ -253,13 +250,10 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
     deps.setStatus(strings.running(action));
     editor.focus();
     const pieces = frameBatch(deps.frames, (text) => {
-      // Nothing goes into another note. The stop is reported by the next
-      // piece, the end, or the opening of that note, after the opening's own
-      // report: a frame can come between the note shown and that report.
-      if (!run.stopped && deps.currentPath() !== run.path) {
-        stop(run);
-      }
-      if (!run.stopped) {
+      // The stop is reported by the next piece, the end, or the opening of
+      // that note, after the opening's own report: a frame can come between
+      // the note shown and that report.
+      if (!leftItsNote()) {
         writeText(run, deps.editor(), text, deps.undo);
       }
     });
@@ -269,10 +263,11 @@ export async function runAiEditorAction(action: AiAction, deps: ActionDeps): Pro
         if (piece === "" && !run.stopped) {
           return;
         }
-        if (stillOnItsNote()) {
-          pieces.add(piece);
-        } else {
+        if (leftItsNote()) {
+          report(run, deps.setStatus);
           pieces.drop();
+        } else {
+          pieces.add(piece);
         }
       });
     } catch (error) {
