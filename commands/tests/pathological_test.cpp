@@ -96,6 +96,12 @@ constexpr std::size_t kDeep = 20'000;   // levels of nesting
 
 std::string line_of(char opener, char closer) { return "x" + std::string(kLine, opener) + closer; }
 
+/// Openers sharing one "](" whose destination opens an angle bracket, after
+/// many spaces, and never closes it.
+std::string unclosed_angle_destination() {
+  return "x" + std::string(kLine / 2, '[') + "](" + std::string(kLine / 4, ' ') + "<" + std::string(kLine / 4, 'a');
+}
+
 /// A service answer nested `kDeep` levels deep.
 Reply deep_service_answer(int status) {
   return Reply::body(status, repeat(R"({"b":[)", kDeep) + "1" + repeat(R"(],"a":0})", kDeep));
@@ -161,6 +167,25 @@ const Row kRows[] = {
                       "[a](" + std::string(kLine / 2, '(') + std::string(kLine / 2, ')') + ")");
      },
      R"(ok "<p><a href=\"((((*)))))</p>\n")"},
+    // Every "[" before a shared "](" read the destination in angle brackets
+    // after it again: brackets that never close, behind a long run of spaces,
+    // and brackets that close with no ")" after them.
+    {"UnclosedAngleDestinationRender",
+     [](const TempFolder&) { return request("render_fragment", "text", unclosed_angle_destination()); },
+     R"(ok "<p>x[[[*[](   *   &lt;aaa*aaa</p>\n")"},
+    {"UnclosedAngleDestinationAnalyze",
+     [](const TempFolder&) { return request("analyze", "source", unclosed_angle_destination()); },
+     R"(ok {"blocks":[{"kind":"Paragraph",*"html":"<p>x[[[*[](   *   &lt;aaa*aaa</p>\n"}],"diagnostics":[],"outline":[]})"},
+    {"UnclosedAngleDestinationDocx",
+     [](const TempFolder& folder) {
+       return request("export_docx", {{"path", folder.at("a.docx")}, {"source", unclosed_angle_destination()}});
+     },
+     "ok null"},
+    {"AngleDestinationWithoutParenthesisRender",
+     [](const TempFolder&) {
+       return request("render_fragment", "text", "x" + std::string(kLine / 2, '[') + "](<" + std::string(kLine / 2, 'a') + ">");
+     },
+     R"(ok "<p>x[[[*[](&lt;aaa*aaa&gt;</p>\n")"},
     // Deep nesting of blocks.
     {"DeepQuotesRender",
      [](const TempFolder&) { return request("render_fragment", "text", std::string(kDeep, '>') + " a"); },

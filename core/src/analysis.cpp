@@ -1,5 +1,6 @@
 #include "orlumi/core/analysis.hpp"
 
+#include "destination_reader.hpp"
 #include "finder.hpp"
 #include "lines.hpp"
 #include "structure.hpp"
@@ -77,7 +78,7 @@ template <typename Found>
 void scan_link_views(std::string_view line_text, std::size_t line_start, std::size_t line, Found found) {
   // Each kind of search is asked with growing positions, so each gets its own memory.
   detail::Finder first_close(line_text, "]");
-  detail::Finder paren_close(line_text, ")");
+  detail::DestinationReader destinations(line_text);
   detail::Finder label_close(line_text, "]");
   detail::Finder open(line_text, "[");
   std::size_t p = open.find(0);
@@ -87,17 +88,17 @@ void scan_link_views(std::string_view line_text, std::size_t line_start, std::si
     if (close != std::string_view::npos && close + 1 < line_text.size()) {
       const std::string_view text = line_text.substr(p + 1, close - p - 1);
       if (line_text[close + 1] == '(') {
-        const std::size_t paren = paren_close.find(close + 2);
-        if (paren != std::string_view::npos) {
-          found(LinkView{text, unicode::trim(line_text.substr(close + 2, paren - close - 2)), std::nullopt, line,
-                         line_start + p, line_start + paren + 1});
-          next = paren + 1;
+        if (const std::optional<links::Destination> destination = destinations.read(close + 1)) {
+          found(LinkView{text, destination->written, destination->bracketed, std::nullopt, line, line_start + p,
+                         line_start + destination->end});
+          next = destination->end;
         }
       } else if (line_text[close + 1] == '[') {
         const std::size_t label_end = label_close.find(close + 2);
         if (label_end != std::string_view::npos) {
           const std::string_view label = line_text.substr(close + 2, label_end - close - 2);
-          found(LinkView{text, {}, label.empty() ? text : label, line, line_start + p, line_start + label_end + 1});
+          found(LinkView{text, {}, false, label.empty() ? text : label, line, line_start + p,
+                         line_start + label_end + 1});
           next = label_end + 1;
         }
       }
@@ -110,7 +111,7 @@ void scan_link_views(std::string_view line_text, std::size_t line_start, std::si
 
 void scan_links(std::string_view line_text, std::size_t line_start, std::size_t line, std::vector<Link>& out) {
   scan_link_views(line_text, line_start, line, [&out](const LinkView& link) {
-    out.push_back({std::string(link.text), std::string(link.destination),
+    out.push_back({std::string(link.text), links::Destination{link.destination, link.bracketed}.text(),
                    link.label ? std::optional<std::string>(*link.label) : std::nullopt, link.line, link.start,
                    link.end});
   });
@@ -231,7 +232,14 @@ Structure scan_structure(std::string_view text, const std::vector<Block>& blocks
       }
     }
     if (t.find('[') != std::string_view::npos) {
-      scan_link_views(line.text, line.start, line.line, [&](const LinkView& link) {
+      scan_link_views(line.text, line.start, line.line, [&](LinkView link) {
+        if (link.bracketed) {
+          // The linter reads what the link says; only escapes make that differ from what is written.
+          if (link.destination.find('\\') != std::string_view::npos) {
+            link.destination = structure.unescaped.emplace_back(links::Destination{link.destination, true}.text());
+          }
+          link.bracketed = false;
+        }
         if (may_be_faulty(link)) {
           structure.links.push_back(link);
         }

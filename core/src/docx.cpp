@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "destination_reader.hpp"
 #include "finder.hpp"
 #include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
@@ -82,7 +83,7 @@ enum class Span { plain, code, bold, strike, italic };
 template <typename Visit>
 void scan_spans(std::string_view text, Visit visit) {
   detail::Finder close_bracket(text, "]");
-  detail::Finder close_paren(text, ")");
+  detail::DestinationReader destinations(text);
   detail::Finder backtick(text, "`");
   detail::Finder greater(text, ">");
   detail::RangeFactsFinder address_facts(text);
@@ -99,10 +100,9 @@ void scan_spans(std::string_view text, Visit visit) {
       const std::size_t open = c == '[' ? i : i + 1;
       const std::size_t close = close_bracket.find(open + 1);
       if (close != npos && close + 1 < text.size() && text[close + 1] == '(') {
-        const std::size_t paren = close_paren.find(close + 2);
-        if (paren != npos) {
+        if (const std::optional<links::Destination> destination = destinations.read(close + 1)) {
           visit(Span::plain, text.substr(open + 1, close - open - 1));
-          i = paren + 1;
+          i = destination->end;
           continue;
         }
       }

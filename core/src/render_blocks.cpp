@@ -5,6 +5,7 @@
 #include "lines.hpp"
 #include "render_append.hpp"
 #include "orlumi/core/document.hpp"
+#include "orlumi/core/link_destination.hpp"
 #include "orlumi/core/analysis.hpp"
 #include "orlumi/core/unicode.hpp"
 
@@ -453,7 +454,14 @@ RefMap collect_references(std::string_view text) {
     if (label.empty() || label.find('[') != std::string_view::npos || rest.empty()) {
       continue;
     }
-    // The destination is the first run of non-whitespace; a title after it is ignored.
+    // The destination is the first run of non-whitespace, or what stands in angle
+    // brackets; a title after it is ignored.
+    if (rest.starts_with('<')) {
+      if (const std::optional<links::Destination> bracketed = links::bracketed_destination(rest, 0)) {
+        references.try_emplace(unicode::to_lower(label), bracketed->text());
+        continue;
+      }
+    }
     std::size_t length = 0;
     while (length < rest.size()) {
       const auto byte = static_cast<unsigned char>(rest[length]);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "destination_reader.hpp"
 #include "finder.hpp"
 #include "render_append.hpp"
 #include "orlumi/core/byte_scan.hpp"
@@ -61,19 +62,23 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
   out.append(plain, end);
 }
 
+// A link's bracket text, where it points and its end.
+struct Target {
+  std::string_view text;
+  links::Destination destination;
+};
+
 // The inline link at p given the first "]" after it: that "]" must be followed by
-// "(", and the first ")" after it (found by `find_paren`) closes the destination.
-template <typename FindParen>
-std::optional<ParsedLink> link_after(std::string_view text, std::size_t p, std::size_t close, FindParen find_paren) {
+// "(" and a destination that a ")" closes.
+std::optional<Target> link_after(std::string_view text, std::size_t p, std::size_t close,
+                                 detail::DestinationReader& destinations) {
   if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != '(') {
     return std::nullopt;
   }
-  const std::size_t paren = find_paren(close + 2);
-  if (paren == std::string_view::npos) {
-    return std::nullopt;
+  if (auto destination = destinations.read(close + 1)) {
+    return Target{text.substr(p + 1, close - p - 1), *destination};
   }
-  return ParsedLink{text.substr(p + 1, close - p - 1), unicode::trim(text.substr(close + 2, paren - close - 2)),
-                    paren + 1};
+  return std::nullopt;
 }
 
 // `is_autolink` given what the candidate holds.
@@ -95,7 +100,7 @@ class InlineScanner {
         m_depth(depth),
         m_close_bracket(text, "]"),
         m_close_label(text, "]"),
-        m_close_paren(text, ")"),
+        m_destinations(text),
         m_double_dollar(text, "$$"),
         m_dollar(text, "$"),
         m_greater(text, ">"),
@@ -166,8 +171,8 @@ class InlineScanner {
     return m_last_destination;
   }
 
-  std::optional<ParsedLink> inline_link(std::size_t p) {
-    return link_after(m_text, p, m_close_bracket.find(p + 1), [this](std::size_t from) { return m_close_paren.find(from); });
+  std::optional<Target> inline_link(std::size_t p) {
+    return link_after(m_text, p, m_close_bracket.find(p + 1), m_destinations);
   }
 
   // "[text][label]", "[text][]" or "[text]" at p: the text, the label and the end; nothing
@@ -199,9 +204,8 @@ class InlineScanner {
     return found;
   }
 
-  // An inline link at p, or a reference link whose label is defined: its text,
-  // destination and end (as a ParsedLink); nothing otherwise.
-  std::optional<ParsedLink> target(std::size_t p) {
+  // An inline link at p, or a reference link whose label is defined; nothing otherwise.
+  std::optional<Target> target(std::size_t p) {
     if (auto parsed = inline_link(p)) {
       return parsed;
     }
@@ -209,39 +213,48 @@ class InlineScanner {
       // Texts and written labels each start further on with every call: one finder each.
       if (const std::string* destination =
               lookup(found->label, found->label_is_text ? m_open_in_text : m_open_in_label)) {
-        return ParsedLink{found->text, *destination, found->end};
+        return Target{found->text, {*destination, false, found->end}};
       }
     }
     return std::nullopt;
+  }
+
+  // The destination as an attribute value.
+  static void append_destination(std::string& out, const links::Destination& destination) {
+    if (destination.bracketed) {
+      append_escaped(out, destination.text(), true);
+    } else {
+      append_escaped(out, destination.written, true);
+    }
   }
 
   std::size_t image(std::size_t i, std::string& out) {
     if (i + 1 >= m_text.size() || m_text[i + 1] != '[') {
       return std::string_view::npos;
     }
-    const std::optional<ParsedLink> found = target(i + 1);
+    const std::optional<Target> found = target(i + 1);
     if (!found) {
       return std::string_view::npos;
     }
     out += "<img alt=\"";
     append_escaped(out, found->text, true);
     out += "\" src=\"";
-    append_escaped(out, found->destination, true);
+    append_destination(out, found->destination);
     out += "\" />";
-    return found->end;
+    return found->destination.end;
   }
 
   std::size_t link(std::size_t i, std::string& out) {
-    const std::optional<ParsedLink> found = target(i);
+    const std::optional<Target> found = target(i);
     if (!found) {
       return std::string_view::npos;
     }
     out += "<a href=\"";
-    append_escaped(out, found->destination, true);
+    append_destination(out, found->destination);
     out += "\">";
     nested(found->text, out);
     out += "</a>";
-    return found->end;
+    return found->destination.end;
   }
 
   std::size_t math(std::size_t i, std::string& out) {
@@ -372,7 +385,7 @@ class InlineScanner {
   std::size_t m_base = 0;  ///< where this scanner's output starts in `out`
   detail::Finder m_close_bracket;
   detail::Finder m_close_label;
-  detail::Finder m_close_paren;
+  detail::DestinationReader m_destinations;
   detail::Finder m_double_dollar;
   detail::Finder m_dollar;
   detail::Finder m_greater;
@@ -413,8 +426,12 @@ bool is_autolink(std::string_view candidate) {
 }
 
 std::optional<ParsedLink> parse_link(std::string_view text, std::size_t position) {
-  return link_after(text, position, text.find(']', position + 1),
-                    [text](std::size_t from) { return text.find(')', from); });
+  detail::DestinationReader destinations(text);
+  const std::optional<Target> found = link_after(text, position, text.find(']', position + 1), destinations);
+  if (!found) {
+    return std::nullopt;
+  }
+  return ParsedLink{found->text, found->destination.text(), found->destination.end};
 }
 
 std::string render_inline(std::string_view text, const RefMap& references) {

@@ -4,7 +4,9 @@
 // into the text (the linter reads them; it keeps none of them).
 
 #include <cstddef>
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +18,8 @@ namespace orlumi::core::analysis {
 /// A `Link` whose texts are views into the line it was found in.
 struct LinkView {
   std::string_view text;
-  std::string_view destination;
+  std::string_view destination;  ///< as written
+  bool bracketed = false;        ///< in angle brackets, with escapes still to be undone
   std::optional<std::string_view> label;
   std::size_t line = 0;
   std::size_t start = 0;
@@ -33,8 +36,9 @@ struct RefDefView {
 
 struct Structure {
   std::vector<Heading> headings;
-  std::vector<LinkView> links;  ///< those the linter may find fault with, in order
+  std::vector<LinkView> links;  ///< those the linter may find fault with, in order, their escapes undone
   std::vector<RefDefView> definitions;
+  std::deque<std::string> unescaped;  ///< the destinations of `links` that differ from what is written
 };
 
 /// The headings, links and definitions of a text cut into `blocks`, as

@@ -122,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"destination_runs_to_first_parenthesis", "[a](b [c](d)", {{"a", "b [c](d", std::nullopt, 2, 10, 22}}},
         LinkCase{"unclosed_parenthesis_goes_on", "[a](b [c][d]", {{"c", "", "d", 2, 16, 22}}},
         LinkCase{"empty_text_and_destination", "[]()", {{"", "", std::nullopt, 2, 10, 14}}},
-        LinkCase{"many_unmatched_brackets", "[[[[[[[[", {}}),
+        LinkCase{"many_unmatched_brackets", "[[[[[[[[", {}},
+        // A destination in angle brackets is what stands between them, its escapes undone.
+        LinkCase{"bracketed_destination",
+                 "1. [My Song (live)](<My Song (live).md>) — x",
+                 {{"My Song (live)", "My Song (live).md", std::nullopt, 2, 13, 50}}},
+        LinkCase{"bracketed_destination_escaped", "[a]( <x\\>y [1].md> )", {{"a", "x>y [1].md", std::nullopt, 2, 10, 30}}},
+        LinkCase{"bracketed_destination_needs_its_parenthesis", "[a](<b) c>", {}},
+        LinkCase{"bracketed_destination_unclosed_reads_as_without", "[a](<b c) d", {{"a", "<b c", std::nullopt, 2, 10, 19}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Analysis, LinksSkipDefinitionsAndCode) {

@@ -138,6 +138,36 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingIdCase{"sharp_s_stays", "Straße", "straße", {"straße", "STRAßE"}, {"strasse"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A destination in angle brackets is checked as the same destination written
+// without them: anchors against the headings, nothing else (a note's file is
+// not looked for, with or without brackets).
+TEST(Diagnostics, BracketedDestinationsAreCheckedAsWithoutBrackets) {
+  struct Case {
+    std::string bracketed;
+    std::string plain;
+  };
+  const std::string headings = "# Set-list\n\n## Balance\n\n";
+  for (const Case& row : {Case{"[x](<#balance>)", "[x](#balance)"}, Case{"[x](<#nowhere>)", "[x](#nowhere)"},
+                          Case{"[x](<#Set-list>)", "[x](#Set-list)"}, Case{"[x](<>)", "[x]()"},
+                          Case{"[](<Compositions/Mohana Varnam.md>)", "[](Compositions/Mohana-Varnam.md)"},
+                          Case{"[x](<Compositions/No Such Note.md>)", "[x](Compositions/No-Such-Note.md)"},
+                          Case{"[x](<#a\\>b>)", "[x](#a>b)"}}) {
+    const auto bracketed = Document::parse(headings + row.bracketed + "\n").diagnostics();
+    const auto plain = Document::parse(headings + row.plain + "\n").diagnostics();
+    ASSERT_EQ(bracketed.size(), plain.size()) << row.bracketed;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(bracketed[i].code, plain[i].code) << row.bracketed;
+      EXPECT_EQ(bracketed[i].message, plain[i].message) << row.bracketed;
+      EXPECT_EQ(bracketed[i].start, plain[i].start) << row.bracketed;
+      EXPECT_EQ(bracketed[i].end, headings.size() + row.bracketed.size()) << row.bracketed << ": the whole link";
+    }
+  }
+  // The cases above must find something where the plain link does.
+  EXPECT_EQ(Document::parse(headings + "[x](<#nowhere>)\n").diagnostics(),
+            (std::vector<Diagnostic>{
+                {"dead-anchor", S::error, "link points to \"#nowhere\" but no heading matches", 5, 24, 39}}));
+}
+
 TEST(Diagnostics, SeverityNames) {
   EXPECT_EQ(severity_name(S::error), "error");
   EXPECT_EQ(severity_name(S::warning), "warning");

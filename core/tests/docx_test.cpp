@@ -47,6 +47,17 @@ TEST(Docx, Runs) {
   EXPECT_EQ(runs(""), "");
 }
 
+// A destination in angle brackets holds spaces and parentheses: the whole link
+// gives its text alone, as the set-list note's entries show.
+TEST(Docx, LinksInAngleBracketsKeepOnlyTheirText) {
+  EXPECT_EQ(runs("[My Song (live)](<My Song (live).md>) — Kalyani · Adi"),
+            plain_run("My Song (live) — Kalyani · Adi"));
+  EXPECT_EQ(runs("![a pic](<pics/a (1).png> \"T\") [x](<a\\>b)>) [y](<c) d"),
+            plain_run("a pic x y d"))
+      << "an escaped \">\" stays inside; unclosed brackets read as without them";
+  EXPECT_EQ(strip_inline("## [Balance](<#balance (2)>) notes"), "## Balance notes");
+}
+
 TEST(Docx, StripInline) {
   EXPECT_EQ(strip_inline("## A **b** *c _d_* `e*` ~~f~~ [g](h) \\# <i@j.k>"), "## A b c d e* f g # i@j.k");
   EXPECT_EQ(strip_inline("****x"), "x") << "an empty strong span";

@@ -237,6 +237,40 @@ TEST(WorkspaceCommands, ExportDocxWritesAPackageThatOpensAsAZip) {
   EXPECT_FALSE(dir.exists("missing"));
 }
 
+// The set-list note as the repertoire tool writes it: each path in angle
+// brackets, with its spaces and parentheses. The preview, the exported page and
+// the Word document show each title alone, each link leads to its note's file,
+// and the problems list checks an anchor in brackets as it checks one without.
+TEST(WorkspaceCommands, ASetListNoteIsRenderedExportedAndCheckedByItsOwnLinks) {
+  TempFolder dir;
+  BridgeClient bridge;
+  const std::string note =
+      "# Set-list\n\n> Concert set-list.\n\n"
+      "1. [Mohana Varnam](<Compositions/Mohana Varnam.md>) \u2014 Mohanam \u00b7 Adi\n"
+      "2. [Kriti (Adi)](<Compositions/Kriti (Adi).md>) \u2014 Kalyani \u00b7 Adi\n\n"
+      "## Balance\n\n- 2 pieces\n\nSee [the balance](<#balance>) and [the notes](<#notes>).\n";
+  const std::string items =
+      "<li><a href=\"Compositions/Mohana Varnam.md\">Mohana Varnam</a> \u2014 Mohanam \u00b7 Adi</li>\n"
+      "<li><a href=\"Compositions/Kriti (Adi).md\">Kriti (Adi)</a> \u2014 Kalyani \u00b7 Adi</li>\n";
+  const std::string fragment = bridge.call("render_fragment", {{"text", note}}).value;
+  EXPECT_NE(fragment.find(items), std::string::npos) << fragment;
+  EXPECT_NE(fragment.find("<a href=\"#balance\">the balance</a>"), std::string::npos) << fragment;
+  EXPECT_NE(bridge.call("render_html", {{"source", note}}).value.get<std::string>().find(items), std::string::npos);
+
+  ASSERT_EQ(answered(bridge.call("export_docx", {{"path", dir.at("Set-list.docx")}, {"source", note}})), "null");
+  const std::string document = run("unzip -p '" + dir.at("Set-list.docx") + "' word/document.xml");
+  for (const char* entry : {">Mohana Varnam \u2014 Mohanam \u00b7 Adi<", ">Kriti (Adi) \u2014 Kalyani \u00b7 Adi<"}) {
+    EXPECT_NE(document.find(entry), std::string::npos) << entry << " in " << document;
+  }
+  EXPECT_EQ(document.find(".md"), std::string::npos) << document;
+
+  const BridgeAnswer analysed = bridge.call("analyze", {{"source", note}});
+  ASSERT_TRUE(analysed.ok) << analysed.error;
+  EXPECT_EQ(json::to_text(analysed.value["diagnostics"]),
+            R"([{"code":"dead-anchor","severity":"error","message":"link points to \"#notes\" but no heading matches",)"
+            R"("line":12,"start":230,"end":251}])");
+}
+
 // A word processor must lay out every column of an exported table: LibreOffice
 // prints the package to PDF, and each row's cells stand side by side on the page.
 TEST(WorkspaceCommands, ExportedTableKeepsEveryColumnOnTheWordProcessorsPage) {

@@ -55,7 +55,7 @@ struct OutlineItem {
 /// "[text][]". Images ("![..](..)") count as links.
 struct Link {
   std::string text;                  ///< between the brackets, as written
-  std::string destination;           ///< trimmed; empty for a reference link
+  std::string destination;           ///< trimmed, or what its angle brackets hold; empty for a reference link
   std::optional<std::string> label;  ///< reference links only (the text when "[]")
   std::size_t line = 0;
   std::size_t start = 0;  ///< the "["

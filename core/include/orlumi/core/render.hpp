@@ -50,7 +50,9 @@ ListMarker list_marker(std::string_view t);
 /// without "[", something after the ":").
 bool is_ref_def_line(std::string_view t);
 
-/// The reference map of a text: definitions at the start of a line outside fenced code.
+/// The reference map of a text: definitions at the start of a line outside fenced
+/// code. A destination is the first run of non-whitespace after "]:", or one in
+/// angle brackets (`links::bracketed_destination`, its escapes undone).
 RefMap collect_references(std::string_view text);
 
 /// Renders the spans of one block's text: emphasis, strong, strikethrough, code,
@@ -60,13 +62,13 @@ std::string render_inline(std::string_view text, const RefMap& references);
 
 /// An inline link "[text](destination)" starting at a "[".
 struct ParsedLink {
-  std::string_view text;         ///< between the brackets, raw
-  std::string_view destination;  ///< between the parentheses, trimmed
-  std::size_t end = 0;           ///< after the ")"
+  std::string_view text;    ///< between the brackets, raw
+  std::string destination;  ///< a bracketed one without its brackets (escapes undone), else trimmed
+  std::size_t end = 0;      ///< after the ")"
 };
 
 /// The inline link at `position` (which holds a "["): the first "]" must be followed
-/// by "(", and the first ")" after it closes the destination.
+/// by "(" and a destination that a ")" closes (the engine).
 std::optional<ParsedLink> parse_link(std::string_view text, std::size_t position);
 
 /// An address that may stand in angle brackets: http://, https:// or mailto:, or a
