@@ -5,7 +5,8 @@
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import type { Locator, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text } from "./notes";
@@ -219,6 +220,77 @@ describe("repertoire", () => {
     expect(readFileSync(join(workspace, "Set-list 2.md"), "utf8")).toBe("written elsewhere\n");
     const note = readFileSync(join(workspace, "Set-list 3.md"), "utf8");
     expect(note).toContain("1. [My Song (live)](<My Song (live).md>) — Kalyani · Adi\n2. [Other](<Other.md>) — Todi · Rupaka\n\n## Balance\n");
+  });
+});
+
+describe("set-list links", () => {
+  const piece = (title: string, raga: string) => `# ${title}\n\n\`\`\`carnatic\nraga: ${raga}\ntala: Adi\nS R G\n\`\`\`\n`;
+  test.scoped({
+    notes: {
+      "Compositions/Mohana Varnam.md": piece("Mohana Varnam", "Mohanam"),
+      "Compositions/Kriti (Adi).md": piece("Kriti (Adi)", "Kalyani"),
+    },
+  });
+
+  test("lead to their notes in the preview and in the exported page, and the note shows no stray path", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await runCommand(page, "Carnatic: repertoire & set-lists");
+    await page.locator("#rp-list").waitFor();
+    await page.click(".rp-chk >> nth=0");
+    await page.click(".rp-chk >> nth=1");
+    await page.click("#rp-make");
+    await expect.poll(() => status(page)).toBe("created “Set-list”");
+    const written = readFileSync(join(workspace, "Set-list.md"), "utf8");
+    expect(written).toContain("](<Compositions/Kriti (Adi).md>) — Kalyani · Adi\n");
+    expect(written).toContain("](<Compositions/Mohana Varnam.md>) — Mohanam · Adi\n");
+
+    // Where a link of the note leads, read as the page reads an address relative to the note's folder.
+    const folder = pathToFileURL(join(workspace, "/")).href;
+    const leadsTo = (href: string | null) => fileURLToPath(new URL(href ?? "", folder));
+    const expectLinksToTheNotes = async (links: Locator) => {
+      const found = await links.evaluateAll((anchors) => anchors.map((anchor) => [anchor.textContent, anchor.getAttribute("href")]));
+      expect(found.map(([title]) => title).sort()).toEqual(["Kriti (Adi)", "Mohana Varnam"]);
+      for (const [title, href] of found) {
+        expect(leadsTo(href)).toBe(join(workspace, "Compositions", `${title}.md`));
+      }
+    };
+
+    await openCard(page, "Set-list", "Set-list.md");
+    expect(await text(page, "#probCount")).toBe("0");
+    await page.click("#previewBtn");
+    const preview = page.locator("#preview .pv");
+    await expect.poll(() => preview.locator("ol li").count()).toBe(2);
+    expect((await preview.locator("ol li").allTextContents()).sort()).toEqual(["Kriti (Adi) — Kalyani · Adi", "Mohana Varnam — Mohanam · Adi"]);
+    await expectLinksToTheNotes(preview.locator("ol a"));
+    // A link to a note in the preview keeps the window on the note, as every relative link there does.
+    await preview.locator("ol a", { hasText: "Kriti (Adi)" }).click();
+    await page.waitForTimeout(300);
+    expect(page.url()).toBe(bridge.url);
+    await shoot(page, "set-list-preview");
+    await page.click("#previewBtn");
+
+    const file = join(workspace, "Set-list.html");
+    await bridge.hook("dialog", { kind: "save", answer: file });
+    await page.click("#export");
+    await expect.poll(() => status(page)).toBe("exported HTML");
+    const exported = await page.context().newPage();
+    await exported.goto(pathToFileURL(file).href);
+    await expectLinksToTheNotes(exported.locator("ol a"));
+    expect((await exported.locator("ol li").allTextContents()).join("\n")).not.toContain(".md");
+    if (process.env.ORLUMI_SCREENSHOTS) {
+      await exported.screenshot({ path: join(process.env.ORLUMI_SCREENSHOTS, "set-list-export.png") });
+    }
+    // Followed in a browser, the link reaches the note's file.
+    const reached = exported.waitForRequest((request) => request.url().startsWith("file://") && request.url().endsWith(".md"));
+    await exported.locator("ol a", { hasText: "Kriti (Adi)" }).click();
+    expect(fileURLToPath((await reached).url())).toBe(join(workspace, "Compositions", "Kriti (Adi).md"));
+    await exported.close();
+
+    // The piece's backlinks name the set-list.
+    await openCard(page, "Mohana Varnam", "Mohana Varnam.md");
+    await page.click(".side-tab[data-tab=backlinks]");
+    await expect.poll(() => page.locator("#pane-backlinks .bl-title").allTextContents()).toEqual(["Set-list"]);
   });
 });
 
