@@ -1,7 +1,8 @@
 #pragma once
 // The HTML renderer: a line-based, single-pass translator of a note into an HTML
 // fragment (block elements, each ending in a line feed; no page around them).
-// Raw HTML lines and link targets are passed through as written: the interface
+// Raw HTML lines and link targets are passed through as written (a target in
+// angle brackets without them, see link_destination.hpp): the interface
 // sanitises the preview. Mathematics stays TeX inside math-block/math-inline
 // elements for the interface to typeset. Rendering never fails.
 
