@@ -185,6 +185,69 @@ describe("palette commands", () => {
   });
 });
 
+describe("inserts at the end of a swara line with lyrics", () => {
+  const KRITI = [
+    "# Kriti", "", "```carnatic", "raga: Mohanam", "tala: Adi", "",
+    "section: Pallavi",
+    "Sw: S R G P | D S+ | D P ||",
+    "Sa: a b c d | e f | g h ||",
+    "Sw: G P D S+ | S+ D | P G ||",
+    "Sa: i j k l | m n | o p ||",
+    "",
+    "section: Anupallavi",
+    "Sw: P D S+ R+ | G+ R+ | S+ D ||",
+    "Sa: q r s t | u v | w x ||",
+    "Me: one two three four | five six | seven eight ||",
+    "```", "",
+  ].join("\n");
+  test.scoped({ notes: { "Kriti.md": KRITI } });
+
+  /** The syllables each row of the live grid shows, for the rows that show any. */
+  const gridLyrics = (page: Page) =>
+    liveGrids(page).locator(".cn-row").evaluateAll((rows) =>
+      rows.flatMap((row) => {
+        const line = row.querySelector(".cn-lyrics");
+        return line === null ? [] : [[...line.querySelectorAll(".cn-syl")].map((cell) => cell.textContent).join(" ")];
+      }),
+    );
+  const lyrics = ["a b c d e f g h", "i j k l m n o p", "q r s t u v w x"];
+
+  test("the sangati copy and the konnakkol line go under the row's lyrics, and every row keeps them", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Kriti", "Kriti.md");
+    await expect.poll(() => gridLyrics(page)).toEqual(lyrics);
+
+    await setCursor(page, KRITI.indexOf("\nSa: a b"));
+    await runCommand(page, "Carnatic: new sangati from previous line");
+    await expect.poll(() => status(page)).toBe("added sangati 1 — edit the copy; the differences highlight automatically");
+    expect(await editorText(page)).toContain(
+      "Sw: S R G P | D S+ | D P ||\nSa: a b c d | e f | g h ||\nsangati: 1\nSw: S R G P | D S+ | D P ||\n\nSw: G P D S+",
+    );
+    await expect.poll(() => liveGrids(page).locator(".cn-sangati").allTextContents()).toEqual(["1"]);
+    expect(await gridLyrics(page)).toEqual(lyrics);
+
+    const now = await editorText(page);
+    await setCursor(page, now.indexOf("\nSa: q r"));
+    await runCommand(page, "Carnatic: konnakkol / percussion");
+    await page.click(".kk-j >> nth=2");
+    await expect.poll(() => status(page)).toBe("inserted konnakkol line");
+    expect(await editorText(page)).toContain(
+      "Sa: q r s t | u v | w x ||\nMe: one two three four | five six | seven eight ||\nKo: Ta Ka Ta Ki Ta | Ta Ka Ta Ki Ta ||\n\n```",
+    );
+    await expect.poll(() => liveGrids(page).locator(".cn-konnakkol").count()).toBe(1);
+    expect(await gridLyrics(page)).toEqual(lyrics);
+    // The konnakkol line stands under the row it was inserted for, its meanings kept.
+    const order = await liveGrids(page).locator(".cn-grid > *").evaluateAll((items) =>
+      items.map((item) => (item.classList.contains("cn-row") ? `row${item.querySelector(".cn-meaning") === null ? "" : "+Me"}` : item.className)),
+    );
+    expect(order.slice(-3)).toEqual(["cn-section", "row+Me", "cn-konnakkol"]);
+    await liveGrids(page).locator(".cn-konnakkol").scrollIntoViewIfNeeded();
+    await shoot(page, "composer-inserts-under-lyrics");
+    expect(await saveNote(page, join(workspace, "Kriti.md"))).toBe(await editorText(page));
+  });
+});
+
 describe("repertoire", () => {
   test.scoped({
     notes: {

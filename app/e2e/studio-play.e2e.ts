@@ -8,7 +8,7 @@
 import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
-import { afterAll } from "vitest";
+import { afterAll, describe } from "vitest";
 import { parseNotationBlock, ragaByName } from "../src/studio/notation";
 import { scratchFolder, soxInfo } from "../tests/studio/sound/measure";
 import { expect, test } from "./fixtures";
@@ -241,4 +241,80 @@ test("the player loops until stopped, drops a rendering stopped meanwhile, and s
   expect(Math.min(...[0.35, 2.3].map((lead) => Math.abs(scaleClip - wavBytes(lead + 11 * 0.2 + 0.3, 22_050))))).toBeLessThanOrEqual(2);
   // Timed by the page's timers, which a busy machine delays now and then: the mean step over the scale.
   expect((cues[10]![2] - cues[0]![2]) / 10).toBeCloseTo(0.2, 1);
+});
+
+describe("a block wider than its pane", () => {
+  // A kriti row of seven Adi avartanams with its syllables: 56 swaras that
+  // keep their columns, so the block scrolls sideways inside its own box.
+  const avartanam = "S R G P | D S+ | D P ||";
+  const syllables = "ta ka di mi | ta ka | jo nu ||";
+  const WIDE = [
+    "# Wide", "", "Some words before the block.", "",
+    "```carnatic", "raga: Mohanam", "tala: Adi", "tempo: 400", "",
+    `Sw: ${Array(7).fill(avartanam).join(" ")}`,
+    `Sa: ${Array(7).fill(syllables).join(" ")}`,
+    "```", "",
+  ].join("\n");
+  test.scoped({ notes: { "Wide.md": WIDE } });
+
+  test("keeps the lit swara inside the block's box as it plays, scrolling only that box", async ({ page, bridge, workspace }) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Wide", "Wide.md");
+    const grid = liveGrids(page).first();
+    await grid.waitFor();
+    expect(await grid.evaluate((box) => box.scrollWidth > 2 * box.clientWidth)).toBe(true);
+
+    // Every time a swara lights, where it stands against the visible part of its box, and where the editor and the page are.
+    await page.evaluate(() => {
+      const box = document.querySelector<HTMLElement>("#editor .cn-block.cn-inline")!;
+      const scroller = document.querySelector<HTMLElement>("#editor .cm-scroller")!;
+      const samples: { i: number; inside: boolean; boxLeft: number; editorTop: number; editorLeft: number; pageTop: number }[] = [];
+      Object.assign(globalThis, { wideSamples: samples });
+      new MutationObserver((changes) => {
+        for (const change of changes) {
+          const cell = change.target as HTMLElement;
+          if (!cell.classList.contains("cn-playing")) continue;
+          const seen = box.getBoundingClientRect();
+          const left = seen.left + box.clientLeft;
+          const rect = cell.getBoundingClientRect();
+          samples.push({
+            i: [...box.querySelectorAll(".cn-sw")].indexOf(cell),
+            inside: rect.left >= left - 0.5 && rect.right <= left + box.clientWidth + 0.5,
+            boxLeft: box.scrollLeft,
+            editorTop: scroller.scrollTop,
+            editorLeft: scroller.scrollLeft,
+            pageTop: document.scrollingElement?.scrollTop ?? 0,
+          });
+        }
+      }).observe(box, { subtree: true, attributes: true, attributeFilter: ["class"] });
+    });
+    const samples = () =>
+      page.evaluate(() => (globalThis as unknown as { wideSamples: { i: number; inside: boolean; boxLeft: number; editorTop: number; editorLeft: number; pageTop: number }[] }).wideSamples);
+    const editorAt = await page.locator("#editor .cm-scroller").evaluate((scroller) => [scroller.scrollTop, scroller.scrollLeft]);
+
+    const play = grid.locator(".cn-btn", { hasText: /^(▶ Play|■ Stop)$/ });
+    await play.click();
+    await expect.poll(() => samples().then((taken) => taken.at(-1)?.i ?? -1), { timeout: 30_000 }).toBeGreaterThanOrEqual(30);
+    if (shots) {
+      await grid.screenshot({ path: join(shots, "grid-wide-playing.png") });
+    }
+    // The box has scrolled past its start, and Stop is still in sight, where the pointer reaches it.
+    expect(await grid.evaluate((box) => box.scrollLeft)).toBeGreaterThan(0);
+    expect(await play.evaluate((button) => {
+      const rect = button.getBoundingClientRect();
+      const box = button.closest(".cn-block")!.getBoundingClientRect();
+      const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+      return [button.textContent, rect.left >= box.left && rect.right <= box.right, hit === button];
+    })).toEqual(["■ Stop", true, true]);
+    await expect.poll(() => play.textContent(), { timeout: 30_000 }).toBe("▶ Play");
+
+    const taken = await samples();
+    // A loaded machine may skip a frame or two of the highlight, never most of them.
+    expect(taken.length).toBeGreaterThan(40);
+    expect(taken.at(-1)!.i).toBe(55);
+    expect(taken.filter((sample) => !sample.inside).map((sample) => sample.i)).toEqual([]);
+    expect(Math.max(...taken.map((sample) => sample.boxLeft))).toBeGreaterThan(0);
+    expect(new Set(taken.map((sample) => `${sample.editorTop},${sample.editorLeft},${sample.pageTop}`))).toEqual(new Set([`${editorAt[0]},${editorAt[1]},0`]));
+  });
 });

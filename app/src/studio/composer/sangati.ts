@@ -1,5 +1,5 @@
 // The sangati command: copies the swara line at or above the cursor into a
-// new numbered sangati under the cursor's line.
+// new numbered sangati under the cursor's line (or under the row it is in).
 
 import { studioContext } from "../frame/context";
 import { sangatiCopy, sangatiText } from "./model/sangati";
@@ -13,17 +13,14 @@ export function duplicateSangati(): void {
   const view = api.editor;
   const doc = view.state.doc;
   const line = doc.lineAt(view.state.selection.main.head);
-  const lines: string[] = [];
-  for (let number = 1; number <= line.number; number += 1) {
-    lines.push(doc.line(number).text);
-  }
-  const copy = sangatiCopy(lines, line.number - 1);
+  const copy = sangatiCopy(doc.toJSON(), line.number - 1);
   if (copy === undefined) {
     api.setStatus(text.sangatiNoLine);
     return;
   }
   const insert = sangatiText(copy);
-  view.dispatch({ changes: { from: line.to, insert }, selection: { anchor: line.to + insert.length } });
+  const at = doc.line(copy.after + 1).to;
+  view.dispatch({ changes: { from: at, insert }, selection: { anchor: at + insert.length }, scrollIntoView: true });
   view.focus();
   api.setStatus(text.sangatiAdded(copy.number));
 }

@@ -34,10 +34,13 @@ export const studioInputStyle =
 export const studioButtonStyle =
   "font-size:12px;padding:6px 12px;border:1px solid var(--border);border-radius:7px;background:var(--surface);color:var(--fg);cursor:pointer";
 
-const overlayStyle =
-  "position:fixed;inset:0;z-index:70;background:rgba(10,15,20,.32);display:flex;justify-content:center;align-items:flex-start;padding-top:10vh";
-const boxStyle =
-  "width:min(480px,94vw);max-height:80vh;overflow:auto;background:var(--bg);border:1px solid var(--border);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);padding:16px 18px;font-family:var(--sans);color:var(--fg)";
+// The box never reaches past the window's bottom: what does not fit scrolls
+// inside it, so every control stays within reach of the pointer even in the
+// smallest window.
+const overlayStyle = (top: string, layer: number) =>
+  `position:fixed;inset:0;z-index:${layer};background:rgba(10,15,20,.32);display:flex;justify-content:center;align-items:flex-start;padding-top:${top}`;
+const boxStyle = (width: string, maxHeight: string) =>
+  `width:${width};max-height:${maxHeight};overflow:auto;background:var(--bg);border:1px solid var(--border);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);padding:16px 18px;font-family:var(--sans);color:var(--fg)`;
 const panelStyle =
   "position:fixed;top:11vh;right:20px;z-index:71;width:min(360px,92vw);max-height:82vh;overflow:auto;background:var(--bg);border:1px solid var(--border);color:var(--fg);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);font-family:var(--sans)";
 const handleStyle =
@@ -56,13 +59,34 @@ export function fillContent(target: HTMLElement, content: DialogContent): void {
   }
 }
 
+/** Where a dialog's box stands over the dimmed page, how wide and tall it may be, and its layer. */
+export interface DialogPlace {
+  top: string;
+  width: string;
+  maxHeight: string;
+  layer: number;
+}
+
+/** The place of the studio's dialogs. */
+export const studioDialogPlace: DialogPlace = { top: "10vh", width: "min(480px,94vw)", maxHeight: "80vh", layer: 70 };
+
+/**
+ * The dimmed overlay and the box of a dialog, not yet on the page, for the
+ * tools that decide themselves when a press outside closes them. The box's
+ * height is bounded and its content scrolls inside it.
+ */
+export function dialogFrame(place: DialogPlace = studioDialogPlace): { overlay: HTMLElement; box: HTMLElement } {
+  const box = el("div");
+  box.style.cssText = boxStyle(place.width, place.maxHeight);
+  const overlay = el("div", "", box);
+  overlay.style.cssText = overlayStyle(place.top, place.layer);
+  return { overlay, box };
+}
+
 /** Opens a dialog over a dimmed page; a press on the dimmed area outside the box closes it. */
 export function openStudioDialog(content: DialogContent): DialogHandle {
-  const box = el("div");
-  box.style.cssText = boxStyle;
+  const { overlay, box } = dialogFrame();
   fillContent(box, content);
-  const overlay = el("div", "", box);
-  overlay.style.cssText = overlayStyle;
   const close = (): void => overlay.remove();
   overlay.addEventListener("mousedown", (event) => {
     if (event.target === overlay) {

@@ -6,6 +6,7 @@ import { el } from "../../shell/frame";
 import type { PluginApi } from "../../plugins/host";
 import { ragaNameList, talaNameList } from "../notation";
 import { studioContext } from "./context";
+import { dialogFrame } from "./dialog-kit";
 import { instrumentIds, isKnownRagaName, isKnownTalaName, tempoFromInput, wholeFromInput, type MusicSettings } from "./model";
 import { settingsOfOpenFolder, studioStorage } from "./settings";
 import { settingsTexts as text } from "./strings";
@@ -143,9 +144,10 @@ export function openMusicSettings(api: PluginApi, settings: MusicSettings, onCha
 
   const title = el("div", "", text.title);
   title.style.cssText = "font-weight:700;font-size:14px";
-  const box = el(
-    "div",
-    "",
+  // Above the studio's other dialogs and panels, which may stay open under it.
+  const { overlay, box } = dialogFrame({ top: "8vh", width: "min(520px,94vw)", maxHeight: "84vh", layer: 72 });
+  overlay.className = "cn-settings";
+  box.append(
     title,
     heading(text.defaultsHead),
     row(text.sa, sa),
@@ -160,11 +162,6 @@ export function openMusicSettings(api: PluginApi, settings: MusicSettings, onCha
     row(text.instrument, instrument),
     footer,
   );
-  box.style.cssText =
-    "width:min(520px,94vw);max-height:84vh;overflow:auto;background:var(--bg);border:1px solid var(--border);color:var(--fg);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);padding:16px 18px;font-family:var(--sans)";
-  const overlay = el("div", "cn-settings", box);
-  overlay.style.cssText =
-    "position:fixed;inset:0;z-index:72;background:rgba(10,15,20,.32);display:flex;justify-content:center;align-items:flex-start;padding-top:8vh";
   const close = (): void => overlay.remove();
   done.addEventListener("click", close);
   overlay.addEventListener("mousedown", (event) => {

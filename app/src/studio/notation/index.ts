@@ -13,7 +13,7 @@ export type {
   NotationSection, NotationSystem, NoteCell, SolluCell, SolluNote,
 } from "./types";
 export { headerKeys, isHindustani, provenanceKey, provenanceNote, provenanceTable, type Provenance } from "./header";
-export { classifyLine, cutComment, notationLines, type NotationLine } from "./lines";
+export { classifyLine, cutComment, joinsRow, notationLines, type NotationLine } from "./lines";
 export {
   asciiUpperCase, jathiSollus, matchSwaras, maxJathiCount, maxLineSollus, splitBars, tokenizeKonnakkolLine,
   tokenizeSwaraLine, type SwaraLineOptions, type SwaraMatch,

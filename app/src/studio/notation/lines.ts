@@ -61,6 +61,19 @@ export function classifyLine(line: string): NotationLine {
   return { kind: "swaras", rest: line.replace(swaraPrefix, "") };
 }
 
+/** A line that joins the swara row above it: a lyric or meaning line. */
+export type RowLine = Extract<NotationLine, { kind: "lyric" | "meaning" }>;
+
+/**
+ * Whether a line joins the swara row above it instead of ending it. A row is
+ * its swara line and the lyric and meaning lines right under it; any other
+ * line, a blank or a comment included, ends it. The parser and the tools that
+ * insert lines under a row both go by this.
+ */
+export function joinsRow(line: NotationLine): line is RowLine {
+  return line.kind === "lyric" || line.kind === "meaning";
+}
+
 /** Every line of a block's text, split at line breaks, each cut at its comment and classified. */
 export function notationLines(text: string): NotationLine[] {
   return text.split("\n").map((line) => classifyLine(cutComment(line)));

@@ -2,7 +2,7 @@
 
 import { createByteLru } from "../../lib";
 import { cellBytes, lineCacheBytes } from "./cache";
-import { notationLines } from "./lines";
+import { joinsRow, notationLines } from "./lines";
 import { autoOctave, autoOctaveEnabled, linesUseLowerCase } from "./octaves";
 import { tokenizeKonnakkolLine, tokenizeSwaraLine, type SwaraLineOptions } from "./tokenize";
 import type { NotationBlock, NotationCell, NotationMeta, NotationRow, NotationSystem } from "./types";
@@ -56,39 +56,31 @@ export function parseNotationBlock(text: string, system: NotationSystem = "carna
     }
   };
   for (const line of lines) {
+    if (joinsRow(line)) {
+      // Without a row above (after a blank line or a heading) the line is ignored.
+      if (row !== undefined) {
+        attachWords(row, line.rest, line.kind);
+        row[line.kind === "lyric" ? "hasLyric" : "hasMeaning"] = true;
+      }
+      continue;
+    }
+    endRow();
     switch (line.kind) {
       case "blank":
-        endRow();
         break;
       case "section":
       case "sangati":
-        endRow();
         block.items.push({ kind: line.kind, label: line.label });
         break;
       case "konnakkol": {
-        endRow();
         const sollus = tokenizeKonnakkolLine(line.rest);
         block.items.push(line.gati === undefined ? { kind: "konnakkol", sollus } : { kind: "konnakkol", sollus, gati: line.gati });
         break;
       }
-      case "lyric":
-        if (row !== undefined) {
-          attachWords(row, line.rest, "lyric");
-          row.hasLyric = true;
-        }
-        break;
-      case "meaning":
-        if (row !== undefined) {
-          attachWords(row, line.rest, "meaning");
-          row.hasMeaning = true;
-        }
-        break;
       case "header":
-        endRow();
         meta[line.key] = line.value;
         break;
       case "swaras":
-        endRow();
         row = { kind: "row", cols: tokenizeRow(line.rest, options), hasLyric: false, hasMeaning: false };
         break;
     }

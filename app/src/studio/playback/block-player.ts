@@ -13,6 +13,7 @@ import {
   audioStartLatency, blockClip, markAudioBusy, noteHighlightTimes, offlineRenderingAvailable, playbackSettings,
   renderBlockToWav, stopNativeSound, type BlockClip, type HighlightTime,
 } from "../sound";
+import { followScrollLeft } from "./model";
 import { playTexts } from "./strings";
 
 /** The class of the swara cell that is sounding. */
@@ -53,10 +54,35 @@ export function stopPlayback(): void {
 }
 
 /**
+ * Scrolls the box around a lit cell that scrolls sideways (the block itself,
+ * when its rows are wider than its pane) so that the cell is in view. Only
+ * that box moves: the editor and the page stay where the user left them.
+ */
+function keepInSight(root: HTMLElement, cell: Element): void {
+  let box = cell.parentElement;
+  while (box !== null && !scrollsSideways(box)) {
+    box = box === root ? null : box.parentElement;
+  }
+  if (box === null) {
+    return;
+  }
+  const rect = cell.getBoundingClientRect();
+  const origin = box.getBoundingClientRect().left + box.clientLeft - box.scrollLeft;
+  const left = followScrollLeft(box, { left: rect.left - origin, right: rect.right - origin });
+  if (left !== undefined) {
+    box.scrollLeft = left;
+  }
+}
+
+function scrollsSideways(box: HTMLElement): boolean {
+  return box.scrollWidth > box.clientWidth && /auto|scroll/.test(getComputedStyle(box).overflowX);
+}
+
+/**
  * Highlights the swara cells of `root` as the schedule reaches them, counted
  * from now, until the clip's time (and 0.3 s) has passed. The cells are
  * looked up again at every change, so a grid redrawn while it plays is
- * followed.
+ * followed; a block wider than its pane scrolls to keep the lit cell in view.
  */
 function startHighlight(root: HTMLElement, times: readonly HighlightTime[], total: number, generation: number): void {
   stopHighlight();
@@ -81,7 +107,10 @@ function startHighlight(root: HTMLElement, times: readonly HighlightTime[], tota
       shown = entry;
       player.lit?.classList.remove(playingClass);
       player.lit = root.querySelectorAll(".cn-sw")[times[entry]!.i];
-      player.lit?.classList.add(playingClass);
+      if (player.lit !== undefined) {
+        player.lit.classList.add(playingClass);
+        keepInSight(root, player.lit);
+      }
     }
     if (elapsed < total + 0.3) {
       player.frame = requestAnimationFrame(step);

@@ -8,7 +8,7 @@ import { el } from "../../shell/frame";
 import { blockSections, pitchSequence, referenceSemitones, scorePitchSequence } from "../analysis";
 import { abortMicCapture, audioInputTexts, resampleTo16k, startMicCapture, stopMicCapture } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { studioButton, studioInputStyle } from "../frame/dialog-kit";
+import { dialogFrame, studioButton, studioDialogPlace, studioInputStyle } from "../frame/dialog-kit";
 import { srutiHz, type NotationBlock } from "../notation";
 import { isBlockPlaying, playBlock, stopPlayback } from "../playback/block-player";
 import { startLiveDrone, startLiveTalaClicks, type StopLive } from "../sound";
@@ -20,10 +20,7 @@ import {
 import { renderPitchScore } from "./score-view";
 import { practiceTexts as text } from "./strings";
 
-const overlayStyle =
-  "position:fixed;inset:0;z-index:70;background:rgba(10,15,20,.32);display:flex;justify-content:center;align-items:flex-start;padding-top:10vh";
-const boxStyle =
-  "width:min(460px,94vw);max-height:80vh;overflow:auto;background:var(--bg);border:1px solid var(--border);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);padding:16px 18px;font-family:var(--sans);color:var(--fg);font-size:13px";
+const place = { ...studioDialogPlace, width: "min(460px,94vw)" };
 const liveSa = 261.63;
 
 const yieldOnce = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
@@ -117,16 +114,16 @@ export function openPracticeRoom(block: NotationBlock): void {
   const result = el("div");
   result.id = "pr-result";
 
-  const box = el(
-    "div", "practice-room", title, intro, saLabel, sa,
+  const { overlay, box } = dialogFrame(place);
+  box.className = "practice-room";
+  box.style.fontSize = "13px";
+  box.append(
+    title, intro, saLabel, sa,
     row(drone, clicks, spacer(), ...speedButtons),
     row(section, loop),
     row(play, record, spacer(), close),
     result,
   );
-  box.style.cssText = boxStyle;
-  const overlay = el("div", "", box);
-  overlay.style.cssText = overlayStyle;
 
   speedButtons.forEach((made, index) =>
     made.addEventListener("click", () => {

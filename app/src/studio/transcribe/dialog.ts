@@ -6,16 +6,13 @@
 import { el } from "../../shell/frame";
 import { abortMicCapture, startMicCapture } from "../audio-input";
 import { studioContext } from "../frame/context";
-import { studioButton, studioInputStyle, trustedMarkup, fillContent } from "../frame/dialog-kit";
+import { dialogFrame, fillContent, studioButton, studioDialogPlace, studioInputStyle, trustedMarkup } from "../frame/dialog-kit";
 import { ragaNameList, talaNameList } from "../notation";
 import { elapsedText, fieldHint, readTranscriptionRequest, saChoiceText, saPitchChoices } from "./model";
 import { transcribeFile, transcribeMicRecording } from "./roads";
 import { transcribeTexts as text } from "./strings";
 
-const overlayStyle =
-  "position:fixed;inset:0;z-index:70;background:rgba(10,15,20,.32);display:flex;justify-content:center;align-items:flex-start;padding-top:14vh";
-const boxStyle =
-  "width:min(420px,92vw);background:var(--bg);border:1px solid var(--border);border-radius:12px;box-shadow:0 18px 60px rgba(0,0,0,.28);padding:16px 18px;font-family:var(--sans);color:var(--fg);font-size:13px";
+const place = { ...studioDialogPlace, top: "14vh", width: "min(420px,92vw)" };
 const knownColour = "#22c55e";
 
 function field(label: string, hint: HTMLElement | undefined, control: HTMLElement): HTMLElement {
@@ -108,17 +105,18 @@ export function openTranscribeDialog(): void {
   fillContent(intro, trustedMarkup(text.intro));
   intro.style.cssText = "font-size:12px;color:var(--muted);line-height:1.45";
 
-  const box = el(
-    "div", "transcribe-dialog", title, intro,
+  // Its own frame: a press outside closes it only while nothing records.
+  const { overlay, box } = dialogFrame(place);
+  box.className = "transcribe-dialog";
+  box.style.fontSize = "13px";
+  box.append(
+    title, intro,
     field(text.saLabel, undefined, sa),
     field(text.ragaLabel, ragaHint, raga), suggestions("tr-raga-list", ragaNameList),
     field(text.talaLabel, talaHint, tala), suggestions("tr-tala-list", talaNameList),
     field(text.tempoLabel, undefined, bpm), bpmAuto.row,
     studio.row, studioLine, buttons,
   );
-  box.style.cssText = boxStyle;
-  const overlay = el("div", "", box);
-  overlay.style.cssText = overlayStyle;
 
   const judge = (): void => {
     for (const [kind, input, hint] of [["raga", raga, ragaHint], ["tala", tala, talaHint]] as const) {

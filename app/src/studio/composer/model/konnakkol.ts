@@ -1,6 +1,7 @@
 // Konnakkol lines for the five jathis and where a line goes in a note.
 
 import { jathiSyllables } from "../../notation/index";
+import { rowEnd } from "./rows";
 
 /** A jathi offered by the konnakkol tool. */
 export interface KonnakkolJathi {
@@ -95,18 +96,31 @@ export function konnakkolBlock(line: string): string {
 
 /**
  * Where and what to insert for a konnakkol line: inside a carnatic block the
- * line on its own line at the cursor; elsewhere a new block at the cursor,
- * or, with the cursor inside another fenced block, after that block's
- * closing fence so that the block is never split.
+ * line on its own line at the cursor, or, when the cursor's line is part of
+ * a swara row, under the row's last line, so that the line never parts the
+ * row from its lyrics; elsewhere a new block at the cursor, or, with the
+ * cursor inside another fenced block, after that block's closing fence so
+ * that the block is never split.
  */
 export function konnakkolInsertion(text: string, cursor: number, line: string): Insertion {
   const state = fenceStateAt(text, cursor);
   switch (state.kind) {
     case "carnatic":
-      return { at: cursor, text: "\n" + line + "\n" };
+      return { at: underRow(text, cursor), text: "\n" + line + "\n" };
     case "other":
       return { at: state.closeEnd, text: konnakkolBlock(line) };
     default:
       return { at: cursor, text: konnakkolBlock(line) };
   }
+}
+
+// The end of the row the cursor's line is part of, or the cursor itself.
+function underRow(text: string, cursor: number): number {
+  const lines = text.split("\n");
+  const index = text.slice(0, cursor).split("\n").length - 1;
+  const end = rowEnd(lines, index);
+  if (end === undefined) {
+    return cursor;
+  }
+  return lines.slice(0, end + 1).reduce((at, each) => at + each.length + 1, -1);
 }
