@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -161,5 +163,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "tag \" a\" cannot be stored: it begins or ends with whitespace"},
         RefusalCase{"status_surrounding_space", {}, "a\u00A0", "status \"a\u00A0\" cannot be stored: it begins or ends with whitespace"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The cases the page's port of the reader and writer runs too, so that the two
+// agree byte for byte.
+struct SharedCase {
+  std::string name;
+  nlohmann::json row;
+};
+
+void PrintTo(const SharedCase& shared, std::ostream* os) { *os << shared.name; }
+
+std::vector<SharedCase> shared_cases(const char* section) {
+  std::ifstream file(std::string(ORLUMI_SOURCE_DIR) + "/core/tests/fixtures/front_matter.json");
+  const nlohmann::json fixture = nlohmann::json::parse(file);
+  std::vector<SharedCase> cases;
+  for (const nlohmann::json& row : fixture.at(section)) {
+    cases.push_back({row.at("name").get<std::string>(), row});
+  }
+  return cases;
+}
+
+NoteMeta meta_of(const nlohmann::json& row) {
+  const nlohmann::json& status = row.at("status");
+  return {row.at("tags").get<std::vector<std::string>>(),
+          status.is_null() ? std::nullopt : std::optional<std::string>(status.get<std::string>()),
+          row.at("pinned").get<bool>()};
+}
+
+class SharedReadTest : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedReadTest, ReadsAsThePageDoes) {
+  EXPECT_EQ(parse_meta(GetParam().row.at("text").get<std::string>()), meta_of(GetParam().row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SharedReadTest, testing::ValuesIn(shared_cases("read")),
+                         [](const auto& row) { return row.param.name; });
+
+class SharedUpsertTest : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedUpsertTest, RewritesAsThePageDoes) {
+  const nlohmann::json& row = GetParam().row;
+  const NoteMeta meta = meta_of(row);
+  const Expected<std::string> out = upsert_front_matter(row.at("text").get<std::string>(), meta.tags, meta.status,
+                                                        meta.pinned ? Pinned::yes : Pinned::no);
+  if (row.contains("error")) {
+    ASSERT_FALSE(out) << *out;
+    EXPECT_EQ(out.error(), row.at("error").get<std::string>());
+  } else {
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_EQ(*out, row.at("expected").get<std::string>());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SharedUpsertTest, testing::ValuesIn(shared_cases("upsert")),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace orlumi::core::meta
