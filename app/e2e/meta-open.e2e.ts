@@ -21,24 +21,25 @@ const note = (front: readonly string[], body: readonly string[], eol: Eol) => ["
 const FRONT = ["tags: [a]", "status: draft", "title: Old"];
 const BODY = ["# Rondo", "", "Body."];
 
-/** Where the user types before the change: the body, an unmanaged front-matter line, or the tags line. */
-type Edit = "body" | "title" | "tags";
+/** Where the user types before the change: the body, an unmanaged front-matter line, or the tags or status line. */
+type Edit = "body" | "title" | "tags" | "status";
 
 const EDITED: Record<Edit, { front: string[]; body: string[] }> = {
   body: { front: FRONT, body: ["# Rondo", "", "Body. More words."] },
   title: { front: ["tags: [a]", "status: draft", "title: Old title"], body: BODY },
   tags: { front: ["tags: [a, typed]", "status: draft", "title: Old"], body: BODY },
+  status: { front: ["tags: [a]", "status: drafted", "title: Old"], body: BODY },
 };
 
 /** Types the edit into the editor `selector` ("#editor" or "#editor2"). */
 async function typeEdit(page: Page, selector: string, edit: Edit): Promise<void> {
-  const line = { body: "Body.", title: "title: Old", tags: "tags: [a]" }[edit];
+  const line = { body: "Body.", title: "title: Old", tags: "tags: [a]", status: "status: draft" }[edit];
   await page.locator(`${selector} .cm-line`, { hasText: line }).click();
   await page.keyboard.press("End");
   if (edit === "tags") {
     await page.keyboard.press("ArrowLeft");
   }
-  await page.keyboard.type({ body: " More words.", title: " title", tags: ", typed" }[edit]);
+  await page.keyboard.type({ body: " More words.", title: " title", tags: ", typed", status: "ed" }[edit]);
 }
 
 let ollama: FakeServer | undefined;
@@ -167,6 +168,13 @@ const rows: Row[] = [
     file: ["tags: [a]", "status: draft", "title: Old", "pinned: true"],
   },
   {
+    change: "a favourite from the card menu",
+    edit: "status",
+    eol: "\r\n",
+    editor: ["tags: [a]", "status: drafted", "title: Old", "pinned: true"],
+    file: ["tags: [a]", "title: Old", "status: drafted", "pinned: true"],
+  },
+  {
     change: "a tag toggled off from the card menu",
     edit: "title",
     eol: "\r\n",
@@ -205,50 +213,51 @@ const rows: Row[] = [
 ];
 
 const rowName = (row: Row) =>
-  `${row.change} with an unsaved edit in the ${{ body: "body", title: "title line", tags: "tags line" }[row.edit]}, ${row.eol === "\n" ? "LF" : "CRLF"}${row.split ? ", in the split editor" : ""}`;
+  `${row.change} with an unsaved edit in the ${{ body: "body", title: "title line", tags: "tags line", status: "status line" }[row.edit]}, ${row.eol === "\n" ? "LF" : "CRLF"}${row.split ? ", in the split editor" : ""}`;
 
 /** The text of the split editor, as its lines show it. */
 const splitText = (page: Page) =>
   page.evaluate(() => (document.querySelector("#editor2 .cm-content") as unknown as { cmTile: { root: { view: { state: { doc: { toString(): string } } } } } }).cmTile.root.view.state.doc.toString());
 
 describe("a metadata change of an open note", () => {
-  test.for(rows.map((row) => ({ ...row, name: rowName(row) })))("$name", async (row, { page, bridge, workspace }) => {
-    const file = join(workspace, "r.md");
-    const read = () => readFileSync(file, "utf8");
-    writeFileSync(file, note(FRONT, BODY, row.eol));
-    writeFileSync(join(workspace, "other.md"), "# Other\n");
-    if (row.change === "AI tagging") {
-      await withAi(workspace);
-    }
-    await openFolder(page, bridge, workspace);
-    const selector = row.split ? "#editor2" : "#editor";
-    if (row.split) {
-      await openCard(page, "Other", "other.md");
-      await openInSplit(page, "rondo", "Rondo");
-      await expect.poll(() => text(page, "#splitName")).toBe("r.md");
-    } else {
-      await openCard(page, "Rondo", "r.md");
-    }
-    await typeEdit(page, selector, row.edit);
-    await clearStatus(page);
-    await CHANGES[row.change](page);
+  for (const row of rows) {
+    test(rowName(row), async ({ page, bridge, workspace }) => {
+      const file = join(workspace, "r.md");
+      const read = () => readFileSync(file, "utf8");
+      writeFileSync(file, note(FRONT, BODY, row.eol));
+      writeFileSync(join(workspace, "other.md"), "# Other\n");
+      if (row.change === "AI tagging") {
+        await withAi(workspace);
+      }
+      await openFolder(page, bridge, workspace);
+      const selector = row.split ? "#editor2" : "#editor";
+      if (row.split) {
+        await openCard(page, "Other", "other.md");
+        await openInSplit(page, "rondo", "Rondo");
+        await expect.poll(() => text(page, "#splitName")).toBe("r.md");
+      } else {
+        await openCard(page, "Rondo", "r.md");
+      }
+      await typeEdit(page, selector, row.edit);
+      await clearStatus(page);
+      await CHANGES[row.change](page);
 
-    const edited = EDITED[row.edit];
-    const shown = row.split ? splitText : editorText;
-    expect(await shown(page)).toBe(note(row.editor, edited.body, "\n"));
-    expect(read()).toBe(note(row.file, BODY, row.eol));
-    // What was typed is still unsaved, unless it stood only in the lines the change rewrote.
-    const modified = note(row.editor, edited.body, "\n") !== note(row.file, BODY, "\n");
-    expect(row.split ? await splitModified(page) : (await dirtyTabs(page)).length > 0).toBe(modified);
+      const edited = EDITED[row.edit];
+      const shown = row.split ? splitText : editorText;
+      expect(await shown(page)).toBe(note(row.editor, edited.body, "\n"));
+      expect(read()).toBe(note(row.file, BODY, row.eol));
+      // What was typed is still unsaved, unless it stood only in the lines the change rewrote.
+      const modified = note(row.editor, edited.body, "\n") !== note(row.file, BODY, "\n");
+      expect(row.split ? await splitModified(page) : (await dirtyTabs(page)).length > 0).toBe(modified);
 
-    await page.click(`${selector} .cm-content`);
-    await clearStatus(page);
-    await page.keyboard.press("Control+S");
-    await expect.poll(() => text(page, "#status")).toBe(modified ? (row.split ? "saved (split)" : "saved") : "no changes");
-    expect(await hidden(page, "#modal")).toBe(true);
-    expect(read()).toBe(note(row.editor, edited.body, row.eol));
-  });
-
+      await page.click(`${selector} .cm-content`);
+      await clearStatus(page);
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => text(page, "#status")).toBe(modified ? (row.split ? "saved (split)" : "saved") : "no changes");
+      expect(await hidden(page, "#modal")).toBe(true);
+      expect(read()).toBe(note(row.editor, edited.body, row.eol));
+    });
+  }
 });
 
 describe("a metadata change of a note with unsaved edits", () => {
