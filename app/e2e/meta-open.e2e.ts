@@ -44,6 +44,9 @@ async function typeEdit(page: Page, selector: string, edit: Edit): Promise<void>
 
 let ollama: FakeServer | undefined;
 
+/** A folder to leave screenshots in for a person to look at, when set. */
+const shots = process.env.ORLUMI_SCREENSHOTS;
+
 /** Readies the fake AI service and the workspace's AI settings. */
 async function withAi(workspace: string): Promise<void> {
   const server = await startFakeOllama();
@@ -270,6 +273,9 @@ describe("a metadata change of a note with unsaved edits", () => {
     await typeEdit(page, "#editor", "title");
     await inPopover(page, () => page.click("#metaPin"));
     expect(await editorText(page)).toBe(note([...EDITED.title.front, "pinned: true"], BODY, "\n"));
+    if (shots) {
+      await page.screenshot({ path: join(shots, "meta-pin-over-unsaved-edit.png") });
+    }
     await page.click("#editor .cm-content");
     await page.keyboard.press("Control+Z");
     expect(await editorText(page)).toBe(note(EDITED.title.front, BODY, "\n"));
@@ -373,6 +379,9 @@ describe("a metadata change of an open note another program changed", () => {
     await page.click("#metaPin");
     await expect.poll(() => text(page, "#modalTitle")).toBe("Changed on disk");
     expect(await page.locator("#modalBody .choice-btn").allTextContents()).toEqual(["Overwrite", "Reload", "Cancel"]);
+    if (shots && row.answer === "cancel") {
+      await page.screenshot({ path: join(shots, "meta-pin-changed-on-disk.png") });
+    }
     await page.click(`[data-choice=${row.answer}]`);
     await expect.poll(() => text(page, "#status")).toBe(row.status);
     expect(read()).toBe(row.file);
