@@ -9,8 +9,6 @@ import type { LeavingEditor } from "./unsaved";
 export interface SecondEditor extends LeavingEditor {
   /** The path of its note, or null. */
   path(): string | null;
-  /** Its whole text, unsaved changes included, or null when it holds no note. */
-  text(): string | null;
   /** Whether it is shown and the focus is inside it. */
   focused(): boolean;
   /** Its note was written by someone else; `written` is the whole text now. */
@@ -21,7 +19,6 @@ export interface SecondEditor extends LeavingEditor {
 
 const none: SecondEditor = {
   path: () => null,
-  text: () => null,
   focused: () => false,
   modifiedPath: () => null,
   save: () => Promise.resolve(false),

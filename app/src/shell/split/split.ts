@@ -181,7 +181,6 @@ export async function closeSplit(): Promise<void> {
 export const splitAsSecondEditor: SecondEditor = {
   ...splitLeaving,
   path: () => splitState().path,
-  text: () => (splitState().path === null ? null : splitText()),
   focused: splitPaneFocused,
   target: splitTarget,
   noteWritten(path, written) {
