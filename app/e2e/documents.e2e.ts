@@ -238,6 +238,28 @@ describe("a note changed on disk by another program", () => {
     }
   });
 
+  test("written over with no edit here says it saved: after another program's change, and where it was deleted", async ({ page, bridge, workspace }) => {
+    const file = join(workspace, "over.md");
+    await openFolder(page, bridge, workspace);
+    await page.locator('#nlList .ncard[data-path$="/over.md"]').click();
+    await expect.poll(() => text(page, "#status")).toBe("opened over.md");
+    for (const [change, title] of [
+      [() => writeFileSync(file, OUTSIDE), "Changed on disk"],
+      [() => rmSync(file), "No longer on disk"],
+    ] as const) {
+      change();
+      await page.click("#editor .cm-content");
+      await page.keyboard.press("Control+S");
+      await expect.poll(() => text(page, "#modalTitle")).toBe(title);
+      await page.evaluate(() => {
+        document.getElementById("status")!.textContent = "";
+      });
+      await page.click("[data-choice=overwrite]");
+      await expect.poll(() => text(page, "#status")).toBe("saved");
+      expect(readFileSync(file, "utf8")).toBe(NOTE);
+    }
+  });
+
   test("that deleted it asks before writing it again", async ({ page, bridge, workspace }) => {
     const file = join(workspace, "over.md");
     await openFolder(page, bridge, workspace);

@@ -91,7 +91,8 @@ describe("the metadata popover", () => {
     await expect.poll(() => page.locator("#metaPin.on").count()).toBe(1);
     await page.locator("#metaTags .chip", { hasText: "idea" }).locator(".x").click();
     await expect.poll(() => page.locator("#metaTags .chip").allTextContents()).toEqual(["later✕"]);
-    expect(readFileSync(file, "utf8")).toBe("---\ntags: [later]\nstatus: active\npinned: true\n---\n\n# Alpha\n\nBody of alpha.\n");
+    // Only the tags changed last: their line is written after the others, which keep their place.
+    expect(readFileSync(file, "utf8")).toBe("---\nstatus: active\npinned: true\ntags: [later]\n---\n\n# Alpha\n\nBody of alpha.\n");
     expect(await card(page, "Alpha").locator(".pin").count()).toBe(1);
     expect(await card(page, "Alpha").locator(".chip").allTextContents()).toEqual(["later"]);
 

@@ -1,7 +1,5 @@
 #include "orlumi/core/meta.hpp"
 
-#include <array>
-
 #include "lines.hpp"
 #include "orlumi/core/unicode.hpp"
 
@@ -28,8 +26,21 @@ std::string_view unquote(std::string_view value) {
 
 std::string_view clean_item(std::string_view item) { return trim(unquote(trim(item))); }
 
-constexpr std::array<std::string_view, 7> kManagedKeys = {"tags",   "keywords", "status",   "pin",
-                                                          "pinned", "favorite", "favourite"};
+// The three values front matter carries, each written under one or more keys.
+enum class Field { none, tags, status, pinned };
+
+Field field_of(std::string_view key) {
+  if (key == "tags" || key == "keywords") {
+    return Field::tags;
+  }
+  if (key == "status") {
+    return Field::status;
+  }
+  if (key == "pin" || key == "pinned" || key == "favorite" || key == "favourite") {
+    return Field::pinned;
+  }
+  return Field::none;
+}
 
 // The key of a "key: value" line, trimmed and lower-cased; nothing without ":".
 std::optional<std::string> line_key(std::string_view line) {
@@ -38,15 +49,6 @@ std::optional<std::string> line_key(std::string_view line) {
     return std::nullopt;
   }
   return unicode::to_lower(trim(line.substr(0, colon)));
-}
-
-bool is_managed_key(std::string_view key) {
-  for (const std::string_view managed : kManagedKeys) {
-    if (key == managed) {
-      return true;
-    }
-  }
-  return false;
 }
 
 bool is_pinned_value(std::string_view value) {
@@ -94,8 +96,28 @@ std::optional<FrontMatter> split_front_matter(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+// An inline list closed by "]" and followed by white space and "#" ends at that
+// "]": the rest is a comment, as a note's author writes one after the list.
+std::string_view without_trailing_comment(std::string_view list) {
+  if (!list.starts_with('[')) {
+    return list;
+  }
+  for (std::size_t close = list.find(']'); close != std::string_view::npos; close = list.find(']', close + 1)) {
+    const std::string_view rest = list.substr(close + 1);
+    const std::string_view after_space = trim_start(rest);
+    if (after_space.size() < rest.size() && after_space.starts_with('#')) {
+      return list.substr(0, close + 1);
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
 std::vector<std::string> parse_inline_list(std::string_view value) {
-  value = trim(value);
+  value = without_trailing_comment(trim(value));
   if (value.size() > 1 && value.front() == '[' && value.back() == ']') {
     value = value.substr(1, value.size() - 2);
   }
@@ -130,7 +152,8 @@ NoteMeta parse_meta(std::string_view text) {
       continue;
     }
     const std::string_view value = trim(line.substr(line.find(':') + 1));
-    if (*key == "tags" || *key == "keywords") {
+    const Field field = field_of(*key);
+    if (field == Field::tags) {
       if (!value.empty()) {
         meta.tags = parse_inline_list(value);
         continue;
@@ -150,12 +173,12 @@ NoteMeta parse_meta(std::string_view text) {
           meta.tags.emplace_back(item);
         }
       }
-    } else if (*key == "status") {
+    } else if (field == Field::status) {
       const std::string_view status = trim(unquote(value));
       if (!status.empty()) {
         meta.status = std::string(status);
       }
-    } else if (*key == "pin" || *key == "pinned" || *key == "favorite" || *key == "favourite") {
+    } else if (field == Field::pinned) {
       meta.pinned = is_pinned_value(value);
     }
   }
@@ -181,10 +204,8 @@ std::string quoted_text(std::string_view value) { return wrapped(value, '"'); }
 // The form in which a value is written so that the reader gives it back unchanged:
 // as it is, or in apostrophes when the reader would otherwise strip quotes or
 // brackets from it.
-enum class Field { tag, status };
-
 Expected<std::string> written_form(Field field, std::string_view value) {
-  const bool is_list_item = field == Field::tag;
+  const bool is_list_item = field == Field::tags;
   const std::string_view what = is_list_item ? "tag" : "status";
   if (has_line_break(value)) {
     return unexpected("a " + std::string(what) + " cannot contain a line break");
@@ -207,27 +228,83 @@ Expected<std::string> written_form(Field field, std::string_view value) {
   return std::string(value);
 }
 
+// The line break of a front-matter block: that of its opening line.
+std::string_view block_line_break(std::string_view text) {
+  const std::size_t feed = text.find('\n', unicode::byte_order_mark_size(text));
+  return feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Which of the three values a rewrite changes.
+struct Changes {
+  bool tags = false;
+  bool status = false;
+  bool pinned = false;
+
+  bool of(Field field) const {
+    switch (field) {
+      case Field::none:
+        return false;
+      case Field::tags:
+        return tags;
+      case Field::status:
+        return status;
+      case Field::pinned:
+        return pinned;
+    }
+    return false;
+  }
+};
+
+// The lines of a closed block that stay: each line of a value that does not change
+// (its key's line and the "-" lines under it) as it stands, every line of other
+// keys and without a key; the lines of a changing value go.
+void append_kept_lines(std::string& out, const std::vector<std::string>& lines, const Changes& changes) {
+  Field owner = Field::none;  // the value whose key line the "-" lines now read belong to
+  for (const std::string& line : lines) {
+    if (owner != Field::none) {
+      const std::string_view t = trim_start(line);
+      if (!t.empty() && t.front() == '-') {
+        if (!changes.of(owner)) {
+          out += line + "\n";
+        }
+        continue;
+      }
+      owner = Field::none;
+    }
+    const std::optional<std::string> key = line_key(line);
+    owner = key ? field_of(*key) : Field::none;
+    if (!changes.of(owner)) {
+      out += line + "\n";
+    }
+  }
+}
+
 }  // namespace
 
 Expected<std::string> upsert_front_matter(std::string_view text, const std::vector<std::string>& tags,
                                           const std::optional<std::string>& status, Pinned pinned) {
-  std::vector<std::string> new_lines;
+  const bool has_status = status.has_value() && !status->empty();
+  const NoteMeta wanted{tags, has_status ? status : std::nullopt, pinned == Pinned::yes};
+  struct NewLine {
+    Field field;
+    std::string text;
+  };
+  std::vector<NewLine> new_lines;
   if (!tags.empty()) {
     std::string line = "tags: [";
     for (std::size_t i = 0; i < tags.size(); ++i) {
-      ORLUMI_TRY(form, written_form(Field::tag, tags[i]));
+      ORLUMI_TRY(form, written_form(Field::tags, tags[i]));
       line += i == 0 ? "" : ", ";
       line += form;
     }
-    new_lines.push_back(line + "]");
+    new_lines.push_back({Field::tags, line + "]"});
   }
-  const bool has_status = status.has_value() && !status->empty();
   if (has_status) {
     ORLUMI_TRY(form, written_form(Field::status, *status));
-    new_lines.push_back("status: " + form);
+    new_lines.push_back({Field::status, "status: " + form});
   }
-  if (pinned == Pinned::yes) {
-    new_lines.emplace_back("pinned: true");
+  if (wanted.pinned) {
+    new_lines.push_back({Field::pinned, "pinned: true"});
   }
 
   // A byte-order mark stays in front of the file; the block goes after it.
@@ -237,41 +314,35 @@ Expected<std::string> upsert_front_matter(std::string_view text, const std::vect
     out = text;
   } else if (!front) {
     out += "---\n";
-    for (const std::string& line : new_lines) {
-      out += line + "\n";
+    for (const NewLine& line : new_lines) {
+      out += line.text + "\n";
     }
     out += "---\n\n";
     out += unicode::without_byte_order_mark(text);
   } else {
-    out += "---\n";
-    bool dropping_list = false;
-    for (const std::string& line : front->lines) {
-      if (dropping_list) {
-        const std::string_view t = trim_start(line);
-        if (!t.empty() && t.front() == '-') {
-          continue;
-        }
-        dropping_list = false;
+    // Only the values that change are written anew, so that a change of one
+    // leaves the lines of the others (their place, spelling and comments) as
+    // the note's author wrote them.
+    const NoteMeta now = parse_meta(text);
+    const Changes changes{now.tags != wanted.tags, now.status != wanted.status, now.pinned != wanted.pinned};
+    const std::string_view line_break = block_line_break(text);
+    out += "---";
+    out += line_break;
+    append_kept_lines(out, front->lines, changes);
+    for (const NewLine& line : new_lines) {
+      if (changes.of(line.field)) {
+        out += line.text;
+        out += line_break;
       }
-      const std::optional<std::string> key = line_key(line);
-      if (key && is_managed_key(*key)) {
-        dropping_list = true;
-        continue;
-      }
-      out += line + "\n";
     }
-    for (const std::string& line : new_lines) {
-      out += line + "\n";
-    }
-    out += "---\n";
+    out += "---";
+    out += line_break;
     out += text.substr(front->body);
   }
 
   // The quoting above is meant to make every accepted value read back as itself;
   // refuse rather than write a note whose metadata would change on the next read.
-  const NoteMeta written = parse_meta(out);
-  if (written.tags != tags || written.status != (has_status ? status : std::nullopt) ||
-      written.pinned != (pinned == Pinned::yes)) {
+  if (parse_meta(out) != wanted) {
     if (!front) {
       // Only an unclosed block can still be read when nothing is written in front of it.
       return unexpected("the front matter of this note is not closed by a \"---\" line, so its metadata cannot be changed");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -69,48 +71,6 @@ TEST(Meta, InlineList) {
   EXPECT_EQ(parse_inline_list("[]"), (std::vector<std::string>{}));
 }
 
-struct UpsertCase {
-  const char* name;
-  std::string text;
-  std::vector<std::string> tags;
-  std::optional<std::string> status;
-  Pinned pinned;
-  std::string expected;
-};
-
-class UpsertTest : public testing::TestWithParam<UpsertCase> {};
-
-TEST_P(UpsertTest, RewritesManagedKeys) {
-  const UpsertCase& row = GetParam();
-  const Expected<std::string> out = upsert_front_matter(row.text, row.tags, row.status, row.pinned);
-  ASSERT_TRUE(out) << out.error();
-  EXPECT_EQ(*out, row.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpsertTest,
-    testing::Values(
-        UpsertCase{"new_block", "# Note\n", {"a", "b"}, std::nullopt, Pinned::no, "---\ntags: [a, b]\n---\n\n# Note\n"},
-        UpsertCase{"nothing_to_write", "# Note\n", {}, std::nullopt, Pinned::no, "# Note\n"},
-        UpsertCase{"replaces_and_keeps_others",
-                   "---\ntitle: x\ntags:\n  - old\nauthor: y\n---\nbody",
-                   {"t"}, "done", Pinned::yes,
-                   "---\ntitle: x\nauthor: y\ntags: [t]\nstatus: done\npinned: true\n---\nbody"},
-        UpsertCase{"empty_block_stays", "---\ntags: [a]\n---\nbody", {}, std::nullopt, Pinned::no, "---\n---\nbody"},
-        UpsertCase{"empty_status_removes", "---\nstatus: a\nFavorite: yes\n---\n", {}, "", Pinned::no, "---\n---\n"},
-        UpsertCase{"dots_become_dashes", "---\nx: 1\n...\nbody", {}, std::nullopt, Pinned::yes,
-                   "---\nx: 1\npinned: true\n---\nbody"},
-        UpsertCase{"unclosed_is_no_front_matter", "---\ntags: [a]\n", {"b"}, std::nullopt, Pinned::no,
-                   "---\ntags: [b]\n---\n\n---\ntags: [a]\n"},
-        UpsertCase{"non_ascii_kept", "---\n---\n", {"Über", "日本"}, "fertig", Pinned::no,
-                   "---\ntags: [Über, 日本]\nstatus: fertig\n---\n"},
-        UpsertCase{"quoted_tag_is_quoted_again", "", {"'x'", "\"y\""}, std::nullopt, Pinned::no,
-                   "---\ntags: [''x'', '\"y\"']\n---\n\n"},
-        UpsertCase{"brackets_are_quoted", "", {"[a", "b]"}, std::nullopt, Pinned::no, "---\ntags: ['[a', 'b]']\n---\n\n"},
-        UpsertCase{"quoted_status", "", {}, "'s'", Pinned::no, "---\nstatus: ''s''\n---\n\n"},
-        UpsertCase{"status_with_comma_and_brackets", "", {}, "a, [b]", Pinned::no, "---\nstatus: a, [b]\n---\n\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
-
 TEST(Meta, WrittenValuesReadBackUnchanged) {
   const std::vector<std::string> tags = {"plain", "'single'", "\"double\"", "[x]", "it's", "a\"b", "C#", "日本語",
                                          "x:y", "#hash", "- dash"};
@@ -133,33 +93,58 @@ TEST(Meta, ClearingAnUnclosedBlockIsRefusedNotIgnored) {
   EXPECT_EQ(*plain, "---\nbody\n");
 }
 
-struct RefusalCase {
-  const char* name;
-  std::vector<std::string> tags;
-  std::optional<std::string> status;
-  std::string error;
+// The cases the page's port of the reader and writer runs too, so that the two
+// agree byte for byte.
+struct SharedCase {
+  std::string name;
+  nlohmann::json row;
 };
 
-class UpsertRefusalTest : public testing::TestWithParam<RefusalCase> {};
+void PrintTo(const SharedCase& shared, std::ostream* os) { *os << shared.name; }
 
-TEST_P(UpsertRefusalTest, RefusesValuesThatWouldCorruptTheNote) {
-  const RefusalCase& row = GetParam();
-  const Expected<std::string> out = upsert_front_matter("---\ntags: [keep]\n---\nbody\n", row.tags, row.status, Pinned::no);
-  ASSERT_FALSE(out);
-  EXPECT_EQ(out.error(), row.error);
+std::vector<SharedCase> shared_cases(const char* section) {
+  std::ifstream file(std::string(ORLUMI_SOURCE_DIR) + "/core/tests/fixtures/front_matter.json");
+  const nlohmann::json fixture = nlohmann::json::parse(file);
+  std::vector<SharedCase> cases;
+  for (const nlohmann::json& row : fixture.at(section)) {
+    cases.push_back({row.at("name").get<std::string>(), row});
+  }
+  return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpsertRefusalTest,
-    testing::Values(
-        RefusalCase{"tag_line_feed", {"a\nstatus: x"}, std::nullopt, "a tag cannot contain a line break"},
-        RefusalCase{"tag_carriage_return", {"a\rb"}, std::nullopt, "a tag cannot contain a line break"},
-        RefusalCase{"status_line_feed", {}, "done\n---", "a status cannot contain a line break"},
-        RefusalCase{"tag_comma", {"ok", "a,b"}, std::nullopt, "tag \"a,b\" cannot be stored: it contains a comma"},
-        RefusalCase{"empty_tag", {""}, std::nullopt, "an empty tag cannot be stored"},
-        RefusalCase{"tag_surrounding_space", {" a"}, std::nullopt,
-                    "tag \" a\" cannot be stored: it begins or ends with whitespace"},
-        RefusalCase{"status_surrounding_space", {}, "a\u00A0", "status \"a\u00A0\" cannot be stored: it begins or ends with whitespace"}),
-    [](const auto& row) { return std::string(row.param.name); });
+NoteMeta meta_of(const nlohmann::json& row) {
+  const nlohmann::json& status = row.at("status");
+  return {row.at("tags").get<std::vector<std::string>>(),
+          status.is_null() ? std::nullopt : std::optional<std::string>(status.get<std::string>()),
+          row.at("pinned").get<bool>()};
+}
+
+class SharedReadTest : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedReadTest, ReadsAsThePageDoes) {
+  EXPECT_EQ(parse_meta(GetParam().row.at("text").get<std::string>()), meta_of(GetParam().row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SharedReadTest, testing::ValuesIn(shared_cases("read")),
+                         [](const auto& row) { return row.param.name; });
+
+class SharedUpsertTest : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedUpsertTest, RewritesAsThePageDoes) {
+  const nlohmann::json& row = GetParam().row;
+  const NoteMeta meta = meta_of(row);
+  const Expected<std::string> out = upsert_front_matter(row.at("text").get<std::string>(), meta.tags, meta.status,
+                                                        meta.pinned ? Pinned::yes : Pinned::no);
+  if (row.contains("error")) {
+    ASSERT_FALSE(out) << *out;
+    EXPECT_EQ(out.error(), row.at("error").get<std::string>());
+  } else {
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_EQ(*out, row.at("expected").get<std::string>());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SharedUpsertTest, testing::ValuesIn(shared_cases("upsert")),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace orlumi::core::meta

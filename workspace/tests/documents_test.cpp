@@ -65,8 +65,10 @@ TEST(SetNoteMeta, RewritesTheFrontMatter) {
   const MetaCase cases[] = {
       {"a new block in front", "# A\n", {{"x", "y"}, std::nullopt, false}, "---\ntags: [x, y]\n---\n\n# A\n"},
       {"an emptied block stays", "---\ntags: [x, y]\n---\n\n# A\n", {{}, std::nullopt, false}, "---\n---\n\n# A\n"},
-      {"managed keys replaced and written last", "---\ntitle: T\nfavourite: yes\n---\nbody",
-       {{}, "done", true}, "---\ntitle: T\nstatus: done\npinned: true\n---\nbody"},
+      {"a changed value written last, the pin that stays kept", "---\ntitle: T\nfavourite: yes\n---\nbody",
+       {{}, "done", true}, "---\ntitle: T\nfavourite: yes\nstatus: done\n---\nbody"},
+      {"every value changed", "---\ntitle: T\nfavourite: yes\n---\nbody",
+       {{"t"}, "done", false}, "---\ntitle: T\ntags: [t]\nstatus: done\n---\nbody"},
       {"nothing to write to a note without front matter", "plain", {{}, "", false}, "plain"},
   };
   for (const MetaCase& c : cases) {

@@ -48,3 +48,82 @@ export function mergeChanges(base: string, mine: string, theirs: string): string
   }
   return null;
 }
+
+/** A text cut after each line feed: its lines, each with its own line feed (the last may have none). */
+function linesOf(text: string): string[] {
+  return text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
+}
+
+/** Past this many pairs of lines to compare, the lines between the common start and end are replaced whole. */
+const MAX_LINE_PAIRS = 40_000;
+
+/**
+ * The replacements, in code units of `before` and in order, that turn it into
+ * `after` line by line: lines the two share stay untouched, also between
+ * changed ones, so that a position on such a line keeps its place. Equal
+ * texts give none.
+ */
+export function lineReplacements(before: string, after: string): Replacement[] {
+  const a = linesOf(before);
+  const b = linesOf(after);
+  let head = 0;
+  while (head < a.length && head < b.length && a[head] === b[head]) {
+    head += 1;
+  }
+  let tail = 0;
+  while (tail < a.length - head && tail < b.length - head && a[a.length - 1 - tail] === b[b.length - 1 - tail]) {
+    tail += 1;
+  }
+  const oldLines = a.slice(head, a.length - tail);
+  const newLines = b.slice(head, b.length - tail);
+  let offset = a.slice(0, head).reduce((length, line) => length + line.length, 0);
+  if (oldLines.length === 0 && newLines.length === 0) {
+    return [];
+  }
+  if (oldLines.length * newLines.length > MAX_LINE_PAIRS) {
+    const length = oldLines.reduce((sum, line) => sum + line.length, 0);
+    return [{ from: offset, to: offset + length, insert: newLines.join("") }];
+  }
+  // The longest common run of lines, counted from each pair of positions to the ends.
+  const rows = oldLines.length + 1;
+  const columns = newLines.length + 1;
+  const common = new Uint32Array(rows * columns);
+  for (let i = oldLines.length - 1; i >= 0; i -= 1) {
+    for (let j = newLines.length - 1; j >= 0; j -= 1) {
+      common[i * columns + j] =
+        oldLines[i] === newLines[j]
+          ? common[(i + 1) * columns + j + 1]! + 1
+          : Math.max(common[(i + 1) * columns + j]!, common[i * columns + j + 1]!);
+    }
+  }
+  const changes: Replacement[] = [];
+  let open: Replacement | null = null;
+  const close = (): void => {
+    if (open !== null) {
+      changes.push(open);
+      open = null;
+    }
+  };
+  let i = 0;
+  let j = 0;
+  while (i < oldLines.length || j < newLines.length) {
+    if (i < oldLines.length && j < newLines.length && oldLines[i] === newLines[j]) {
+      close();
+      offset += oldLines[i]!.length;
+      i += 1;
+      j += 1;
+      continue;
+    }
+    open ??= { from: offset, to: offset, insert: "" };
+    if (j < newLines.length && (i === oldLines.length || common[i * columns + j + 1]! >= common[(i + 1) * columns + j]!)) {
+      open.insert += newLines[j]!;
+      j += 1;
+    } else {
+      offset += oldLines[i]!.length;
+      open.to = offset;
+      i += 1;
+    }
+  }
+  close();
+  return changes;
+}

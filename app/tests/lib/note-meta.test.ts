@@ -1,5 +1,7 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { parseInlineList, parseMeta, type NoteMeta } from "../../src/lib";
+import { parseInlineList, parseMeta, upsertFrontMatter, type NoteMeta } from "../../src/lib";
 
 const meta = (tags: string[], status: string | null = null, pinned = false): NoteMeta => ({ tags, status, pinned });
 
@@ -66,5 +68,22 @@ describe("parseInlineList", () => {
     ["[", ["["]],
   ])("%j gives %j", (value, items) => {
     expect(parseInlineList(value)).toEqual(items);
+  });
+});
+
+/** The table of cases the back end's own tests run too: the two must agree byte for byte. */
+const shared = JSON.parse(readFileSync(join(import.meta.dirname, "../../../core/tests/fixtures/front_matter.json"), "utf8")) as {
+  read: (NoteMeta & { name: string; text: string })[];
+  upsert: (NoteMeta & { name: string; text: string; expected?: string; error?: string })[];
+};
+
+describe("the back end's table of front matters", () => {
+  it.each(shared.read)("reads $name", (row) => {
+    expect(parseMeta(row.text)).toEqual(meta(row.tags, row.status, row.pinned));
+  });
+
+  it.each(shared.upsert)("rewrites $name", (row) => {
+    const upserted = upsertFrontMatter(row.text, meta(row.tags, row.status, row.pinned));
+    expect(upserted).toEqual(row.error === undefined ? { text: row.expected } : { error: row.error });
   });
 });

@@ -3,13 +3,11 @@
 // the values the note carries now, read from the note itself (an editor's
 // text where the note is open, else its whole file), never from the
 // listing, which may be older than what was typed and saved; only the field
-// asked for changes. The back end rewrites the front matter; the listing
-// entry takes the values written, and an editor holding the note follows its
-// new text, so that its next save does not undo the change.
+// asked for changes. The documents write it (an editor holding the note
+// takes the same change) and the listing entry takes the values written.
 
-import { setNoteMeta, type FileEntry } from "../../backend";
-import { parseMeta } from "../../lib";
-import { currentNoteText, noteRewritten } from "../documents";
+import type { FileEntry } from "../../backend";
+import { changeNoteMeta } from "../documents";
 import { failureText, setStatus } from "../frame";
 import { entryMetaChanged } from "../workspace";
 import { renderNoteList } from "./list-view";
@@ -25,12 +23,9 @@ export function onMetaWritten(refill: () => void): void {
   refillPopover = refill;
 }
 
-/** One note's change: made to its values now, written, copied into its entry, and followed by an editor holding it. */
+/** One note's change: made to its values now, written, and copied into its entry. */
 async function writeOne(entry: FileEntry, change: MetaChange): Promise<void> {
-  const meta = changedMeta(parseMeta(await currentNoteText(entry.path)), change);
-  const written = await setNoteMeta({ path: entry.path, tags: meta.tags, status: meta.status, pinned: meta.pinned });
-  entryMetaChanged(entry.path, written);
-  await noteRewritten(entry.path);
+  entryMetaChanged(entry.path, await changeNoteMeta(entry.path, (now) => changedMeta(now, change)));
 }
 
 function redraw(): void {

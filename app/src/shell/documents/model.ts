@@ -211,11 +211,24 @@ export function followWritten(loaded: string, current: string, modified: boolean
   return modified ? mergeChanges(loaded, current, written) : written;
 }
 
-/** The main editor's note changed on disk in a way it could not follow: its next save asks first. */
-export function mainConflicted(path: string): void {
-  if (state.currentPath === path) {
-    state = { ...state, conflicted: true };
+/**
+ * The main editor's note was rewritten on disk by the page itself (a
+ * metadata change) with `base`, the text that change gives of the text the
+ * editor last saw, which becomes the base of its next save. The editor
+ * either took the same change (`followed`; its note is modified unless it
+ * now shows `base`, `showsBase`) or kept its own text, which its next save
+ * then asks about before writing over the change.
+ */
+export function mainNoteRewritten(path: string, base: string, followed: boolean, showsBase: boolean): void {
+  if (state.currentPath !== path) {
+    return;
   }
+  state = {
+    ...state,
+    lastLoadedText: base,
+    dirtyPaths: followed && showsBase ? withoutDirty(path) : withDirty(path),
+    conflicted: state.conflicted || !followed,
+  };
 }
 
 /** The current note's unsaved changes were dropped; the caller puts its loaded text back. */

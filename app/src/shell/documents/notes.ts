@@ -57,6 +57,11 @@ export function showText(text: string): void {
 
 const showsSavedText = savedTextMatcher();
 
+/** Whether the main editor's text `doc` is `text`, line breaks aside (its note's saved text, say). */
+export function showsText(doc: Text, text: string): boolean {
+  return showsSavedText(doc, text);
+}
+
 /**
  * Every change of the main editor's text, `doc` being the text now: the
  * user's edits mark its note modified, and an edit back to the text last

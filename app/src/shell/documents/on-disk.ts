@@ -38,7 +38,7 @@ export interface DiskChangeTarget {
 type Answer = "overwrite" | "reload" | "cancel";
 
 /** A file that is not as its editor last saw it. */
-type Differing = Exclude<OnDisk, { kind: "same" }>;
+export type Differing = Exclude<OnDisk, { kind: "same" }>;
 
 /** The question for what the file holds. */
 function question(name: string, onDisk: Differing): { title: string; text: string; choices: { id: Answer; label: string }[] } {
@@ -66,34 +66,55 @@ function question(name: string, onDisk: Differing): { title: string; text: strin
 }
 
 /**
- * Before a plain note's text is written over `base`: resolves true when the
- * file still holds `base`, or the user chose to write over what it holds
- * now (or to write it again where it is gone). Otherwise nothing is to be
- * written: the user reloaded the note (the editor shows the file's text) or
- * cancelled, and the status line says so. A file that has become a
- * protected note's envelope is refused without a question.
+ * Reads a plain note's file to compare with `base`; a file that has become a
+ * protected note's envelope is refused without a question, since writing
+ * the note's text over it would undo the protection.
  */
-export async function mayWriteOver(target: DiskChangeTarget, path: string, base: string): Promise<boolean> {
+export async function checkOnDisk(path: string, base: string): Promise<OnDisk> {
   const onDisk = await readOnDisk(path, base);
   if (onDisk.kind === "changed" && isEnvelopeText(onDisk.text)) {
     throw strings.protectedMeanwhile;
   }
-  if (onDisk.kind === "same") {
-    return true;
-  }
+  return onDisk;
+}
+
+/** What the user chose for a file that is not as its editor last saw it. */
+export type DiskAnswer = "overwrite" | "reloaded" | "cancelled";
+
+/**
+ * Asks what to do with a file that is not as its editor last saw it:
+ * overwrite it (or write it again where it is gone), reload it (the editor
+ * then shows the file's text, its own changes dropped), or write nothing.
+ * The status line says when the note was reloaded or not written.
+ */
+export async function askAboutDisk(target: DiskChangeTarget, path: string, onDisk: Differing): Promise<DiskAnswer> {
   const name = fileName(path);
   const asked = question(name, onDisk);
   // Writing over the file by reflex (Ctrl+S, then Enter) would lose a change: Enter writes nothing,
   // except where the file is gone and saving it again loses nothing.
   const answer = await askChoice(asked.title, asked.text, asked.choices, onDisk.kind === "missing" ? "overwrite" : "cancel");
   if (answer === "overwrite") {
-    return true;
+    return "overwrite";
   }
   if (answer === "reload" && onDisk.kind === "changed") {
     target.reload(path, onDisk.text);
     setStatus(strings.reloaded(name));
-    return false;
+    return "reloaded";
   }
   setStatus(strings.notWritten(name, onDisk.kind));
-  return false;
+  return "cancelled";
+}
+
+/**
+ * Whether a write over `base` may go ahead: the file still holds `base`
+ * ("same"), the file differed and the user chose to write over it
+ * ("over"), or nothing is to be written (null: the user reloaded the note
+ * or cancelled, and the status line says so).
+ */
+export async function mayWriteOver(target: DiskChangeTarget, path: string, base: string): Promise<"same" | "over" | null> {
+  const onDisk = await checkOnDisk(path, base);
+  if (onDisk.kind === "same") {
+    return "same";
+  }
+  return (await askAboutDisk(target, path, onDisk)) === "overwrite" ? "over" : null;
 }

@@ -7,14 +7,14 @@ import { noteIsProtected, noteSave, saveDocument, vaultSave } from "../../backen
 import { isNoChange, splitEdit } from "../../lib";
 import { currentHost, runBeforeSaveHooks, runNoteSaveHooks } from "../../plugins/host";
 import { failureText, setStatus } from "../frame";
-import { documentState, isEnvelopeText, noteSaved, VAULT_PREFIX } from "./model";
+import { currentModified, documentState, isEnvelopeText, noteSaved, VAULT_PREFIX } from "./model";
 import { noteText, reloadNote } from "./notes";
 import { mayWriteOver, type DiskChangeTarget } from "./on-disk";
 import { secondEditor } from "./second-editor";
 import { strings } from "./strings";
 import { renderTabs } from "./tabs";
 import { documentViews } from "./views";
-import { confirmSaveOver, noteWritten } from "./written";
+import { confirmSaveOver, mainRewritten, noteWritten } from "./written";
 
 /** How a note's text went to disk. */
 export type WriteRoute = "encrypted" | "vault" | "edited" | "unchanged";
@@ -49,7 +49,7 @@ export async function writeNoteText(path: string, base: string, text: string): P
 }
 
 /** Whether a note is saved as a plain file (neither sealed with a kept key nor in the encrypted vault). */
-function isPlainNote(path: string): boolean {
+export function isPlainNote(path: string): boolean {
   return !documentState().unlockedNotes.has(path) && !path.startsWith(VAULT_PREFIX);
 }
 
@@ -64,6 +64,8 @@ export interface SaveSnapshot {
   editCount: number;
   /** Whether its note was written elsewhere over its unsaved changes. */
   conflicted: boolean;
+  /** Whether it has unsaved changes. */
+  modified: boolean;
 }
 
 /** An editor as its save sees it. */
@@ -80,21 +82,28 @@ export interface SaveTarget {
   failure: string;
   /** Drops its unsaved changes and shows `text`, its note as read from disk now. */
   reload(path: string, text: string): void;
+  /**
+   * Its note was rewritten on disk by the page itself with `base` (a
+   * metadata change): `base` is the base of its next save, and the editor
+   * shows `text`, its own text with the same change, as one undoable step;
+   * with `text` null it keeps its own text and its next save asks first.
+   */
+  rewritten(path: string, base: string, text: string | null): void;
 }
 
-/**
- * Before an editor's plain note is written over `base`: true when its file
- * still holds `base` or the user chose to write over it; after a reload,
- * the other editor holding the note is carried over onto the file's text.
- */
-function mayWriteNote(target: SaveTarget, path: string, base: string): Promise<boolean> {
-  const reloading: DiskChangeTarget = {
+/** An editor as the check of its file sees it: reloaded, and the other editor holding the note carried over onto the file's text. */
+export function reloadingThrough(target: SaveTarget): DiskChangeTarget {
+  return {
     reload(reloaded, text) {
       target.reload(reloaded, text);
       noteWritten(reloaded, text, target.by);
     },
   };
-  return mayWriteOver(reloading, path, base);
+}
+
+/** Before an editor's plain note is written over `base`: `mayWriteOver` with the editor reloaded as `reloadingThrough` says. */
+function mayWriteNote(target: SaveTarget, path: string, base: string): Promise<"same" | "over" | null> {
+  return mayWriteOver(reloadingThrough(target), path, base);
 }
 
 /**
@@ -140,10 +149,13 @@ export async function saveThrough(target: SaveTarget): Promise<boolean> {
     return false;
   }
   try {
-    if (isPlainNote(path) && !((await mayWriteNote(target, path, base)) && target.snapshot()?.path === path)) {
+    const check = isPlainNote(path) ? await mayWriteNote(target, path, base) : "same";
+    if (check === null || target.snapshot()?.path !== path) {
       return false;
     }
-    succeeded(await writeNoteText(path, base, text));
+    const route = await writeNoteText(path, base, text);
+    // Written over a file that differed, the note's text reached the disk even without an edit here.
+    succeeded(route === "unchanged" && check === "over" ? "edited" : route);
   } catch (error) {
     setStatus(failureText(target.failure, error));
     return false;
@@ -152,11 +164,12 @@ export async function saveThrough(target: SaveTarget): Promise<boolean> {
   return true;
 }
 
-const mainTarget: SaveTarget = {
+/** The main editor as its save and a metadata change of its note see it. */
+export const mainTarget: SaveTarget = {
   by: "main",
   snapshot() {
     const { currentPath: path, lastLoadedText: base, editCount, conflicted } = documentState();
-    return path === null ? null : { path, base, text: noteText(), editCount, conflicted };
+    return path === null ? null : { path, base, text: noteText(), editCount, conflicted, modified: currentModified() };
   },
   saved(path, text, editCount) {
     noteSaved(path, text, editCount);
@@ -165,10 +178,11 @@ const mainTarget: SaveTarget = {
   statuses: { hook: null, encrypted: strings.savedEncrypted, unchanged: strings.noChanges, saved: strings.saved },
   failure: strings.saveError,
   reload: reloadNote,
+  rewritten: mainRewritten,
 };
 
 /** `mayWriteOver` for the main editor's note, before a write of its own (protecting it). */
-export function mayWriteMainNote(path: string, base: string): Promise<boolean> {
+export function mayWriteMainNote(path: string, base: string): Promise<"same" | "over" | null> {
   return mayWriteNote(mainTarget, path, base);
 }
 

@@ -1,19 +1,20 @@
 // A note written by one party while an editor holds it. Both editors may
-// show the same note, and a metadata change rewrites a note's front matter
-// on disk: every editor that holds the note takes the text written as the
-// base of its next save, and carries its own unsaved change over onto it, so
-// that no save can silently undo what another wrote.
+// show the same note: every editor that holds the note takes the text
+// written as the base of its next save, and carries its own unsaved change
+// over onto it, so that no save can silently undo what another wrote. A
+// metadata change rewrites the note in every editor that holds it by the
+// rule the back end rewrites the file by.
 
-import { loadDocument } from "../../backend";
 import { fileName } from "../../lib";
-import { mainEditor, retextSpec } from "../editor";
+import { mainEditor, retextSpec, rewriteSpec } from "../editor";
 import { askChoice } from "../frame";
-import { applyingDocument, documentState, mainConflicted, mainNoteWritten, unlockedTextSaved } from "./model";
-import { noteText } from "./notes";
+import { applyingDocument, documentState, mainNoteRewritten, mainNoteWritten, unlockedTextSaved } from "./model";
+import { noteText, showsText } from "./notes";
 import { secondEditor } from "./second-editor";
 import { strings } from "./strings";
+import { renderTabs } from "./tabs";
 
-/** Who wrote a note: one of the two editors, or someone else (a metadata change, removing protection). */
+/** Who wrote a note: one of the two editors, or someone else (removing protection). */
 export type Writer = "main" | "split" | "elsewhere";
 
 /** Carries the main editor over onto a text written elsewhere. */
@@ -42,27 +43,21 @@ export function noteWritten(path: string, written: string, by: Writer): void {
 }
 
 /**
- * A note's file was rewritten by the back end (a metadata change): when an
- * editor holds it, its new text is read and the editors carried over onto
- * it. When that text cannot be read, the editors holding the note keep
- * their text, and their next save asks before writing over the change.
+ * The main editor's note was rewritten on disk by the page itself with
+ * `base` (a metadata change): the editor shows `text`, its own text with the
+ * same change, as one undoable step, or keeps its own (null); see
+ * `SaveTarget.rewritten`.
  */
-export async function noteRewritten(path: string): Promise<void> {
-  const second = secondEditor();
-  if (documentState().currentPath !== path && second.path() !== path) {
+export function mainRewritten(path: string, base: string, text: string | null): void {
+  if (documentState().currentPath !== path) {
     return;
   }
-  let written: string;
-  try {
-    written = await loadDocument({ path });
-  } catch {
-    mainConflicted(path);
-    if (second.path() === path) {
-      second.noteWritten(path, null);
-    }
-    return;
+  const view = mainEditor();
+  if (text !== null) {
+    applyingDocument(() => view.dispatch(rewriteSpec(view.state, text)));
   }
-  noteWritten(path, written, "elsewhere");
+  mainNoteRewritten(path, base, text !== null, showsText(view.state.doc, base));
+  renderTabs();
 }
 
 /** Asks whether an editor's text may be saved over a change written elsewhere that it overlaps. */

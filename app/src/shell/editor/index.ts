@@ -10,6 +10,7 @@ export { setDiagnostics, type DiagnosticRange } from "./diagnostics";
 export { editingAidsUpdated, insertTable, updateFloatbar, updateStats, updateTableGroup, wireFormatBars } from "./format-bar";
 export { applyEditorPrefs, createMainEditor, createSplitEditor, goToLine, setPluginExtensions, type MainEditorOptions } from "./setup";
 export { holdsNote, noNoteMode, setNoteMode, takesText } from "./no-note";
+export { rewriteSpec } from "./rewrite";
 export { mainEditor, setMainEditor } from "./store";
 
 /** The Markdown aids of the main editor: hidden markup and the problem marks. */

@@ -102,21 +102,30 @@ export function splitSaved(path: string, text: string, editCount: number): void 
 }
 
 /**
- * The split's note was written elsewhere with `written` (null: it changed
- * but could not be read back). Answers the text the split editor is to show,
- * or null when it keeps its own (the changes overlap, and its next save asks).
+ * The split's note was written elsewhere with `written`. Answers the text
+ * the split editor is to show, or null when it keeps its own (the changes
+ * overlap, and its next save asks).
  */
-export function splitNoteWritten(path: string, written: string | null, current: string): string | null {
+export function splitNoteWritten(path: string, written: string, current: string): string | null {
   if (state.path !== path) {
-    return null;
-  }
-  if (written === null) {
-    state = { ...state, conflicted: true };
     return null;
   }
   const shown = followWritten(state.loadedText, current, state.dirty, written);
   state = { ...state, loadedText: written, conflicted: state.conflicted || shown === null };
   return shown;
+}
+
+/**
+ * The split's note was rewritten on disk by the page itself (a metadata
+ * change) with `base`, which becomes the base of its next save; as for the
+ * main editor (`mainNoteRewritten`), it took the same change or keeps its
+ * own text and asks before its next save.
+ */
+export function splitNoteRewritten(path: string, base: string, followed: boolean, showsBase: boolean): void {
+  if (state.path !== path) {
+    return;
+  }
+  state = { ...state, loadedText: base, dirty: !(followed && showsBase), conflicted: state.conflicted || !followed };
 }
 
 /** The split holds no note any more; answers the path it held. */

@@ -17,13 +17,14 @@ import {
   type SaveTarget,
   type SecondEditor,
 } from "../documents";
-import { loadTextSpec, mainEditor, retextSpec } from "../editor";
+import { loadTextSpec, mainEditor, retextSpec, rewriteSpec } from "../editor";
 import { failureText, setStatus } from "../frame";
 import {
   isLatestSplitOpening,
   splitClosed,
   splitEdited,
   splitLoading,
+  splitNoteRewritten,
   splitNoteWritten,
   splitOpened,
   splitOpeningStarted,
@@ -60,8 +61,8 @@ export function splitEditorUpdated(update: ViewUpdate): void {
 const splitTarget: SaveTarget = {
   by: "split",
   snapshot() {
-    const { path, loadedText: base, editCount, conflicted } = splitState();
-    return path === null ? null : { path, base, text: splitText(), editCount, conflicted };
+    const { path, loadedText: base, editCount, conflicted, dirty: modified } = splitState();
+    return path === null ? null : { path, base, text: splitText(), editCount, conflicted, modified };
   },
   saved(path, text, editCount) {
     splitSaved(path, text, editCount);
@@ -75,6 +76,17 @@ const splitTarget: SaveTarget = {
       showSplitText(text);
       updateSplitHead();
     }
+  },
+  rewritten(path, base, text) {
+    if (splitState().path !== path) {
+      return;
+    }
+    const view = splitView();
+    if (text !== null) {
+      splitLoading(() => view.dispatch(rewriteSpec(view.state, text)));
+    }
+    splitNoteRewritten(path, base, text !== null, showsSavedText(view.state.doc, base));
+    updateSplitHead();
   },
 };
 
@@ -169,8 +181,8 @@ export async function closeSplit(): Promise<void> {
 export const splitAsSecondEditor: SecondEditor = {
   ...splitLeaving,
   path: () => splitState().path,
-  text: () => (splitState().path === null ? null : splitText()),
   focused: splitPaneFocused,
+  target: splitTarget,
   noteWritten(path, written) {
     const shown = splitNoteWritten(path, written, splitText());
     if (shown !== null) {

@@ -9,7 +9,7 @@ import {
   editorTextChanged,
   isEnvelopeText,
   isLatestOpening,
-  mainConflicted,
+  mainNoteRewritten,
   mainNoteWritten,
   newNoteFolder,
   newNotePath,
@@ -57,7 +57,8 @@ describe("the document store", () => {
     noteOpened("/n/a.md", "# A\n");
     expect(editorTextChanged(false)).toBe(true);
     expect(editorTextChanged(false)).toBe(false);
-    mainConflicted("/n/a.md");
+    mainNoteRewritten("/n/a.md", "# A\n", false, false);
+    expect(documentState().conflicted).toBe(true);
     expect(editorTextChanged(true)).toBe(true);
     expect(currentModified()).toBe(false);
     expect(documentState().conflicted).toBe(false);
@@ -223,7 +224,7 @@ describe("a note written elsewhere while the main editor holds it", () => {
     expect(documentState()).toMatchObject({ lastLoadedText: `${loaded}theirs`, conflicted: true });
     noteSaved("/n/a.md", `${loaded}mine`, documentState().editCount);
     expect(documentState().conflicted).toBe(false);
-    mainConflicted("/n/a.md");
+    mainNoteRewritten("/n/a.md", documentState().lastLoadedText, false, false);
     expect(documentState().conflicted).toBe(true);
     changesDiscarded();
     expect(documentState().conflicted).toBe(false);
@@ -232,8 +233,23 @@ describe("a note written elsewhere while the main editor holds it", () => {
   it("leaves another note alone", () => {
     noteOpened("/n/b.md", "b");
     expect(mainNoteWritten("/n/a.md", written, "b")).toBeNull();
-    mainConflicted("/n/a.md");
+    mainNoteRewritten("/n/a.md", written, false, false);
     expect(documentState()).toMatchObject({ lastLoadedText: "b", conflicted: false });
+  });
+});
+
+describe("a note rewritten by a metadata change while the main editor holds it", () => {
+  const rewritten = "---\npinned: true\n---\n";
+
+  it.each<[string, boolean, boolean, { dirty: boolean; conflicted: boolean }]>([
+    ["shows the rewritten text: unmodified", true, true, { dirty: false, conflicted: false }],
+    ["took the change over its unsaved edits: still modified", true, false, { dirty: true, conflicted: false }],
+    ["could not take it: modified, and its next save asks", false, false, { dirty: true, conflicted: true }],
+  ])("takes the rewritten text as its base; %s", (_case, followed, showsBase, expected) => {
+    noteOpened("/n/a.md", "---\n---\n");
+    mainNoteRewritten("/n/a.md", rewritten, followed, showsBase);
+    expect(documentState().lastLoadedText).toBe(rewritten);
+    expect({ dirty: currentModified(), conflicted: documentState().conflicted }).toEqual(expected);
   });
 });
 

@@ -6,6 +6,7 @@ import {
   splitClosed,
   splitEdited,
   splitLoading,
+  splitNoteRewritten,
   splitNoteWritten,
   splitOpened,
   splitOpeningStarted,
@@ -62,10 +63,19 @@ describe("the split editor's store", () => {
     expect(splitState()).toMatchObject({ loadedText: "# B!\nmain\nother", conflicted: true });
     splitSaved("/n/b.md", "# B!\nmain\nsplit", splitState().editCount);
     expect(splitState().conflicted).toBe(false);
-    // Changed but not read back: the text stays, and the next save asks.
-    expect(splitNoteWritten("/n/b.md", null, "x")).toBeNull();
-    expect(splitState().conflicted).toBe(true);
     expect(splitNoteWritten("/n/other.md", "y", "x")).toBeNull();
+  });
+
+  it("takes a metadata change's rewrite as its base, modified unless it shows it, asking next time where it kept its own text", () => {
+    splitOpened("/n/b.md", "# B\n");
+    splitNoteRewritten("/n/b.md", "---\npinned: true\n---\n\n# B\n", true, true);
+    expect(splitState()).toMatchObject({ loadedText: "---\npinned: true\n---\n\n# B\n", dirty: false, conflicted: false });
+    splitNoteRewritten("/n/b.md", "rewritten", true, false);
+    expect(splitState()).toMatchObject({ loadedText: "rewritten", dirty: true, conflicted: false });
+    splitNoteRewritten("/n/b.md", "again", false, false);
+    expect(splitState()).toMatchObject({ loadedText: "again", dirty: true, conflicted: true });
+    splitNoteRewritten("/n/other.md", "y", true, true);
+    expect(splitState().loadedText).toBe("again");
   });
 
   it("lets only the latest opening show, and closes to no note", () => {

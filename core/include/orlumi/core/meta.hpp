@@ -44,17 +44,22 @@ std::optional<FrontMatter> split_front_matter(std::string_view text);
 NoteMeta parse_meta(std::string_view text);
 
 /// The items of an inline list such as "[a, 'b c', d]": split at every comma,
-/// each item trimmed and unquoted, empty items dropped.
+/// each item trimmed and unquoted, empty items dropped. A comment after the
+/// closing bracket ("[a, b]  # reviewed": white space, then "#") is no part of it.
 std::vector<std::string> parse_inline_list(std::string_view value);
 
 /// Whether the note is to be pinned, for `upsert_front_matter`.
 enum class Pinned : bool { no, yes };
 
-/// The text with its managed keys (tags, keywords, status, pin, pinned, favorite,
-/// favourite) replaced by "tags: [..]", "status: .." and "pinned: true" as given,
-/// written last in the block; every other line is kept. Empty tags, an absent or
-/// empty status and `Pinned::no` write nothing. A text without closed front matter
-/// gets a new block in front of it (none when there is nothing to write).
+/// The text with the values of its managed keys (tags, keywords, status, pin,
+/// pinned, favorite, favourite) set as given. The lines of a value that changes
+/// against what `parse_meta` reads (its key lines and the "-" lines under them) go,
+/// and "tags: [..]", "status: .." or "pinned: true" is written last in the block;
+/// the lines of a value that stays are kept as they stand, as is every other line.
+/// Empty tags, an absent or empty status and `Pinned::no` write nothing. The
+/// "---" lines and the lines written end with the line break of the block's
+/// opening line. A text without closed front matter gets a new block in front of
+/// it (none when there is nothing to write).
 ///
 /// Refuses, writing nothing, a tag or status holding a line break, and a value that
 /// `parse_meta` could not read back unchanged however it is quoted (a tag holding a
