@@ -1,7 +1,9 @@
 // A score on paper: the exported page and the printed page of a note with
 // notation keep every mark the preview draws on a swara, the konnakkol
 // line's bars and the lines under the swaras, carry no control that could do
-// nothing there, and never split a row of the grid across two pages.
+// nothing there, never split a row of the grid across two pages nor part a
+// block's header from its first row, and print every beat of a row wider
+// than the page, each line under its swara.
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -11,7 +13,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, text } from "./notes";
-import { FILLED_KRITI } from "./studio-notes";
+import { columnDrift, FILLED_KRITI, WIDE_ROWS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 
@@ -77,14 +79,91 @@ async function printedPage(page: Page): Promise<string> {
   return html;
 }
 
-/** Prints a page's HTML to PDF in Chromium on A4, as the print dialog's "Save as PDF" does by default (without backgrounds); returns the file. */
-async function printToPdf(browser: BrowserContext, html: string, file: string): Promise<string> {
+/** The A4 page the tests print on: its margins, and the size of what it holds in CSS px. */
+const A4 = { margin: { top: "15mm", bottom: "15mm", left: "12mm", right: "12mm" }, width: ((210 - 24) / 25.4) * 96, height: ((297 - 30) / 25.4) * 96 };
+
+/**
+ * Prints a page's HTML to PDF in Chromium on A4, as the print dialog's "Save as PDF" does by default (without
+ * backgrounds); returns the file. `prepare` runs first on the page, laid out for paper.
+ */
+async function printToPdf(browser: BrowserContext, html: string, file: string, prepare?: (paper: Page) => Promise<void>): Promise<string> {
   const paper = await browser.newPage();
   await paper.route("**/*", (route) => route.abort());
   await paper.setContent(html);
-  writeFileSync(file, await paper.pdf({ format: "A4", margin: { top: "15mm", bottom: "15mm", left: "12mm", right: "12mm" } }));
+  if (prepare !== undefined) {
+    await onPaper(paper);
+    await prepare(paper);
+  }
+  writeFileSync(file, await paper.pdf({ format: "A4", margin: A4.margin }));
   await paper.close();
   return file;
+}
+
+/** Lays a page out as for the A4 page: print media, as wide as the page's printable width. */
+async function onPaper(paper: Page): Promise<void> {
+  await paper.emulateMedia({ media: "print" });
+  await paper.setViewportSize({ width: Math.floor(A4.width), height: Math.floor(A4.height) });
+}
+
+/** A word of a PDF: its text, its page (from 0), its left and right edges and its page's width, in points. */
+interface PdfWord {
+  text: string;
+  page: number;
+  left: number;
+  right: number;
+  pageWidth: number;
+}
+
+/** Every word of a PDF with its box, as pdftotext reads them. */
+function pdfWords(file: string): PdfWord[] {
+  const bbox = execFileSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8" });
+  const entities: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" };
+  const words: PdfWord[] = [];
+  let page = -1;
+  let pageWidth = 0;
+  for (const match of bbox.matchAll(/<page width="([\d.]+)"|<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)" yMax="[\d.-]+">([^<]*)<\/word>/g)) {
+    if (match[1] !== undefined) {
+      page += 1;
+      pageWidth = Number(match[1]);
+    } else {
+      const text = match[4]!.replace(/&(\w+);/g, (entity, name: string) => entities[name] ?? entity);
+      words.push({ text, page, left: Number(match[2]), right: Number(match[3]), pageWidth });
+    }
+  }
+  return words;
+}
+
+/**
+ * The cells of a page's grids that a PDF of it lacks, as sentences: every swara, syllable, meaning and Western name
+ * (each word of them) must stand on a page of the PDF, inside its printable width, as often as the grids show it.
+ */
+async function missingCells(paper: Page, words: readonly PdfWord[]): Promise<string[]> {
+  const shown = await paper
+    .locator(".cn-row :is(.cn-sw, .cn-syl, .cn-mean, .cn-west)")
+    .evaluateAll((cells) => cells.flatMap((cell) => (cell.textContent ?? "").split(/\s+/).filter((word) => word !== "")));
+  const points = (mm: string) => (parseFloat(mm) / 25.4) * 72;
+  const inside = words.filter((word) => word.left >= points(A4.margin.left) - 1 && word.right <= word.pageWidth - points(A4.margin.right) + 1);
+  const count = (list: readonly string[]) => list.reduce((counts, word) => counts.set(word, (counts.get(word) ?? 0) + 1), new Map<string, number>());
+  const printed = count(inside.map((word) => word.text));
+  return [...count(shown)].filter(([word, times]) => (printed.get(word) ?? 0) < times).map(([word, times]) => `"${word}": ${printed.get(word) ?? 0} of ${times} on the page`);
+}
+
+/** The cells of a page's rows (bars included) that reach past their block's edges, as sentences; the page as laid out now. */
+function cellsOutsideTheirBlock(paper: Page): Promise<string[]> {
+  return paper.locator(".cn-block").evaluateAll((blocks) =>
+    blocks.flatMap((block, index) => {
+      const edge = block.getBoundingClientRect();
+      const style = getComputedStyle(block);
+      const left = edge.left + parseFloat(style.borderLeftWidth);
+      const right = edge.right - parseFloat(style.borderRightWidth);
+      return [...block.querySelectorAll(".cn-row .cn-line > *")].flatMap((cell) => {
+        const box = cell.getBoundingClientRect();
+        return box.left < left - 0.5 || box.right > right + 0.5
+          ? [`block ${index}: ${cell.className} "${cell.textContent}" spans ${box.left.toFixed(0)}–${box.right.toFixed(0)}, the block ${left.toFixed(0)}–${right.toFixed(0)}`]
+          : [];
+      });
+    }),
+  );
 }
 
 /** The pages of a PDF as text, as pdftotext reads them. */
@@ -133,11 +212,12 @@ function printedBars(file: string, folder: string): number {
   return strokes;
 }
 
-/** Pictures of a PDF's pages for a person to look at. */
-function shootPdf(file: string, name: string): void {
+/** Pictures of a PDF's pages for a person to look at, and the page it was printed from (to print in another engine). */
+function shootPdf(file: string, name: string, html: string): void {
   if (!shots) return;
   mkdirSync(shots, { recursive: true });
   execFileSync("pdftoppm", ["-png", "-r", "80", file, join(shots, name)]);
+  writeFileSync(join(shots, `${name}.html`), html);
 }
 
 /** The labels of every control a block has in the window (play, speed, exports, print, tools, konnakkol's play). */
@@ -197,22 +277,24 @@ describe("a composition on paper", () => {
     expect(await swaraMarks(view)).toEqual(previewMarks);
     await view.close();
     const pdf = await printToPdf(browser, printed, join(workspace, "Vatapi.pdf"));
-    shootPdf(pdf, "paper-printed");
+    shootPdf(pdf, "paper-printed", printed);
     const words = pdfPages(pdf).join("\n");
     expect(words).toContain("Vatapi Ganapatim");
     expect(words).toMatch(/vaa\s+taa\s+pi/);
     expect(words).toMatch(/Ta\s+Ka\s+Dhi\s+Mi/);
     expect(CONTROL_LABELS.filter((label) => words.includes(label))).toEqual([]);
     // Printed as the print dialog prints by default (without backgrounds), every bar of every row is on paper.
-    expect(printedBars(pdf, mkdtempSync(join(workspace, "pages-")))).toBe(await page.locator("#preview .cn-row .cn-swaras .cn-bar").count());
+    expect.soft(printedBars(pdf, mkdtempSync(join(workspace, "pages-")))).toBe(await page.locator("#preview .cn-row .cn-swaras .cn-bar").count());
   });
 });
 
-/** A block of many rows, each with its number in its lyrics and its meanings: a row's lines name it on both. */
+/** A block of many rows under a header table, each row with its number in its lyrics and its meanings: a row's lines name it on both. */
 const LONG_BLOCK = [
   "# Many rows",
   "",
   "```carnatic",
+  "kriti: Study",
+  "composer: Anonymous",
   "raga: Mohanam",
   "tala: Adi",
   "western: relative",
@@ -229,16 +311,66 @@ const LONG_BLOCK = [
 describe("a long block on paper", () => {
   test.scoped({ notes: { "Rows.md": LONG_BLOCK } });
 
-  test("breaks between its rows, never inside one", async ({ page, bridge, browser, workspace }) => {
+  test("breaks between its rows, never inside one, and never between its header and its first row", async ({ page, bridge, browser, workspace }) => {
     await openFolder(page, bridge, workspace);
     await openCard(page, "Many rows", "Rows.md");
-    const pdf = await printToPdf(browser, await printedPage(page), join(workspace, "Rows.pdf"));
-    shootPdf(pdf, "paper-rows");
+    // Room above the block for the first half of its header at the foot of the first page.
+    const pushDown = async (paper: Page): Promise<void> => {
+      await paper.evaluate((pageHeight) => {
+        const block = document.querySelector(".cn-block")!;
+        const header = block.querySelector(".cn-meta")!.getBoundingClientRect();
+        const spacer = document.createElement("div");
+        spacer.style.height = `${pageHeight - (header.top + header.bottom) / 2}px`;
+        block.before(spacer);
+      }, A4.height);
+    };
+    const printed = await printedPage(page);
+    const pdf = await printToPdf(browser, printed, join(workspace, "Rows.pdf"), pushDown);
+    shootPdf(pdf, "paper-rows", printed);
     const pages = pdfPages(pdf);
     expect(pages.length).toBeGreaterThan(2);
     const pageOf = (word: string) => pages.findIndex((text) => new RegExp(`\\b${word}\\b`).test(text));
     const split = Array.from({ length: 40 }, (_, index) => index + 1).filter((row) => pageOf(`la${row}q`) !== pageOf(`mean${row}q`));
     expect(split, "rows whose lyrics and meanings are on different pages").toEqual([]);
     expect(pageOf("la40q")).toBe(pages.length - 1);
+    expect([pageOf("Anonymous"), pageOf("Chatushra-jaati"), pageOf("la1q")], "the pages of the header's first and last rows and of the first row").toEqual([1, 1, 1]);
+  });
+});
+
+describe("rows wider than the page", () => {
+  test.scoped({ notes: { "Sarojadala.md": WIDE_ROWS } });
+
+  test("continue on the next line on paper, printed or exported: every swara, syllable, meaning, Western name and bar on the page, each under its swara", async ({
+    page, bridge, browser, workspace,
+  }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Sarojadala Netri", "Sarojadala.md");
+    const file = join(workspace, "Sarojadala.html");
+    await bridge.hook("dialog", { kind: "save", answer: file });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const pages = { printed: await printedPage(page), exported: readFileSync(file, "utf8") };
+    for (const [name, html] of Object.entries(pages)) {
+      const pdf = await printToPdf(browser, html, join(workspace, `${name}.pdf`));
+      shootPdf(pdf, `wide-rows-${name}`, html);
+      const paper = await browser.newPage();
+      await paper.route("**/*", (route) => route.abort());
+      await paper.setContent(html);
+      await onPaper(paper);
+      // Four rows (the template's empty ones aside), each wider than the page, each broken onto more lines than one.
+      const rows = paper.locator(".cn-row:has(.cn-sw)");
+      expect(await rows.count(), name).toBe(4);
+      const lines = await rows.evaluateAll((elements) =>
+        elements.map((row) => new Set([...row.querySelectorAll(".cn-sw")].map((swara) => Math.round(swara.getBoundingClientRect().top))).size),
+      );
+      expect.soft(lines.filter((count) => count < 2), `${name}: rows whose swaras stand on one line`).toEqual([]);
+      expect.soft(await cellsOutsideTheirBlock(paper), name).toEqual([]);
+      expect.soft(await columnDrift(rows), name).toEqual({ rows: 4, cells: expect.any(Number), strays: [] });
+      expect.soft(await missingCells(paper, pdfWords(pdf)), name).toEqual([]);
+      // Every bar and double bar of every row is drawn on paper.
+      const bars = await paper.locator(".cn-row .cn-swaras .cn-bar").count();
+      expect.soft(printedBars(pdf, mkdtempSync(join(workspace, `${name}-pages-`))), name).toBe(bars);
+      await paper.close();
+    }
   });
 });

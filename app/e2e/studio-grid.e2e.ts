@@ -9,7 +9,7 @@ import type { Locator, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, text } from "./notes";
-import { exposeStudio, liveGrids, LONG_LYRICS, TWO_SYSTEMS } from "./studio-notes";
+import { columnDrift, exposeStudio, liveGrids, LONG_LYRICS, TWO_SYSTEMS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 
@@ -158,47 +158,6 @@ test("the Export button writes a page with the note's grids and their style shee
   expect(exported.match(/class="cn-block/g)?.length).toBe(2);
   expect(exported).toContain(".cn-block{");
 });
-
-/**
- * How far the cells of each row's lines stand from the swara in their column: the rows and cells compared, and a
- * line for every cell (bars included) whose centre is more than 2 px from its swara's, every line of another length,
- * and every cell whose text is wider than the cell (it runs into its neighbours). A cell's centre is its text's, so a
- * text drawn off the middle of its box counts as astray too.
- */
-async function columnDrift(rows: Locator): Promise<{ rows: number; cells: number; strays: string[] }> {
-  return rows.evaluateAll((elements) => {
-    const strays: string[] = [];
-    const centre = (cell: Element, index: number): number => {
-      const box = cell.getBoundingClientRect();
-      if (!cell.textContent?.trim()) return box.left + box.width / 2;
-      const range = document.createRange();
-      range.selectNodeContents(cell);
-      const text = range.getBoundingClientRect();
-      if (text.width > box.width + 0.5) strays.push(`row ${index}: "${cell.textContent}" is ${text.width.toFixed(1)} px wide in a ${box.width.toFixed(1)} px cell`);
-      return text.left + text.width / 2;
-    };
-    let cells = 0;
-    elements.forEach((row, index) => {
-      const [swaras, ...others] = [...row.children];
-      const columns = [...(swaras?.children ?? [])].map((swara) => ({ swara, at: centre(swara, index) }));
-      for (const line of others) {
-        if (line.children.length !== columns.length) {
-          strays.push(`row ${index}: ${line.className} has ${line.children.length} cells for ${columns.length} swaras`);
-        }
-        [...line.children].forEach((cell, column) => {
-          if (columns[column] === undefined) return;
-          const { swara, at } = columns[column];
-          cells += 1;
-          const off = centre(cell, index) - at;
-          if (Math.abs(off) > 2) {
-            strays.push(`row ${index}: ${cell.className} "${cell.textContent}" ${off.toFixed(1)} px from ${swara.className} "${swara.textContent}"`);
-          }
-        });
-      }
-    });
-    return { rows: elements.length, cells, strays };
-  });
-}
 
 describe("columns", () => {
   test.scoped({ notes: { "Long lyrics.md": LONG_LYRICS } });

@@ -3,7 +3,7 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { kritiTemplateBody, starterExample } from "../src/studio/grid/model/starters";
 import { kritiTable } from "../src/studio/notation/kritis";
 import { distPath } from "./fixtures";
@@ -149,6 +149,108 @@ export const FILLED_KRITI = kritiTemplateBody(vatapi)
       "",
     ].join("\n"),
   );
+
+const sarojadala = kritiTable.kritis.find((kriti) => kriti.id === "sarojadala-netri")!;
+
+/** Seven avartanas of Adi in Mohanam on one line, with a syllable under every swara. */
+const SEVEN_AVARTANAS = [
+  "Sw: G P D S+ | D P | G R || S R G P | D S+ | D P || G P D P | G R | S R || G , G P | D , D S+ || S+ D P G | R G | P D || S+ R+ S+ D | P G | R S || R , G P | D P | G R ||",
+  "Sa: ni ja ma ra | sa ma | na ga || ra ja pu ri | vi ha | ri ni || gu ru gu ha | va ra | da ya || ka _ la sa | ka _ ra ni || bhu va na ma | dhu ka | ra ni || sa ra ma na | ma na | ka ra || sa _ mo ha | na ni | tyam _ ||",
+].join("\n");
+
+/**
+ * A note whose rows are wider than a printed A4 page: a kriti from its template, its pallavi line of two avartanas
+ * with meanings and Western names under the lyrics; a Teentaal bandish line of 16 matras with lyrics; a line of
+ * seven Adi avartanas with lyrics, and one of five avartanas of swaras alone.
+ */
+export const WIDE_ROWS = kritiTemplateBody(sarojadala)
+  .replace("tala: Adi\n", "tala: Adi\nwestern: relative\nsruti: D4\n")
+  .replace(
+    "section: Pallavi\nSw: \nSa: \n",
+    [
+      "section: Pallavi",
+      "Sw: S , N D | P M | G M || P D N S+ | N D | P M ||",
+      "Sa: sa _ ro ja | da la | ne tri || hi ma gi ri | ku ma | ri ni ||",
+      "Me: lotus _ petal _ | eyed _ | one _ || snowy _ mountain's _ | maid- _ | en _ ||",
+      "",
+    ].join("\n"),
+  )
+  .concat(
+    [
+      "",
+      "A bandish in Yaman:",
+      "",
+      "```hindustani",
+      "raga: Yaman",
+      "taal: Teentaal",
+      "",
+      "section: Sthayi",
+      "Sw: N- R G M | D N S+ , | S+ N D P | M G R S ||",
+      "Sa: e ri aa li | pi ya bi na | sa khi ka la | na pa ra ta ||",
+      "```",
+      "",
+      "Seven avartanas on one line:",
+      "",
+      "```carnatic",
+      "raga: Mohanam",
+      "tala: Adi",
+      "",
+      SEVEN_AVARTANAS,
+      "",
+      "S R G P | D S+ | D P || S+ D P G | R G | P D || G P D S+ | R+ S+ | D P || G R S R | G P | D S+ || S+ D P G | P G | R S ||",
+      "```",
+      "",
+    ].join("\n"),
+  );
+
+/**
+ * How far the cells of each row's lines stand from the swara in their column: the rows and cells compared, and a
+ * line for every cell (bars included) whose centre is more than 2 px from its swara's or that does not stand below
+ * it (a row broken over several lines on paper keeps each cell under its swara), every line of another length, and
+ * every cell whose text is wider than the cell (it runs into its neighbours). A cell's centre is its text's, so a
+ * text drawn off the middle of its box counts as astray too.
+ */
+export async function columnDrift(rows: Locator): Promise<{ rows: number; cells: number; strays: string[] }> {
+  return rows.evaluateAll((elements) => {
+    const strays: string[] = [];
+    const centre = (cell: Element, index: number): number => {
+      const box = cell.getBoundingClientRect();
+      if (!cell.textContent?.trim()) return box.left + box.width / 2;
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const text = range.getBoundingClientRect();
+      if (text.width > box.width + 0.5) strays.push(`row ${index}: "${cell.textContent}" is ${text.width.toFixed(1)} px wide in a ${box.width.toFixed(1)} px cell`);
+      return text.left + text.width / 2;
+    };
+    let cells = 0;
+    elements.forEach((row, index) => {
+      // A line's cells in order, through every segment the row is cut into.
+      const line = (kind: string) => [...row.querySelectorAll(`.cn-line.${kind} > *`)];
+      const columns = line("cn-swaras").map((swara) => ({ swara, at: centre(swara, index), bottom: swara.getBoundingClientRect().bottom }));
+      for (const kind of ["cn-western", "cn-lyrics", "cn-meaning"]) {
+        if (row.querySelector(`.cn-line.${kind}`) === null) continue;
+        const under = line(kind);
+        if (under.length !== columns.length) {
+          strays.push(`row ${index}: ${kind} has ${under.length} cells for ${columns.length} swaras`);
+        }
+        under.forEach((cell, column) => {
+          if (columns[column] === undefined) return;
+          const { swara, at, bottom } = columns[column];
+          cells += 1;
+          const off = centre(cell, index) - at;
+          const below = cell.getBoundingClientRect().top - bottom;
+          if (Math.abs(off) > 2) {
+            strays.push(`row ${index}: ${cell.className} "${cell.textContent}" ${off.toFixed(1)} px from ${swara.className} "${swara.textContent}"`);
+          }
+          if (below < -1 || below > 60) {
+            strays.push(`row ${index}: ${cell.className} "${cell.textContent}" ${below.toFixed(1)} px below ${swara.className} "${swara.textContent}"`);
+          }
+        });
+      }
+    });
+    return { rows: elements.length, cells, strays };
+  });
+}
 
 /** The studio chunk's address in the served page. */
 export function studioChunk(): string {

@@ -37,6 +37,78 @@ export function reconcile(parent: HTMLElement, wanted: readonly Node[]): void {
   }
 }
 
+/** One child of a parent drawn by `drawKeyed`. */
+export interface KeyedPiece {
+  /** What kind of element it is: only an element of its kind is drawn into. */
+  readonly kind: string;
+  /** Equal keys draw equal elements: an earlier element of this kind and key is kept as it is. */
+  readonly key: string;
+  /** Draws the piece into an earlier element of its kind that showed something else, or into a new one. */
+  draw: (element?: HTMLElement) => HTMLElement;
+  /** Brings a kept element up to what its key leaves out. */
+  keep?: (element: HTMLElement) => void;
+}
+
+/** A parent's children of its last drawing, by kind and key and by kind in order, for its next drawing. */
+interface DrawnPieces {
+  byKey: Map<string, HTMLElement[]>;
+  byKind: Map<string, HTMLElement[]>;
+}
+
+const drawnPieces = new WeakMap<HTMLElement, DrawnPieces>();
+
+/**
+ * Makes `parent`'s children the pieces' elements. An earlier element whose
+ * kind and key are unchanged is kept; a piece whose key is new is drawn into
+ * the earlier element of its kind at its place (the n-th row into the n-th
+ * row) when no other piece kept that one, so that typing into a line redraws
+ * the cells typed rather than the line.
+ */
+export function drawKeyed(parent: HTMLElement, pieces: readonly KeyedPiece[]): void {
+  const earlier = drawnPieces.get(parent);
+  const taken = new Map<string, number>();
+  const claimed = new Set<HTMLElement>();
+  // Equal pieces (a repeated line) take the earlier elements of their key in order.
+  const kept = pieces.map(({ kind, key }) => {
+    const id = `${kind}:${key}`;
+    const index = taken.get(id) ?? 0;
+    taken.set(id, index + 1);
+    const element = earlier?.byKey.get(id)?.[index];
+    if (element !== undefined) {
+      claimed.add(element);
+    }
+    return element;
+  });
+  const drawn: DrawnPieces = { byKey: new Map(), byKind: new Map() };
+  const add = (map: Map<string, HTMLElement[]>, key: string, element: HTMLElement): void => {
+    const list = map.get(key);
+    if (list === undefined) {
+      map.set(key, [element]);
+    } else {
+      list.push(element);
+    }
+  };
+  const children = pieces.map((piece, index) => {
+    const ordinal = drawn.byKind.get(piece.kind)?.length ?? 0;
+    let element = kept[index];
+    if (element !== undefined) {
+      piece.keep?.(element);
+    } else {
+      const before = earlier?.byKind.get(piece.kind)?.[ordinal];
+      const free = before !== undefined && !claimed.has(before) ? before : undefined;
+      if (free !== undefined) {
+        claimed.add(free);
+      }
+      element = piece.draw(free);
+    }
+    add(drawn.byKey, `${piece.kind}:${piece.key}`, element);
+    add(drawn.byKind, piece.kind, element);
+    return element;
+  });
+  reconcile(parent, children);
+  drawnPieces.set(parent, drawn);
+}
+
 /** How a line's cells stand: side by side, or each after a blank (read as words where no sheet lays them out). */
 export type CellGaps = "none" | "blank";
 

@@ -10,34 +10,20 @@ import { el } from "../../shell/frame";
 import { checkNotationBlock, type NotationBlock, type NotationRow, type NoteCell } from "../notation";
 import { renderBlockButtons } from "./buttons";
 import { renderNotationHeader } from "./header";
-import { installMarkSheet } from "./mark-sheet";
+import { installSharedSheet } from "./shared-sheet";
 import { konnakkolCells, rowView } from "./model/cells";
 import { hasNotes, kriyaLine, noteKey, westernRemark, westernSettings } from "./model/grid";
 import { gridTexts } from "./model/strings";
-import { reconcile } from "./patch";
+import { drawKeyed, reconcile, type KeyedPiece } from "./patch";
 import { drawKonnakkolLine, drawRow } from "./row";
 
 /** The kinds of a grid's children. */
 type PieceKind = "section" | "sangati" | "row" | "konnakkol";
 
 /** One child of the grid: what it shows as one text, and how to draw it. */
-interface GridPiece {
+interface GridPiece extends KeyedPiece {
   kind: PieceKind;
-  /** Equal keys draw equal elements: an earlier element of this key is kept as it is. */
-  key: string;
-  /** Draws the piece into an earlier element of its kind that showed something else, or into a new one. */
-  draw: (element?: HTMLElement) => HTMLElement;
-  /** Brings a kept element up to what its key leaves out (a konnakkol line's header and play button). */
-  keep?: (element: HTMLElement) => void;
 }
-
-/** The grid's elements of the last drawing, by kind and key and by kind in order, for the next drawing of the same block. */
-interface BuiltPieces {
-  byKey: Map<string, HTMLElement[]>;
-  byKind: Map<PieceKind, HTMLElement[]>;
-}
-
-const builtPieces = new WeakMap<HTMLElement, BuiltPieces>();
 
 /**
  * Where a block is drawn: in the window, where its play button, speed
@@ -114,58 +100,6 @@ function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>, se
   return pieces;
 }
 
-/**
- * Fills the grid with the block's pieces. An earlier element whose key is
- * unchanged is kept; a piece whose key is new is drawn into the earlier
- * element of its kind at its place (the n-th row into the n-th row) when no
- * other piece kept that one, so that typing into a line redraws the cells
- * typed rather than the line.
- */
-function fillGrid(grid: HTMLElement, pieces: readonly GridPiece[]): void {
-  const earlier = builtPieces.get(grid);
-  const taken = new Map<string, number>();
-  const claimed = new Set<HTMLElement>();
-  // Equal pieces (a repeated line) take the earlier elements of their key in order.
-  const kept = pieces.map(({ kind, key }) => {
-    const id = `${kind}:${key}`;
-    const index = taken.get(id) ?? 0;
-    taken.set(id, index + 1);
-    const element = earlier?.byKey.get(id)?.[index];
-    if (element !== undefined) {
-      claimed.add(element);
-    }
-    return element;
-  });
-  const built: BuiltPieces = { byKey: new Map(), byKind: new Map() };
-  const add = <K>(map: Map<K, HTMLElement[]>, key: K, element: HTMLElement): void => {
-    const list = map.get(key);
-    if (list === undefined) {
-      map.set(key, [element]);
-    } else {
-      list.push(element);
-    }
-  };
-  const children = pieces.map((piece, index) => {
-    const ordinal = built.byKind.get(piece.kind)?.length ?? 0;
-    let element = kept[index];
-    if (element !== undefined) {
-      piece.keep?.(element);
-    } else {
-      const before = earlier?.byKind.get(piece.kind)?.[ordinal];
-      const free = before !== undefined && !claimed.has(before) ? before : undefined;
-      if (free !== undefined) {
-        claimed.add(free);
-      }
-      element = piece.draw(free);
-    }
-    add(built.byKey, `${piece.kind}:${piece.key}`, element);
-    add(built.byKind, piece.kind, element);
-    return element;
-  });
-  reconcile(grid, children);
-  builtPieces.set(grid, built);
-}
-
 function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): void {
   const check = checkNotationBlock(block);
   const children: HTMLElement[] = [];
@@ -183,7 +117,7 @@ function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): vo
     children.push(renderBlockButtons(block, root));
   }
   const grid = root.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
-  fillGrid(grid, gridPieces(block, check.bad, setting));
+  drawKeyed(grid, gridPieces(block, check.bad, setting));
   children.push(grid);
   const remark = westernRemark(block.meta);
   if (remark !== undefined) {
@@ -203,7 +137,7 @@ function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): vo
  * block.
  */
 export function renderNotationBlock(block: NotationBlock, setting: GridSetting = "window"): HTMLDivElement {
-  installMarkSheet();
+  installSharedSheet();
   const root = el("div", "cn-block");
   fill(root, block, setting);
   return root;

@@ -6,27 +6,56 @@
 import { el } from "../../shell/frame";
 import type { NotationMeta, NotationRow, NoteCell, SolluCell } from "../notation";
 import { blockActions } from "./actions";
-import { konnakkolCells, rowView, type LineCells, type RowView } from "./model/cells";
+import { konnakkolCells, rowView, sliceCells, type LineCells, type LineView, type RowSegment, type RowView } from "./model/cells";
 import type { WesternSettings } from "./model/grid";
 import { buttonTexts } from "./model/strings";
-import { drawCells, reconcile } from "./patch";
+import { drawCells, drawKeyed, reconcile, type KeyedPiece } from "./patch";
 import type { GridSetting } from "./render";
+
+// A segment's cells, line by line, in the line elements it already has (kept
+// by their classes) or new ones.
+function drawSegment(element: HTMLElement, lines: readonly LineView[], { start, end }: RowSegment): void {
+  const drawn = lines.map(({ className, cells }) => {
+    const line = [...element.children].find((child): child is HTMLElement => child.className === className) ?? el("div", className);
+    drawCells(line, sliceCells(cells, start, end), "none");
+    return line;
+  });
+  reconcile(element, drawn);
+}
 
 /**
  * Draws a row's view into `element` (a new one, or a row drawn before): its
- * lines are kept by their classes and their cells redrawn where they
- * changed.
+ * avartanas, their segments, and in each segment a piece of every line. A
+ * segment whose cells did not change keeps its element; one typed into keeps
+ * its lines and has only the cells that changed drawn anew.
  */
 export function drawRow(element: HTMLElement, view: RowView): void {
   if (element.className !== view.className) {
     element.className = view.className;
   }
-  const lines = view.lines.map(({ className, cells }) => {
-    const line = [...element.children].find((child): child is HTMLElement => child.className === className) ?? el("div", className);
-    drawCells(line, cells, "none");
-    return line;
-  });
-  reconcile(element, lines);
+  const segmentKey = ({ start, end }: RowSegment): string =>
+    view.lines.reduce((key, line) => `${key}\u0003${line.className}\u0003${line.cells.keys.slice(start, end).join("\u0002")}`, "");
+  drawKeyed(
+    element,
+    view.avartanas.map((segments) => {
+      const pieces: KeyedPiece[] = segments.map((segment) => ({
+        kind: "segment",
+        key: segmentKey(segment),
+        draw: (drawn = el("div", "cn-seg")) => {
+          drawSegment(drawn, view.lines, segment);
+          return drawn;
+        },
+      }));
+      return {
+        kind: "avartana",
+        key: pieces.map((piece) => piece.key).join("\u0004"),
+        draw: (drawn = el("div", "cn-avartana")) => {
+          drawKeyed(drawn, pieces);
+          return drawn;
+        },
+      };
+    }),
+  );
 }
 
 /** A swara row's element, drawn from its `rowView` (which says what each argument does). */

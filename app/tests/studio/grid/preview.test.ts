@@ -89,7 +89,7 @@ describe("the starters", () => {
     expect(blocks.kriti?.querySelector(".cn-btns")).toBeNull();
     expect(blocks.bandish?.querySelector(".cn-btns")).toBeNull();
     expect(blocks.example?.querySelector(".cn-warn")).toBeNull();
-    expect(blocks.example?.querySelectorAll(".cn-lyrics")).toHaveLength(2);
+    expect([...(blocks.example?.querySelectorAll(".cn-row") ?? [])].filter((row) => row.querySelector(".cn-lyrics") !== null)).toHaveLength(2);
     expect(blocks.bandish?.querySelector(".cn-kriya")?.textContent).toBe("× · · ·  |  2 · · ·  |  0 · · ·  |  3 · · ·");
     expect(blocks.bandish?.querySelector(".cn-prov")?.textContent).toBe("User-authored");
     expect([...(blocks.kriti?.querySelectorAll(".cn-section") ?? [])].map((section) => section.textContent)).toEqual([

@@ -228,13 +228,64 @@ describe("the grid", () => {
     const root = render(["S R | G , ||", "Sa: sa _ | ga", "Me: the_word _ | x"]);
     const row = root.querySelector(".cn-row") as HTMLElement;
     expect(row.className).toBe("cn-row");
-    expect([...row.children].map((line) => line.className)).toEqual(["cn-line cn-swaras", "cn-line cn-lyrics", "cn-line cn-meaning"]);
+    const lines = [...row.querySelectorAll(".cn-line")];
+    expect(lines.map((line) => line.className)).toEqual([
+      ...["cn-line cn-swaras", "cn-line cn-lyrics", "cn-line cn-meaning"],
+      ...["cn-line cn-swaras", "cn-line cn-lyrics", "cn-line cn-meaning"],
+    ]);
     expect([...row.querySelectorAll(".cn-lyrics > span")].map((span) => span.textContent)).toEqual(["sa", "", "", "ga", "", ""]);
     expect(texts(row, ".cn-meaning > .cn-mean")).toEqual(["the word", "", "x", ""]);
-    for (const line of row.children) {
-      expect([...line.querySelectorAll(".cn-bar")].map((bar) => bar.className)).toEqual(["cn-bar", "cn-bar cn-dbar"]);
+    for (const kind of ["cn-swaras", "cn-lyrics", "cn-meaning"]) {
+      expect([...row.querySelectorAll(`.${kind} > .cn-bar`)].map((bar) => bar.className), kind).toEqual(["cn-bar", "cn-bar cn-dbar"]);
     }
     expect(render(["S R"]).querySelector(".cn-row")?.className).toBe("cn-row cn-row-flow");
+  });
+
+  /** A row's avartanas, each a list of its segments, each its lines' cells as text ("|" and "||" for bars, "_" for an empty cell). */
+  const layout = (row: Element): string[][][] =>
+    [...row.children].map((avartana) =>
+      [...avartana.children].map((segment) =>
+        [...segment.children].map((line) =>
+          [...line.children]
+            .map((cell) => (cell.classList.contains("cn-dbar") ? "||" : cell.classList.contains("cn-bar") ? "|" : cell.textContent || "_"))
+            .join(" "),
+        ),
+      ),
+    );
+
+  it.each([
+    [
+      "a row with lyrics is cut after every bar, its avartanas ended by double bars",
+      ["S R | G , || P D | S+ ||", "Sa: sa _ | ga _ || pa da | sa ||"],
+      [
+        [["S R |", "sa _ |"], ["G , ||", "ga _ ||"]],
+        [["P D |", "pa da |"], ["S ||", "sa ||"]],
+      ],
+    ],
+    [
+      "a Teentaal line of four vibhags is one avartana of four segments",
+      ["N- R G M | D N S+ , | S+ N D P | M G R S ||", "Sa: e ri aa li | pi ya bi na | sa khi ka la | na pa ra ta ||"],
+      [[["N R G M |", "e ri aa li |"], ["D N S , |", "pi ya bi na |"], ["S N D P |", "sa khi ka la |"], ["M G R S ||", "na pa ra ta ||"]]],
+    ],
+    [
+      "cells after the last double bar are an avartana of their own, and a row without bars one segment",
+      ["S R || G M", "Me: a b || c d"],
+      [[["S R ||", "a b ||"]], [["G M", "c d"]]],
+    ],
+    ["a row of swaras alone is one segment, which wraps anywhere", ["S R | G M || P D"], [[["S R | G M || P D"]]]],
+    ["an empty row still draws its lines", ["Sw:", "Sa:"], [[["", ""]]]],
+  ])("%s", (_name, lines, expected) => {
+    const row = render(lines).querySelector(".cn-row") as HTMLElement;
+    expect(layout(row)).toEqual(expected);
+    expect([...row.children].every((avartana) => avartana.className === "cn-avartana")).toBe(true);
+    expect([...row.querySelectorAll(".cn-avartana > *")].every((segment) => segment.className === "cn-seg")).toBe(true);
+  });
+
+  it("keeps the swaras in the order the player lights them, one span each, however the row is cut", () => {
+    const avartana = "S R G P | D S+ | D P ||";
+    const root = render(["raga: Mohanam", "tala: Adi", Array<string>(7).fill(avartana).join(" "), "Sa: a b c d | e f | g h ||"]);
+    expect(root.querySelectorAll(".cn-avartana")).toHaveLength(7);
+    expect(texts(root, ".cn-sw").join(" ")).toBe(Array.from({ length: 7 }, () => "S R G P D S D P").join(" "));
   });
 
   it("numbers empty sangati headings per section and marks only the swaras a sangati changes", () => {
@@ -330,7 +381,21 @@ describe("patching a rendered block", () => {
     expect(redraw(root, lines)).toEqual([]);
     expect(rows(root)).toEqual([before[0], before[1], before[3], before[4], before[5]]);
     lines.splice(3, 0, "N");
-    expect(redraw(root, lines)).toEqual(["cn-row cn-row-flow N", "cn-line cn-swaras N", "cn-sw cn-bad N"]);
+    expect(redraw(root, lines)).toEqual(["cn-row cn-row-flow N", "cn-avartana N", "cn-seg N", "cn-line cn-swaras N", "cn-sw cn-bad N"]);
+  });
+
+  it("keeps the segments of a row with lyrics that a bar typed into it does not change", () => {
+    const lines = ["raga: Mohanam", "S R G P D | S+ D || P G R S ||", "Sa: a b c d e | f g || h i j k ||"];
+    const root = renderNotationBlock(block(lines));
+    const segments = () => [...root.querySelectorAll(".cn-seg")];
+    const [first, second, third] = segments();
+    // A bar typed into the first segment cuts it in two: the cells before the bar stay, the rest is a new segment.
+    lines[1] = "S R G | P D | S+ D || P G R S ||";
+    lines[2] = "Sa: a b c | d e | f g || h i j k ||";
+    expect(redraw(root, lines)).toEqual([
+      "cn-seg PDde", "cn-line cn-swaras PD", "cn-sw P", "cn-sw D", "cn-bar ", "cn-line cn-lyrics de", "cn-syl d", "cn-syl e", "cn-bar ",
+    ]);
+    expect(segments()).toEqual([first, expect.anything(), second, third]);
   });
 
   it("redraws the cells whose look depends on what changed: the raga, or the row a sangati varies", () => {
@@ -373,6 +438,11 @@ describe("patching a rendered block", () => {
       ["raga: Mohanam", "tala: Adi", "kriti: K", "section: P", "S R | G P ||", "Sa: a b | c d ||", "sangati:", "S R | G D ||", "Ko: Ta Ka"],
     ],
     ["a row gains lyrics and meanings", ["S R | G ||", "P D"], ["S R | G , ||", "Sa: sa ri | ga ||", "Me: x _ | y ||", "P D"]],
+    [
+      "bars come and go in a row with lyrics",
+      ["S R G M | P D || N S+", "Sa: a b c d | e f || g h"],
+      ["S R || G M P | D N | S+", "Sa: a b || c d e | f g | h"],
+    ],
     ["the Western line comes on", ["raga: Kalyani", "S R G M", "Sa: a b c d"], ["raga: Kalyani", "western: relative", "S R G M", "Sa: a b c d"]],
     ["rows and lines change places", ["S R", "Ko: Ta Ki", "G M", "Ko: Dhi"], ["G M", "Ko: Dhi", "S R", "Ko: Ta Ki Ta"]],
     ["a konnakkol line changes at its start, middle and end", ["Ko: Ta ka - | Dhi Mi ||"], ["Ko: - ka Ta || Dhi _ Mi Ki"]],

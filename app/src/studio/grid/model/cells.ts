@@ -2,7 +2,7 @@
 // the page draws its spans from them, and compares them to redraw only the
 // cells that changed.
 
-import type { NotationRow, NoteCell, SolluCell } from "../../notation";
+import type { NotationCell, NotationRow, NoteCell, SolluCell } from "../../notation";
 import { noteKey, westernName, type WesternSettings } from "./grid";
 import { gridTexts } from "./strings";
 
@@ -30,15 +30,27 @@ export interface LineView {
   cells: LineCells;
 }
 
-/** A swara row: its classes and its lines, in order. */
+/** A stretch of a row's cells that always stands on one line: from `start` up to, not including, `end`. */
+export interface RowSegment {
+  readonly start: number;
+  readonly end: number;
+}
+
+/** A swara row: its classes, its lines in order, and where it may continue on the next line (`rowSegments`). */
 export interface RowView {
   className: string;
   lines: LineView[];
+  avartanas: RowSegment[][];
 }
 
 /** The text that tells two cells apart: equal keys draw equal spans. */
 export function cellKey(cell: CellView): string {
   return `${cell.className}\u0001${cell.text}\u0001${cell.title ?? ""}\u0001${cell.dim === true ? "d" : ""}`;
+}
+
+/** The cells of a line from `start` up to, not including, `end`. */
+export function sliceCells(cells: LineCells, start: number, end: number): LineCells {
+  return { keys: cells.keys.slice(start, end), cell: (index) => cells.cell(start + index) };
 }
 
 /** Cells already made, as a line's cells. */
@@ -114,7 +126,44 @@ export function rowView(
       lines.push({ className, cells: listedCells(cells) });
     }
   }
-  return { className: row.hasLyric ? "cn-row" : "cn-row cn-row-flow", lines };
+  return { className: row.hasLyric ? "cn-row" : "cn-row cn-row-flow", lines, avartanas: rowSegments(row.cols, lines.length) };
+}
+
+/**
+ * Where a row of `lines` lines may continue on the next line when the page is
+ * narrower than the row (on paper, where nothing scrolls): at a bar, an
+ * avartana's end before any other. The cells are cut after every bar into
+ * segments, and the segments gathered into avartanas, each ended by a double
+ * bar. Each segment keeps its lines' cells in its own columns, so every
+ * syllable, Western name and meaning stays under its swara wherever the row
+ * breaks. A row of swaras alone is one segment: with nothing under its swaras
+ * to keep in their columns, its line wraps between any two cells.
+ */
+export function rowSegments(cols: readonly NotationCell[], lines: number): RowSegment[][] {
+  if (lines === 1) {
+    return [[{ start: 0, end: cols.length }]];
+  }
+  const avartanas: RowSegment[][] = [];
+  let segments: RowSegment[] = [];
+  let start = 0;
+  cols.forEach((cell, index) => {
+    if (cell.kind === "note") {
+      return;
+    }
+    segments.push({ start, end: index + 1 });
+    start = index + 1;
+    if (cell.kind === "dbar") {
+      avartanas.push(segments);
+      segments = [];
+    }
+  });
+  if (start < cols.length || avartanas.length === 0) {
+    segments.push({ start, end: cols.length });
+  }
+  if (segments.length > 0) {
+    avartanas.push(segments);
+  }
+  return avartanas;
 }
 
 const rest: CellView = { className: "cn-sollu", text: gridTexts.rest, dim: true };

@@ -1,12 +1,13 @@
 // The grid's style sheet for exported and printed pages: fixed colours and
 // generic font families, so that a grid looks the same in a file opened
 // without the interface's own sheet. It draws what the window's grids draw on
-// paper: the header, the grid (its cells centred in the columns a row's lines
-// share), the lyric, Western and meaning lines, every mark of a swara, bars,
-// konnakkol lines and advisory notes. Such a page carries no controls, so
-// none are styled.
+// paper: the header, the grid (its rows laid out, and broken on paper, by the
+// window's rules), the lyric, Western and meaning lines, every mark of a
+// swara, bars, konnakkol lines and advisory notes. Such a page carries no
+// controls, so none are styled.
 
-import { styleText, swaraMarkRules, type StyleRule } from "./mark-css";
+import { printText, styleText, swaraMarkRules, type StyleRule } from "./mark-css";
+import { rowPaperRules, rowScreenRules } from "./row-css";
 
 /** The page's colours. */
 const ink = "#12233b";
@@ -16,7 +17,7 @@ const border = "#e6e9ee";
 const warn = "#b0870f";
 
 const rules: readonly StyleRule[] = [
-  [".cn-block", `margin:1.1em 0;padding:12px 14px;border:1px solid ${border};border-radius:9px;background:#f7f9fb;overflow-x:auto`],
+  [".cn-block", `margin:1.1em 0;padding:12px 14px;border:1px solid ${border};border-radius:9px;background:#f7f9fb`],
   [".cn-head", `font:700 11px/1.4 sans-serif;letter-spacing:.04em;text-transform:uppercase;color:${muted};margin-bottom:10px`],
   [".cn-metawrap", "margin-bottom:12px"],
   [".cn-meta", "border-collapse:collapse;font-family:sans-serif;font-size:12.5px"],
@@ -26,15 +27,7 @@ const rules: readonly StyleRule[] = [
   // unless the page asks for them.
   [".cn-grid", "display:flex;flex-direction:column;gap:12px;font-family:ui-monospace,Menlo,monospace;font-size:14px;-webkit-print-color-adjust:exact;print-color-adjust:exact"],
   [".cn-section", `font:700 11px/1 sans-serif;letter-spacing:.05em;text-transform:uppercase;color:${accent};margin:6px 0 -2px`],
-  // A row is one grid whose columns its lines share (see the interface's
-  // sheet), never split across two printed pages.
-  [".cn-row", "display:grid;row-gap:1px;width:max-content;break-inside:avoid"],
-  [".cn-line", "display:contents"],
-  [".cn-line:only-child", "display:flex;align-items:stretch"],
-  [".cn-line:nth-child(1)>*", "grid-row:1"],
-  [".cn-line:nth-child(2)>*", "grid-row:2"],
-  [".cn-line:nth-child(3)>*", "grid-row:3"],
-  [".cn-line:nth-child(4)>*", "grid-row:4"],
+  ...rowScreenRules,
   [".cn-sw,.cn-dur,.cn-syl,.cn-west,.cn-mean", "min-width:2.4em;padding:0 .2em;display:inline-flex;align-items:center;justify-content:center;white-space:nowrap"],
   [".cn-sw", `color:${ink};font-weight:600;padding:7px .2em`],
   [".cn-dur", `color:${muted}`],
@@ -56,5 +49,8 @@ const rules: readonly StyleRule[] = [
   [".cn-warn li", `font-size:12px;color:${muted}`],
 ];
 
-/** The self-contained grid style sheet that exported HTML pages carry in their head: a line break, then one rule a line. */
-export const gridExportCss = styleText(rules);
+/**
+ * The self-contained grid style sheet that exported HTML pages carry in their
+ * head: a line break, then one rule a line, the rules for paper last.
+ */
+export const gridExportCss = styleText(rules) + printText(rowPaperRules);

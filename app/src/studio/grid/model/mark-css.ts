@@ -49,3 +49,8 @@ export function swaraMarkRules({ fg, accent, warn }: MarkColours): StyleRule[] {
 export function styleText(rules: readonly StyleRule[]): string {
   return rules.map(([selector, declarations]) => `\n${selector}{${declarations}}`).join("");
 }
+
+/** Style rules that apply on paper only, as a sheet's text. */
+export function printText(rules: readonly StyleRule[]): string {
+  return `\n@media print{${styleText(rules)}\n}`;
+}
