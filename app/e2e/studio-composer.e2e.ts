@@ -205,9 +205,10 @@ describe("inserts at the end of a swara line with lyrics", () => {
   /** The syllables each row of the live grid shows, for the rows that show any. */
   const gridLyrics = (page: Page) =>
     liveGrids(page).locator(".cn-row").evaluateAll((rows) =>
+      // A row is drawn in segments cut at its bars, each with its own piece of the lyric line.
       rows.flatMap((row) => {
-        const line = row.querySelector(".cn-lyrics");
-        return line === null ? [] : [[...line.querySelectorAll(".cn-syl")].map((cell) => cell.textContent).join(" ")];
+        const cells = [...row.querySelectorAll(".cn-lyrics .cn-syl")];
+        return cells.length === 0 ? [] : [cells.map((cell) => cell.textContent).join(" ")];
       }),
     );
   const lyrics = ["a b c d e f g h", "i j k l m n o p", "q r s t u v w x"];
