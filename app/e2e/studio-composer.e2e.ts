@@ -311,7 +311,7 @@ describe("set-list links", () => {
 
     // Where a link of the note leads, read as the page reads an address relative to the note's folder.
     const folder = pathToFileURL(join(workspace, "/")).href;
-    const leadsTo = (href: string | null) => fileURLToPath(new URL(href ?? "", folder));
+    const leadsTo = (href: string | null | undefined) => fileURLToPath(new URL(href ?? "", folder));
     const expectLinksToTheNotes = async (links: Locator) => {
       const found = await links.evaluateAll((anchors) => anchors.map((anchor) => [anchor.textContent, anchor.getAttribute("href")]));
       expect(found.map(([title]) => title).sort()).toEqual(["Kriti (Adi)", "Mohana Varnam"]);
