@@ -242,26 +242,7 @@ struct MigrateOnFailingDisk : Migrate {
 
   std::string run(DiskFailure failure) {
     const crypto::Key dek = legacy_data_key();
-    int report_pipe[2];
-    if (::pipe(report_pipe) != 0) {
-      return "unavailable: no pipe";
-    }
-    const pid_t child = ::orlumi::testing_support::fork_child([&] {
-      ::close(report_pipe[0]);
-      const std::string report = run_in_child(failure, dek);
-      [[maybe_unused]] auto written = ::write(report_pipe[1], report.data(), report.size());
-    });
-    ::close(report_pipe[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = ::read(report_pipe[0], buffer, sizeof buffer)) > 0;) {
-      report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(report_pipe[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return report;
+    return ::orlumi::testing_support::text_from_child([&] { return run_in_child(failure, dek); });
   }
 
   // What the child reports when the first migration fails with `error` and
