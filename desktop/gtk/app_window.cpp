@@ -191,8 +191,8 @@ static bool page_answers(const WindowState& state) {
   return state.unanswered_since == 0 || g_get_monotonic_time() - state.unanswered_since < kPageSilence;
 }
 
-// Sends the page an empty script behind the close request: its answer shows
-// that the page ran the request too.
+// Sends the page an empty script behind a close request or a key sent through
+// it: its answer shows that the page still runs what it is sent.
 static void probe_page(WindowState* state) {
   if (state->unanswered_since != 0) {
     return;  // the earlier probe still waits; the silence counts from it
