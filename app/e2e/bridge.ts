@@ -19,6 +19,14 @@ export function bridgePath(): string {
   return join(buildDir(), "bridge", "orlumi-bridge");
 }
 
+/**
+ * The test build's launcher of the bridge as a user whom file permissions bind: "nobody" under root, else the
+ * caller (testing/src/unprivileged_bridge_main.cpp). Its arguments are the bridge's.
+ */
+export function unprivilegedBridgePath(): string {
+  return join(buildDir(), "testing", "orlumi-unprivileged-bridge");
+}
+
 /** The built interface that the bridge serves (embedded from this folder). */
 export function distPath(): string {
   return join(buildDir(), "app", "dist");

@@ -1,13 +1,11 @@
 // Notes in the editor against the real back end: opening from the list,
 // saving to disk, tabs, the unsaved-changes question, the encrypted vault.
 
-import { spawnSync } from "node:child_process";
-import { chmodSync, existsSync, lchownSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { chmodSync, existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page, Request } from "playwright-core";
 import { describe } from "vitest";
-import { bridgePath, startBridge } from "./bridge";
+import { startBridge } from "./bridge";
 import { expect, test } from "./fixtures";
 import {
   card,
@@ -23,6 +21,7 @@ import {
   toEnd,
   typeInSplit,
 } from "./notes";
+import { unprivilegedBridge } from "./unprivileged";
 
 
 /** The save_document requests the page sends, as parsed bodies. */
@@ -104,30 +103,6 @@ describe("saving", () => {
   });
 });
 
-/**
- * The bridge to start for a user whom file permissions bind. The tests may run as root, whom they do not: then the
- * bridge runs as the user nobody, through a wrapper script, and the workspace is handed over to that user (the
- * wrapper's folder is returned for removal). Null when the switch is impossible.
- */
-function unprivilegedBridge(workspace: string): { executable: string; folder?: string } | null {
-  if (process.getuid?.() !== 0) return { executable: bridgePath() };
-  const nobody = 65534;
-  const asNobody = [`--reuid=${nobody}`, `--regid=${nobody}`, "--clear-groups", "--"];
-  if (spawnSync("setpriv", [...asNobody, "true"]).status !== 0) return null;
-  const handOver = (path: string): void => {
-    lchownSync(path, nobody, nobody);
-    for (const entry of readdirSync(path, { withFileTypes: true })) {
-      if (entry.isDirectory()) handOver(join(path, entry.name));
-      else lchownSync(join(path, entry.name), nobody, nobody);
-    }
-  };
-  handOver(workspace);
-  const folder = mkdtempSync(join(tmpdir(), "orlumi-as-nobody-"));
-  const executable = join(folder, "orlumi-bridge");
-  writeFileSync(executable, `#!/bin/sh\nexec setpriv ${asNobody.join(" ")} '${bridgePath()}' "$@"\n`, { mode: 0o755 });
-  return { executable, folder };
-}
-
 describe("read-only notes", () => {
   test.scoped({ notes: { "locked.md": "# Locked\n" } });
 
@@ -138,8 +113,8 @@ describe("read-only notes", () => {
   }) => {
     chmodSync(join(workspace, "locked.md"), 0o444);
     const unprivileged = unprivilegedBridge(workspace);
-    if (!unprivileged) skip("the tests run as root and cannot switch to an unprivileged user");
-    const { bridge, child } = await startBridge(workspace, [], unprivileged!.executable);
+    if ("skip" in unprivileged) return skip(unprivileged.skip);
+    const { bridge, child } = await startBridge(workspace, [], unprivileged.executable);
     const page = await browser.newPage();
     try {
       await page.goto(bridge.url);
@@ -157,7 +132,6 @@ describe("read-only notes", () => {
     } finally {
       await page.close();
       child.kill("SIGTERM");
-      if (unprivileged?.folder) rmSync(unprivileged.folder, { recursive: true, force: true });
     }
   });
 });

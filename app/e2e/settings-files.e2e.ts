@@ -3,14 +3,14 @@
 // setting keeps the user's file beside it (a .bad copy, never over an earlier
 // one) or, for a file it may not read at all, leaves it as it is.
 
-import { chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, onTestFinished } from "vitest";
-import { bridgePath, startBridge } from "./bridge";
+import { startBridge } from "./bridge";
 import { expect, test } from "./fixtures";
 import { answerPassword, openFolder, runCommand, text } from "./notes";
+import { unprivilegedBridge } from "./unprivileged";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 const status = (page: Page) => text(page, "#status");
@@ -141,11 +141,10 @@ describe("the plugins' settings files the program could not read", () => {
 });
 
 describe("settings files the program may not read", () => {
-  // The bridge runs as a user without the right to read them. Under root
-  // (which may read any file) it is started as "nobody", over a workspace
-  // that user owns, so that nothing but the files' own mode stops it.
-  test("are named, and never replaced: a changed preference, switch or key leaves them as they are", async ({ browser, workspace }) => {
-    const asRoot = process.getuid?.() === 0;
+  // The bridge runs as a user without the right to read them: under root
+  // (which may read any file) the user "nobody", over a workspace that user
+  // owns, so that nothing but the files' own mode stops it.
+  test("are named, and never replaced: a changed preference, switch or key leaves them as they are", async ({ browser, workspace, skip }) => {
     const settings = join(workspace, ".orlumi");
     mkdirSync(join(settings, "ai"), { recursive: true });
     writeFileSync(join(workspace, "a.md"), "# A\n");
@@ -154,22 +153,13 @@ describe("settings files the program may not read", () => {
       [join(settings, "core-plugins.json")]: '{"tasks": false}',
       [join(settings, "ai", "keys.json")]: KEY_FILE,
     };
-    let executable = bridgePath();
-    if (asRoot) {
-      const wrapper = mkdtempSync(join(tmpdir(), "orlumi-e2e-nobody-"));
-      onTestFinished(() => rmSync(wrapper, { recursive: true, force: true }));
-      executable = join(wrapper, "bridge");
-      writeFileSync(executable, `#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=${workspace} ${bridgePath()} "$@"\n`, { mode: 0o755 });
-      chmodSync(wrapper, 0o755);
-      for (const path of [workspace, settings, join(settings, "ai"), join(workspace, "a.md")]) {
-        chownSync(path, 65534, 65534);
-      }
-    }
     for (const [path, contents] of Object.entries(files)) {
       writeFileSync(path, contents);
-      if (asRoot) {
-        chownSync(path, 65534, 65534);
-      }
+    }
+    const unprivileged = unprivilegedBridge(workspace);
+    if ("skip" in unprivileged) return skip(unprivileged.skip);
+    const { executable } = unprivileged;
+    for (const path of Object.keys(files)) {
       chmodSync(path, 0o000);
     }
     const { bridge, child } = await startBridge(workspace, [], executable);

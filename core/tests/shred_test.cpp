@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -134,25 +133,13 @@ TEST(Shred, AShredThatFailsPartWaySaysWhyKeepsTheFileAndTakesNoMoreSpace) {
     GTEST_SKIP() << "the file system here keeps no holes";
   }
   const struct stat before = status_of(path);
-  int answer[2];
-  ASSERT_EQ(::pipe(answer), 0);
-  const pid_t child = testing_support::fork_child([&] {
+  const std::string text = testing_support::text_from_child([&]() -> std::string {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{kMiB, kMiB};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const auto shredded = shred_file(path);
-    const std::string text = shredded ? "null" : shredded.error();
-    (void)!::write(answer[1], text.data(), text.size());
+    return shredded ? "null" : shredded.error();
   });
-  ::close(answer[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got = 0; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(answer[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
 
   EXPECT_EQ(text, "File too large (os error 27)");
   ASSERT_TRUE(dir.exists("sparse.md"));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "key_order.hpp"
 #include "menu_bar.hpp"
 #include "orlumi/desktop/permissions.hpp"
 #include "orlumi/desktop/serve_asset.hpp"
@@ -22,6 +23,8 @@ struct WindowState {
   /// When the oldest script sent after a close request that the page has not
   /// yet run was sent (monotonic microseconds); 0 when it ran them all.
   gint64 unanswered_since = 0;
+  /// Whether the page's process has gone (until a new page is loaded).
+  bool page_gone = false;
 };
 
 // Where the window keeps its state.
@@ -160,15 +163,21 @@ static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionReque
 static void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) {
     // A new page: the old one's event handlers are gone with it.
-    static_cast<WindowState*>(data)->session->reset_listeners();
+    auto* state = static_cast<WindowState*>(data);
+    state->session->reset_listeners();
+    state->page_gone = false;
   }
 }
 
 // The page is gone with its process: its listeners too, so that a close
-// request no longer waits for it.
+// request no longer waits for it, and the keys it held (a Ctrl+Q pressed as
+// it went) act without it.
 static void on_web_process_terminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason /*reason*/,
                                       gpointer data) {
-  static_cast<WindowState*>(data)->session->reset_listeners();
+  auto* state = static_cast<WindowState*>(data);
+  state->session->reset_listeners();
+  state->page_gone = true;
+  release_held_accelerators(state->window);
 }
 
 static void quit_program() { g_application_quit(g_application_get_default()); }
@@ -182,8 +191,8 @@ static bool page_answers(const WindowState& state) {
   return state.unanswered_since == 0 || g_get_monotonic_time() - state.unanswered_since < kPageSilence;
 }
 
-// Sends the page an empty script behind the close request: its answer shows
-// that the page ran the request too.
+// Sends the page an empty script behind a close request or a key sent through
+// it: its answer shows that the page still runs what it is sent.
 static void probe_page(WindowState* state) {
   if (state->unanswered_since != 0) {
     return;  // the earlier probe still waits; the silence counts from it
@@ -318,6 +327,20 @@ Expected<ShellWindow> build_main_window(GtkApplication* app, const AppContext& c
     gtk_widget_destroy(GTK_WIDGET(view));
     gtk_widget_destroy(window);
     return unexpected(std::move(menu).error());
+  }
+  const auto page_takes_keys = [state] {
+    if (state->page_gone || !page_answers(*state)) {
+      return false;
+    }
+    probe_page(state);
+    return true;
+  };
+  if (!order_accelerators_after_typed_keys(GTK_WINDOW(window), view, webkit_web_view_get_user_content_manager(view),
+                                           accel, page_takes_keys)) {
+    gtk_widget_destroy(*menu);
+    gtk_widget_destroy(GTK_WIDGET(view));
+    gtk_widget_destroy(window);
+    return unexpected(std::string("the key channel could not be registered"));
   }
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), *menu, FALSE, FALSE, 0);

@@ -5,10 +5,10 @@
 # launch hands its file to the running window as "open-file"; an MP3 and a
 # FLAC picked through the page's own file chooser decode in the web view
 # (GStreamer) and are transcribed in the analysis worker into the note;
-# Ctrl+, sends "menu:settings" once; Ctrl+Q with an unsaved word asks first
-# and keeps the program running, and Save writes the note and quits; with
-# nothing unsaved Ctrl+Q quits at once, and so it does when the page's
-# process has gone. Needs a Debug build, where the page's console goes to
+# Ctrl+, sends "menu:settings" once; with nothing unsaved Ctrl+Q quits at
+# once; Ctrl+Q right after a word asks first and keeps the program running,
+# and Save writes the note, the whole word in it, and quits; and Ctrl+Q quits
+# when the page's process has gone. Needs a Debug build, where the page's console goes to
 # standard output.
 #
 #   desktop/tests/window_smoke.sh path/to/orlumi [screenshot.png]
@@ -50,18 +50,29 @@ launch() {
 fail() {
   echo "window smoke: FAILED: $*"
   # What the screen showed, for the one who reads the failure.
-  import -window root "${TMPDIR:-/tmp}/orlumi-window-smoke-failure.png" 2>/dev/null &&
-    echo "screen at the failure: ${TMPDIR:-/tmp}/orlumi-window-smoke-failure.png"
+  local picture=${TMPDIR:-/tmp}/orlumi-window-smoke-failure.png
+  if ! command -v import >/dev/null 2>&1; then
+    echo "no picture of the screen: ImageMagick's import is not installed (scripts/setup installs it)"
+  elif import -window root "$picture" 2>/dev/null; then
+    echo "screen at the failure: $picture"
+  else
+    echo "no picture of the screen: import could not read it"
+  fi
   echo "--- output"; cat "$out" "$err" | grep -v '^$' | tail -n 60
   kill "$pid" 2>/dev/null || true
   exit 1
+}
+
+# How many times the program's output holds the text.
+occurrences() {
+  cat "$out" "$err" | grep -cF -- "$1" || true
 }
 
 # Waits until the program's output holds the text (at least the given number of times, once by default).
 wait_for() {
   local text=$1 tries=$(($2 * 4)) times=${3:-1}
   for _ in $(seq "$tries"); do
-    [ "$(cat "$out" "$err" | grep -cF -- "$text")" -ge "$times" ] && return 0
+    [ "$(occurrences "$text")" -ge "$times" ] && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $text"
     sleep 0.25
   done
@@ -97,6 +108,51 @@ wait_for "orlumi status: opened second.md" 10
 # keys sent at once can miss the palette and land in the note.
 sleep 3
 
+# Picks a recording in the file chooser that the transcribe dialog's "Choose
+# file…" opened, until the page shows it took the file: its status says
+# "decoding audio…" for the given count-th time. The chooser closing is no
+# sign: on a busy machine the location entry's completion can race the typed
+# keys. While it stays open, the path is typed afresh, and a chooser gone
+# without the file taken is opened again from "Choose file…", which keeps
+# the dialog's focus.
+pick_recording() {
+  local path=$1 count=$2 chooser
+  for attempt in 1 2 3 4; do
+    chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select File$' | head -n 1) ||
+      fail "no file chooser for $path (attempt $attempt)"
+    # The chooser takes no keys sent to it as events of another client: they
+    # are typed as the keyboard's own, once it has the focus.
+    for _ in $(seq 20); do
+      xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$chooser" ] && break
+      sleep 0.25
+    done
+    xdotool key ctrl+l
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$path"
+    sleep 0.5
+    xdotool key Return
+    # Up to 5 s for the chooser to go, then up to 40 s for the decoding.
+    local waited=0 open=1
+    while [ "$waited" -lt 180 ]; do
+      [ "$(occurrences "orlumi status: decoding audio…")" -ge "$count" ] && return 0
+      kill -0 "$pid" 2>/dev/null || fail "the program ended while a recording was picked"
+      if [ "$open" = 1 ] && ! xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1; then
+        open=0
+      fi
+      [ "$open" = 1 ] && [ "$waited" -ge 20 ] && break
+      sleep 0.25
+      waited=$((waited + 1))
+    done
+    if [ "$open" = 0 ]; then
+      echo "window smoke: the chooser closed without taking $path; opening it again"
+      xdotool key --window "$window" Return
+    fi
+  done
+  fail "the file chooser did not take $path"
+}
+
 # A recording of each format, picked through the transcribe dialog's file
 # chooser: Tab from the dialog's first field to "Choose file…" (after Sa,
 # raga, tala, tempo, its check box, HD, Cancel and Record), then the chooser's
@@ -117,26 +173,7 @@ for format in mp3 flac; do
     xdotool key --window "$window" Tab
   done
   xdotool key --window "$window" Return
-  chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select File$' | head -n 1) || fail "no file chooser for the $format file"
-  # On a busy machine the location entry's completion can race the typed
-  # keys; while the chooser stays open, its path is typed afresh.
-  for attempt in 1 2 3; do
-    xdotool windowfocus --sync "$chooser" 2>/dev/null || true
-    sleep 0.5
-    xdotool key ctrl+l
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$work/scale.$format"
-    sleep 0.5
-    xdotool key Return
-    for _ in $(seq 20); do
-      xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1 || break
-      sleep 0.25
-    done
-    xdotool search --onlyvisible --name '^Select File$' >/dev/null 2>&1 || break
-    [ "$attempt" = 3 ] && fail "the file chooser kept the $format file's path"
-  done
-  wait_for "orlumi status: decoding audio…" 40 "$count"
+  pick_recording "$work/scale.$format" "$count"
   for _ in $(seq 480); do
     grep -qF "transcription error" "$out" "$err" && fail "the $format file did not decode"
     [ "$(cat "$out" "$err" | grep -cF "orlumi status: transcription inserted")" -ge "$count" ] && break
@@ -161,44 +198,58 @@ if [ -n "${ORLUMI_SMOKE_SHOT:-}" ] && command -v import >/dev/null 2>&1; then
   import -window root "$ORLUMI_SMOKE_SHOT"
 fi
 
-# Types a word into the editor: a click below its last line, then the keys,
-# given a moment to reach the page (the keys of a word still on their way
-# would go to a question that opens meanwhile).
-type_word() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool mousemove --window "$window" 775 600 click 1
-  sleep 0.3
-  xdotool type --window "$window" "$1"
-  sleep 1
-}
-
-# Quitting with an unsaved word asks first; Save, the first answer, writes
-# the note and quits.
+# Nothing unsaved (the note saved, the settings closed): Ctrl+Q quits at once.
 xdotool key --window "$window" Escape
-type_word typedbeforequitting
-xdotool key --window "$window" ctrl+q
-wait_for "orlumi event close-requested" 10
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "Ctrl+Q quit without asking about the unsaved word"
-grep -qF typedbeforequitting "$work/second.md" && fail "the word was saved before the question was answered"
-xdotool key --window "$window" Return
-wait_exit "Save did not quit"
-grep -qF typedbeforequitting "$work/second.md" || fail "Save quit without writing the word"
-
-# Nothing unsaved: Ctrl+Q quits at once.
-launch second.md
-wait_for "orlumi status: opened second.md" 60
-window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
-xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" ctrl+q
 wait_exit "Ctrl+Q did not quit"
 
+# The quitting below runs on the short note, where a click below its last line
+# meets nothing but the editor.
+note="$work/Smoke Note.md"
+start_on_note() {
+  launch "Smoke Note.md"
+  wait_for "orlumi status: opened Smoke Note.md" 60
+  window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# Puts the cursor at the end of the note: a click below its last line, then
+# "typed" saved with Ctrl+S, until the file ends with it. The web view may
+# hand the page a click after keys sent later, so only the saved word shows
+# that the editor took them.
+click_into_note() {
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$window" 775 600 click 1
+    xdotool type --window "$window" typed
+    local shown
+    shown=$(occurrences "orlumi status: ")
+    xdotool key --window "$window" ctrl+s
+    wait_for "orlumi status: " 20 $((shown + 1))
+    [ "$(tail -c 5 "$note")" = typed ] && return 0
+  done
+  fail "the editor did not take the keys typed after a click in it"
+}
+
+# Quitting with an unsaved word asks first; Save, the first answer, writes
+# the note and quits. Ctrl+Q follows the word at once: what was typed before
+# it is what Save writes.
+start_on_note
+click_into_note
+xdotool type --window "$window" beforequitting
+xdotool key --window "$window" ctrl+q
+wait_for "orlumi event close-requested" 20
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "Ctrl+Q quit without asking about the unsaved word"
+grep -qF typedbeforequitting "$note" && fail "the word was saved before the question was answered"
+xdotool key --window "$window" Return
+wait_exit "Save did not quit"
+grep -qF typedbeforequitting "$note" || fail "Save quit without writing the word; the note ends: $(tail -n 1 "$note")"
+
 # A page whose process has gone cannot answer: its unsaved word is lost
 # already, and the window must not stay open waiting for it.
-launch second.md
-wait_for "orlumi status: opened second.md" 60
-window=$(xwininfo -name Orlumi | awk '/Window id:/ {print $4}')
-type_word lostwiththepage
+start_on_note
+xdotool mousemove --window "$window" 775 600 click 1
+xdotool type --window "$window" lostwiththepage
 # The web view's process: a descendant of this run of the program.
 descendants() {
   local child

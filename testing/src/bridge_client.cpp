@@ -2,42 +2,59 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace orlumi::testing_support {
 
 std::string bridge_path() { return ORLUMI_BRIDGE_PATH; }
 
-pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output, const std::optional<RunAs>& run_as) {
+pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output, const std::optional<RunAs>& run_as,
+                   int error) {
   arguments.insert(arguments.begin(), bridge_path());
-  std::vector<char*> argv;
-  for (auto& text : arguments) {
-    argv.push_back(text.data());
-  }
-  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (input >= 0) {
-      dup2(input, 0);
-    }
-    if (output >= 0) {
-      dup2(output, 1);
-    }
-    if (run_as) {
-      if (!switch_to(*run_as)) {
-        _exit(126);
+    for (const auto& [from, to] : {std::pair{input, 0}, std::pair{output, 1}, std::pair{error, 2}}) {
+      if (from >= 0) {
+        dup2(from, to);
       }
-      // The test user's sound server and home are not this user's to reach.
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    execv(argv[0], argv.data());
-    _exit(127);
+    exec_as(run_as, std::move(arguments));
   }
   return pid;
+}
+
+std::string bridge_start_failure(const RunAs& user) {
+  int errors[2];
+  if (pipe2(errors, O_CLOEXEC) != 0) {
+    return "no pipe for the bridge's errors";
+  }
+  const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+  // With its input at its end at once, the bridge starts and ends.
+  const pid_t pid = spawn_bridge({"--stdio"}, nothing, nothing, user, errors[1]);
+  close(nothing);
+  close(errors[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(errors[0]);
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    return "";
+  }
+  const std::string ended = pid < 0            ? "could not be started (fork failed)"
+                            : WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                                : "ended by signal " + std::to_string(WTERMSIG(status));
+  return "the bridge, started as the user " + std::to_string(user.uid) + ", " + ended +
+         (said.empty() ? "" : ": " + said);
 }
 
 BridgeClient::BridgeClient(std::vector<std::string> launch_arguments, std::vector<std::string> options,
@@ -105,6 +122,11 @@ long BridgeClient::send(json::Json request) {
   return id;
 }
 
+// "exit status N", or the signal for a status above 128.
+static std::string exit_text(int status) {
+  return status > 128 ? "ended by signal " + std::to_string(status - 128) : "exit status " + std::to_string(status);
+}
+
 BridgeAnswer BridgeClient::wait_answer(long id) {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
@@ -121,7 +143,9 @@ BridgeAnswer BridgeClient::wait_answer(long id) {
       }
     }
     if (m_closed) {
-      throw std::runtime_error("the bridge exited before answering");
+      lock.unlock();
+      throw std::runtime_error("the bridge exited before answering (" + exit_text(reap()) +
+                               "; its standard error says why)");
     }
     if (m_arrived.wait_for(lock, std::chrono::seconds(120)) == std::cv_status::timeout) {
       throw std::runtime_error("no answer from the bridge within two minutes");
@@ -138,22 +162,30 @@ std::vector<json::Json> BridgeClient::lines() {
   return m_lines;
 }
 
-int BridgeClient::finish() {
-  if (m_status) {
-    return *m_status;
+int BridgeClient::reap() {
+  if (!m_status) {
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  return *m_status;
+}
+
+int BridgeClient::finish() {
   if (m_to_child >= 0) {
     close(m_to_child);
     m_to_child = -1;
   }
-  int status = 0;
-  waitpid(m_pid, &status, 0);
+  const int status = reap();
   if (m_reader.joinable()) {
     m_reader.join();
   }
-  close(m_from_child);
-  m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return *m_status;
+  if (m_from_child >= 0) {
+    close(m_from_child);
+    m_from_child = -1;
+  }
+  return status;
 }
 
 }  // namespace orlumi::testing_support

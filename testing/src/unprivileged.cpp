@@ -1,6 +1,8 @@
 #include "orlumi/testing/unprivileged.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,16 +36,53 @@ std::optional<RunAs> unprivileged_user(std::string& why_not) {
     return std::nullopt;
   }
   if (child == 0) {
-    ::_exit(switch_to(nobody) ? 0 : 1);
+    // The error's number is the child's status.
+    ::_exit(switch_to(nobody) ? 0 : (errno != 0 ? errno : EPERM));
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     why_not = "the tests run as root and cannot switch to the user nobody";
+    if (WIFEXITED(status)) {
+      why_not += std::string(" (") + std::strerror(WEXITSTATUS(status)) + ")";
+    }
     return std::nullopt;
   }
   return nobody;
+}
+
+// Writes "<what>: <the error's text>" on standard error and ends the process
+// with `status`, running none of the exit handlers it may share with a test.
+[[noreturn]] static void die(int status, const std::string& what, int error) {
+  const std::string text = what + ": " + std::strerror(error) + "\n";
+  [[maybe_unused]] const auto written = ::write(2, text.data(), text.size());
+  ::_exit(status);
+}
+
+void exec_as(const std::optional<RunAs>& run_as, std::vector<std::string> command) {
+  std::vector<char*> argv;
+  for (auto& text : command) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  const std::string& program = command.at(0);
+  // Opened while the folders above it may still be entered; the descriptor
+  // closes with the exec.
+  const int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (executable < 0) {
+    die(kCannotRunProgram, "cannot open " + program, errno);
+  }
+  if (run_as) {
+    if (!switch_to(*run_as)) {
+      die(kCannotSwitchUser, "cannot switch to the user " + std::to_string(run_as->uid), errno);
+    }
+    // The test user's sound server and home are not this user's to reach.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  ::fexecve(executable, argv.data(), environ);
+  const std::string who = run_as ? " as the user " + std::to_string(run_as->uid) : std::string();
+  die(kCannotRunProgram, "cannot run " + program + who, errno);
 }
 
 bool hand_over(const std::string& path, const RunAs& user) {

@@ -1,5 +1,6 @@
 #include "orlumi/vault/migrate.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 
 #include "orlumi/core/json.hpp"
@@ -174,11 +174,63 @@ TEST_F(Migrate, ANoteReachedUnderTwoNamesLeavesNeitherBehind) {
 // How the disk fails a migration part-way.
 enum class DiskFailure {
   // A file system of 4 MiB filled until two large notes fit but not a third
-  // (needs root, for a private mount of a tmpfs).
+  // (a tmpfs of the child's own, which needs root or a user namespace).
   full_file_system,
   // Any file longer than 128 KiB refused (a limit of the process).
   file_size_limit,
 };
+
+// Writes `text` into a file of /proc/self; false when it could not.
+static bool write_proc(const char* name, const std::string& text) {
+  const int file = ::open(name, O_WRONLY | O_CLOEXEC);
+  const bool written = file >= 0 && ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (file >= 0) {
+    ::close(file);
+  }
+  return written;
+}
+
+// Mounts a tmpfs of 4 MiB on `folder`, seen by the calling process (a child)
+// alone: empty when done, else why not.
+static std::string mount_private_tmpfs(const std::string& folder) {
+  const auto failed = [](const std::string& what) { return what + " (" + std::strerror(errno) + ")"; };
+  if (::geteuid() != 0) {
+    // A mount namespace of a user namespace of its own: nothing mounted in it
+    // reaches any other namespace.
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return failed("no user namespace");
+    }
+    if (!write_proc("/proc/self/setgroups", "deny") ||
+        !write_proc("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !write_proc("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+      return failed("no user mapping");
+    }
+  } else {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      return failed("no mount namespace");
+    }
+    // The new namespace's mounts still pass what is mounted on them to the
+    // namespace they were copied from. The mount that holds the folder, the
+    // nearest mount point above it, is made private ("/" is none in a chroot).
+    std::error_code error;
+    std::filesystem::path above = std::filesystem::canonical(folder, error).parent_path();
+    if (error) {
+      return "no folder " + folder + " (" + error.message() + ")";
+    }
+    while (::mount(nullptr, above.c_str(), nullptr, MS_PRIVATE, nullptr) != 0) {
+      if (errno != EINVAL || above == above.root_path()) {
+        return failed("no private mount above " + folder);
+      }
+      above = above.parent_path();
+    }
+  }
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0) {
+    return failed("no tmpfs");
+  }
+  return "";
+}
 
 // A migration that runs out of disk part-way, then the same migration once the
 // disk has room again, in a child process (the mount and the limit are its
@@ -190,26 +242,18 @@ struct MigrateOnFailingDisk : Migrate {
 
   std::string run(DiskFailure failure) {
     const crypto::Key dek = legacy_data_key();
-    int report_pipe[2];
-    if (::pipe(report_pipe) != 0) {
-      return "unavailable: no pipe";
-    }
-    const pid_t child = ::orlumi::testing_support::fork_child([&] {
-      ::close(report_pipe[0]);
-      const std::string report = run_in_child(failure, dek);
-      [[maybe_unused]] auto written = ::write(report_pipe[1], report.data(), report.size());
-    });
-    ::close(report_pipe[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = ::read(report_pipe[0], buffer, sizeof buffer)) > 0;) {
-      report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(report_pipe[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return report;
+    return ::orlumi::testing_support::text_from_child([&] { return run_in_child(failure, dek); });
+  }
+
+  // What the child reports when the first migration fails with `error` and
+  // leaves the workspace as it was, and the retry stores every note.
+  static std::string failed_then_retried(const std::string& error) {
+    return "first: " + error + "\n" +
+           "changed: none\n"
+           "retry: migrated 6, plain text left 2\n"
+           "large/1.md stored whole\n"
+           "large/2.md stored whole\n"
+           "large/3.md stored whole\n";
   }
 
  private:
@@ -266,9 +310,8 @@ struct MigrateOnFailingDisk : Migrate {
     const std::string root = dir.at("disk");
     std::filesystem::create_directory(root);
     if (failure == DiskFailure::full_file_system) {
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=4m") != 0) {
-        return std::string("unavailable: no private tmpfs (") + std::strerror(errno) + ")";
+      if (const std::string why_not = mount_private_tmpfs(root); !why_not.empty()) {
+        return "unavailable: " + why_not;
       }
     }
     std::filesystem::copy(std::string(ORLUMI_SOURCE_DIR) + "/vault/tests/fixtures/legacy_workspace", root,
@@ -316,26 +359,18 @@ struct MigrateOnFailingDisk : Migrate {
 
 // The vault made by a migration that fails part-way is taken away again: the
 // workspace is as it was, every legacy note in place, and a retry succeeds.
-TEST_F(MigrateOnFailingDisk, AMigrationThatFailsPartWayCanBeTriedAgain) {
-  struct Row {
-    DiskFailure failure;
-    const char* error;
-  };
-  for (const Row& row : {Row{DiskFailure::full_file_system, "io error: No space left on device (os error 28)"},
-                         Row{DiskFailure::file_size_limit, "io error: File too large (os error 27)"}}) {
-    const std::string report = run(row.failure);
-    if (report.starts_with("unavailable: ")) {
-      std::cout << "[  SKIPPED ] a full file system: " << report << '\n';
-      continue;
-    }
-    EXPECT_EQ(report, std::string("first: ") + row.error + "\n" +
-                          "changed: none\n"
-                          "retry: migrated 6, plain text left 2\n"
-                          "large/1.md stored whole\n"
-                          "large/2.md stored whole\n"
-                          "large/3.md stored whole\n");
-    std::filesystem::remove_all(dir.at("disk"));
+// Each way the disk fails is a test of its own, so that one that cannot run
+// here is reported as skipped without hiding the other's outcome.
+TEST_F(MigrateOnFailingDisk, AMigrationThatFillsTheFileSystemCanBeTriedAgain) {
+  const std::string report = run(DiskFailure::full_file_system);
+  if (report.starts_with("unavailable: ")) {
+    GTEST_SKIP() << "a full file system: " << report;
   }
+  EXPECT_EQ(report, failed_then_retried("io error: No space left on device (os error 28)"));
+}
+
+TEST_F(MigrateOnFailingDisk, AMigrationThatPassesTheFileSizeLimitCanBeTriedAgain) {
+  EXPECT_EQ(run(DiskFailure::file_size_limit), failed_then_retried("io error: File too large (os error 27)"));
 }
 
 TEST(LegacyOpen, Envelopes) {

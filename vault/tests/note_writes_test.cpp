@@ -96,6 +96,7 @@ TEST(NoteWrites, ANoteItsUserMayNotWriteIsRefusedWithNothingWritten) {
   if (!user) {
     GTEST_SKIP() << why_not;
   }
+  ASSERT_EQ(::orlumi::testing_support::bridge_start_failure(*user), "");
   for (const Rewrite& rewrite : kRewrites) {
     SCOPED_TRACE(rewrite.command);
     TempDir dir;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "orlumi/testing/bridge_client.hpp"
@@ -69,7 +70,12 @@ TEST(ReadLimit, ASparseHugeNoteLeavesTheRestOfTheFolderIntact) {
   EXPECT_EQ(found.value.size(), 2U);
   const BridgeAnswer graph = bridge.call("get_vault_graph", {{"root", dir.path()}});
   ASSERT_TRUE(graph.ok) << graph.error;
-  EXPECT_EQ(json::to_text(graph.value["links"]), R"([{"source":"a","target":"huge"},{"source":"c","target":"#tag"}])");
+  // The notes come in the order the file system lists them (a tmpfs lists the newest first).
+  std::set<std::string> links;
+  for (const Json& link : graph.value["links"]) {
+    links.insert(json::to_text(link));
+  }
+  EXPECT_EQ(links, (std::set<std::string>{R"({"source":"a","target":"huge"})", R"({"source":"c","target":"#tag"})"}));
 
   const std::string refused = "error: file too large to read (over 256 MiB)";
   for (const char* name : {"huge.md", "just-over.md"}) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <set>
 
+#include "orlumi/testing/kill_loop.hpp"
 #include "orlumi/testing/temp_folder.hpp"
+#include "orlumi/testing/unprivileged.hpp"
 
 namespace orlumi::workspace {
 
@@ -80,16 +82,32 @@ TEST(Walk, TheLimitIsCheckedOnlyOnEnteringAFolder) {
   }
 }
 
-TEST(Walk, AFolderThatCannotBeReadFailsTheWalk) {
+TEST(Walk, AMissingFolderOrAFileFailsTheWalk) {
   TempFolder dir;
   EXPECT_EQ(walk_notes(dir.at("missing"), kListingLimit).error(), "No such file or directory (os error 2)");
   EXPECT_EQ(walk_notes(dir.write("file.md", ""), kListingLimit).error(), "Not a directory (os error 20)");
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not bind the superuser";
+}
+
+// Permissions do not bind root: the walk runs in a child as the unprivileged
+// user, over a folder handed over to it.
+TEST(Walk, AFolderThatCannotBeReadFailsTheWalk) {
+  std::string why_not;
+  const auto user = testing_support::unprivileged_user(why_not);
+  if (!user) {
+    GTEST_SKIP() << why_not;
   }
+  TempFolder dir;
   dir.write("locked/a.md", "");
+  ASSERT_TRUE(testing_support::hand_over(dir.path(), *user));
   ASSERT_EQ(::chmod(dir.at("locked").c_str(), 0), 0);
-  EXPECT_EQ(walk_notes(dir.path(), kListingLimit).error(), "Permission denied (os error 13)");
+  const std::string error = testing_support::text_from_child([&]() -> std::string {
+    if (!testing_support::switch_to(*user)) {
+      return "no switch of user";
+    }
+    auto walked = walk_notes(dir.path(), kListingLimit);
+    return walked ? "walked" : walked.error();
+  });
+  EXPECT_EQ(error, "Permission denied (os error 13)");
 }
 
 }  // namespace orlumi::workspace

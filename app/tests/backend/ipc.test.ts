@@ -294,6 +294,9 @@ describe("the web mode's event stream", () => {
     const received: Push[] = [];
     // A timer set as the first push arrives, and how many had arrived when it ran.
     let seenByTimer = -1;
+    // Awaited, not polled for a fixed time: on a busy machine the burst takes longer.
+    let allReceived = (): void => undefined;
+    const all = new Promise<void>((resolve) => (allReceived = resolve));
     await bridgeTransport("http://127.0.0.1:1/").connect((pushed) => {
       if (received.length === 0) {
         setTimeout(() => (seenByTimer = received.length), 0);
@@ -304,8 +307,12 @@ describe("the web mode's event stream", () => {
       while (performance.now() < until) {
         // waiting
       }
+      if (received.length === count) {
+        allReceived();
+      }
     });
-    await expect.poll(() => received.length).toBe(count);
+    await all;
+    expect(received).toHaveLength(count);
     expect(seenByTimer).toBeGreaterThan(0);
     expect(seenByTimer).toBeLessThan(count);
   });

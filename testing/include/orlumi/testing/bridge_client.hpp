@@ -54,6 +54,8 @@ class BridgeClient {
 
  private:
   void read_loop();
+  /// Waits for the bridge to end, once; its exit status, or 128 and the signal.
+  int reap();
 
   pid_t m_pid = -1;
   int m_to_child = -1;
@@ -70,10 +72,17 @@ class BridgeClient {
 /// The bridge executable built beside the tests.
 std::string bridge_path();
 
-/// Starts the bridge with `arguments` after its path, its standard input and
-/// output on the given descriptors (-1 leaves one as the test's own), as
-/// `run_as` where one is given, and returns its process id.
+/// Starts the bridge with `arguments` after its path, its standard input,
+/// output and error on the given descriptors (-1 leaves one as the test's
+/// own), as `run_as` where one is given (see `exec_as`), and returns its
+/// process id.
 pid_t spawn_bridge(std::vector<std::string> arguments, int input, int output,
-                   const std::optional<RunAs>& run_as = std::nullopt);
+                   const std::optional<RunAs>& run_as = std::nullopt, int error = -1);
+
+/// Whether `user` can really start the bridge built beside the tests: empty
+/// when it can, else what went wrong, with what the bridge or the switch of
+/// user said. A test that runs the bridge as an unprivileged user checks this
+/// first, so that its failure says why.
+std::string bridge_start_failure(const RunAs& user);
 
 }  // namespace orlumi::testing_support
