@@ -37,7 +37,7 @@ export function reconcile(parent: HTMLElement, wanted: readonly Node[]): void {
   }
 }
 
-/** One child of a parent drawn by `drawKeyed`. */
+/** One element drawn by `keyedElements` (or `drawKeyed`). */
 export interface KeyedPiece {
   /** What kind of element it is: only an element of its kind is drawn into. */
   readonly kind: string;
@@ -49,23 +49,24 @@ export interface KeyedPiece {
   keep?: (element: HTMLElement) => void;
 }
 
-/** A parent's children of its last drawing, by kind and key and by kind in order, for its next drawing. */
+/** The elements of an owner's last drawing, by kind and key and by kind in order, for its next drawing. */
 interface DrawnPieces {
   byKey: Map<string, HTMLElement[]>;
   byKind: Map<string, HTMLElement[]>;
 }
 
-const drawnPieces = new WeakMap<HTMLElement, DrawnPieces>();
+const drawnPieces = new WeakMap<object, DrawnPieces>();
 
 /**
- * Makes `parent`'s children the pieces' elements. An earlier element whose
- * kind and key are unchanged is kept; a piece whose key is new is drawn into
- * the earlier element of its kind at its place (the n-th row into the n-th
- * row) when no other piece kept that one, so that typing into a line redraws
- * the cells typed rather than the line.
+ * The pieces' elements, in order, for `owner` (what they were drawn for).
+ * An element of `owner`'s last drawing whose kind and key are unchanged is
+ * kept; a piece whose key is new is drawn into the earlier element of its
+ * kind at its place (the n-th row into the n-th row) when no other piece
+ * kept that one, so that typing into a line redraws the cells typed rather
+ * than the line. Where the elements stand is the caller's to say.
  */
-export function drawKeyed(parent: HTMLElement, pieces: readonly KeyedPiece[]): void {
-  const earlier = drawnPieces.get(parent);
+export function keyedElements(owner: object, pieces: readonly KeyedPiece[]): HTMLElement[] {
+  const earlier = drawnPieces.get(owner);
   const taken = new Map<string, number>();
   const claimed = new Set<HTMLElement>();
   // Equal pieces (a repeated line) take the earlier elements of their key in order.
@@ -88,7 +89,7 @@ export function drawKeyed(parent: HTMLElement, pieces: readonly KeyedPiece[]): v
       list.push(element);
     }
   };
-  const children = pieces.map((piece, index) => {
+  const elements = pieces.map((piece, index) => {
     const ordinal = drawn.byKind.get(piece.kind)?.length ?? 0;
     let element = kept[index];
     if (element !== undefined) {
@@ -105,8 +106,13 @@ export function drawKeyed(parent: HTMLElement, pieces: readonly KeyedPiece[]): v
     add(drawn.byKind, piece.kind, element);
     return element;
   });
-  reconcile(parent, children);
-  drawnPieces.set(parent, drawn);
+  drawnPieces.set(owner, drawn);
+  return elements;
+}
+
+/** Makes `parent`'s children the pieces' elements, kept and redrawn as `keyedElements` says. */
+export function drawKeyed(parent: HTMLElement, pieces: readonly KeyedPiece[]): void {
+  reconcile(parent, keyedElements(parent, pieces));
 }
 
 /** How a line's cells stand: side by side, or each after a blank (read as words where no sheet lays them out). */

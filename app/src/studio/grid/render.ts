@@ -5,6 +5,10 @@
 // user types (`updateNotationBlock`): rows and lines that did not change keep
 // their elements, and a line typed into has only its changed cells drawn anew,
 // so that the browser lays out and paints again no more than what changed.
+// Paper may break a block between the runs of its grid (model/keep.ts): the
+// header stands in one box with the first run, and each later run of more
+// than one item in a box of its own, which paper never breaks inside and the
+// screen does not draw.
 
 import { el } from "../../shell/frame";
 import { checkNotationBlock, type NotationBlock, type NotationRow, type NoteCell } from "../notation";
@@ -14,16 +18,19 @@ import { installSharedSheet } from "./shared-sheet";
 import { konnakkolCells, rowView } from "./model/cells";
 import { hasNotes, kriyaLine, noteKey, westernRemark, westernSettings } from "./model/grid";
 import { gridTexts } from "./model/strings";
-import { drawKeyed, reconcile, type KeyedPiece } from "./patch";
+import { keptRuns, type GridItemKind, type KeptRun } from "./model/keep";
+import { keyedElements, reconcile, type KeyedPiece } from "./patch";
 import { drawKonnakkolLine, drawRow } from "./row";
 
-/** The kinds of a grid's children. */
-type PieceKind = "section" | "sangati" | "row" | "konnakkol";
-
-/** One child of the grid: what it shows as one text, and how to draw it. */
+/** One item of the grid: what it shows as one text, and how to draw it. */
 interface GridPiece extends KeyedPiece {
-  kind: PieceKind;
+  kind: GridItemKind;
 }
+
+/** The block's lead: its header, kriya line and buttons with the grid's first run. */
+const leadClass = "cn-lead";
+/** A run of grid items after the first that paper keeps together. */
+const keepClass = "cn-keep";
 
 /**
  * Where a block is drawn: in the window, where its play button, speed
@@ -100,25 +107,67 @@ function gridPieces(block: NotationBlock, bad: ReadonlyMap<NoteCell, string>, se
   return pieces;
 }
 
+/** The element of a run of grid items that paper keeps together: one item alone, or more in a wrapper that draws no box on screen. */
+function keptBox(members: HTMLElement[], wrappers: Set<HTMLElement>): HTMLElement {
+  if (members.length === 1) {
+    return members[0]!;
+  }
+  // The wrapper that held the run's first item, so that a redraw moves no more than what changed.
+  const earlier = members[0]!.parentElement;
+  const wrapper = earlier !== null && earlier.classList.contains(keepClass) && !wrappers.has(earlier) ? earlier : el("div", keepClass);
+  wrappers.add(wrapper);
+  return wrapper;
+}
+
+/**
+ * Lays the block out in its lead (header, kriya line, buttons and the grid's
+ * first run, which paper keeps together) and the rest of the grid, each
+ * further run of more than one item in a wrapper of its own. Items move
+ * between wrappers without being drawn again.
+ */
+function placeGrid(root: HTMLElement, heading: HTMLElement[], items: HTMLElement[], runs: readonly KeptRun[]): HTMLElement[] {
+  const lead = root.querySelector<HTMLElement>(`:scope > .${leadClass}`) ?? el("div", leadClass);
+  const first = lead.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
+  const [firstRun, ...laterRuns] = runs;
+  const wrappers = new Set<HTMLElement>();
+  // Wrappers are chosen before anything moves: an item's parent names its wrapper of the last drawing.
+  const later = laterRuns.map(({ start, end }) => {
+    const members = items.slice(start, end);
+    return { members, box: keptBox(members, wrappers) };
+  });
+  reconcile(first, firstRun === undefined ? [] : items.slice(firstRun.start, firstRun.end));
+  reconcile(lead, [...heading, first]);
+  if (later.length === 0) {
+    return [lead];
+  }
+  const rest = root.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
+  for (const { members, box } of later) {
+    if (box !== members[0]) {
+      reconcile(box, members);
+    }
+  }
+  reconcile(rest, later.map(({ box }) => box));
+  return [lead, rest];
+}
+
 function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): void {
   const check = checkNotationBlock(block);
-  const children: HTMLElement[] = [];
+  const heading: HTMLElement[] = [];
   const header = renderNotationHeader(block.meta);
   if (header !== null) {
-    children.push(header);
+    heading.push(header);
   }
   const kriya = kriyaLine(block);
   if (kriya !== undefined) {
     const line = el("div", "cn-kriya", kriya.text);
     line.title = kriya.title;
-    children.push(line);
+    heading.push(line);
   }
   if (hasNotes(block) && setting === "window") {
-    children.push(renderBlockButtons(block, root));
+    heading.push(renderBlockButtons(block, root));
   }
-  const grid = root.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
-  drawKeyed(grid, gridPieces(block, check.bad, setting));
-  children.push(grid);
+  const pieces = gridPieces(block, check.bad, setting);
+  const children = placeGrid(root, heading, keyedElements(root, pieces), keptRuns(pieces.map((piece) => piece.kind)));
   const remark = westernRemark(block.meta);
   if (remark !== undefined) {
     children.push(el("div", "cn-west-note", remark));

@@ -14,6 +14,18 @@ function render(lines: string[], system: NotationSystem = "carnatic"): HTMLEleme
 const texts = (root: Element, selector: string): string[] =>
   [...root.querySelectorAll(selector)].map((element) => element.textContent ?? "");
 
+/**
+ * A block's elements as their first classes without "cn-", each box that paper keeps together (the lead, a run of
+ * items) and each part of the grid with what it holds in parentheses.
+ */
+const shape = (element: Element): string =>
+  [...element.children]
+    .map((child) => {
+      const name = child.className.split(" ")[0]!.replace(/^cn-/, "");
+      return ["lead", "grid", "keep"].includes(name) ? `${name}(${shape(child)})` : name;
+    })
+    .join(" ");
+
 const headerRows = (root: Element): [string, string][] =>
   [...root.querySelectorAll(".cn-meta tr")].map((row) => [row.children[0]?.textContent ?? "", row.children[1]?.textContent ?? ""]);
 
@@ -340,17 +352,31 @@ describe("the grid", () => {
     );
   });
 
-  it("keeps items in order inside the grid", () => {
-    const grid = render(["section: A", "S", "sangati:", "R", "Ko: Ta"]).querySelector(".cn-grid") as HTMLElement;
-    expect([...grid.children].map((child) => child.className.split(" ")[0])).toEqual([
-      "cn-section", "cn-row", "cn-sangati", "cn-row", "cn-konnakkol",
-    ]);
+  it.each([
+    [
+      "the header stands with the first row and the headings before it; each later heading with the row after it",
+      ["kriti: K", "tala: Adi", "section: A", "sangati:", "S", "R", "section: B", "G", "Ko: Ta", "sangati:", "section: C", "P"],
+      "lead(metawrap kriya btns grid(section sangati row)) grid(row keep(section row) konnakkol keep(sangati section row))",
+    ],
+    ["without a header, the first row is kept alone", ["S", "R"], "lead(btns grid(row)) grid(row)"],
+    ["a heading leads to a konnakkol line as to a row", ["section: A", "Ko: Ta", "section: B", "Ko: Ki"], "lead(grid(section konnakkol)) grid(keep(section konnakkol))"],
+    ["headings at the grid's end stay together", ["raga: Mohanam", "S", "section: A", "sangati:"], "lead(head btns grid(row)) grid(keep(section sangati))"],
+    ["a lone heading at the end needs no wrapper", ["S", "section: A"], "lead(btns grid(row)) grid(section)"],
+    ["a header without rows keeps an empty grid", ["raga: Mohanam"], "lead(head grid())"],
+  ])("keeps together on paper what must not be parted: %s", (_name, lines, expected) => {
+    expect(shape(render(lines))).toBe(expected);
+  });
+
+  it("keeps the swaras in the order of the block's notes, once each, through every wrapper", () => {
+    const root = render(["kriti: K", "section: A", "S R", "G", "sangati:", "M P", "section: B", "D", "sangati:"]);
+    expect(texts(root, ".cn-sw").join(" ")).toBe("S R G M P D");
   });
 });
 
 describe("patching a rendered block", () => {
   const block = (lines: string[]) => parseNotationBlock(lines.join("\n"), "carnatic");
-  const rows = (root: Element) => [...root.querySelectorAll(".cn-grid > *")];
+  /** The grid's items in order, wherever they stand. */
+  const rows = (root: Element) => [...root.querySelectorAll(".cn-grid :is(.cn-section, .cn-sangati, .cn-row, .cn-konnakkol)")];
   /** Redraws a rendered block for new lines; the grid's elements drawn anew, as class and text. */
   const playback = (on: boolean): void => {
     if (on) {
@@ -382,6 +408,23 @@ describe("patching a rendered block", () => {
     expect(rows(root)).toEqual([before[0], before[1], before[3], before[4], before[5]]);
     lines.splice(3, 0, "N");
     expect(redraw(root, lines)).toEqual(["cn-row cn-row-flow N", "cn-avartana N", "cn-seg N", "cn-line cn-swaras N", "cn-sw cn-bad N"]);
+  });
+
+  it("moves rows between the lead and the rest, into and out of a heading's wrapper, without drawing them again", () => {
+    const lines = ["kriti: K", "S R G", "P D S+", "G P D"];
+    const root = renderNotationBlock(block(lines));
+    const [first, second, third] = rows(root);
+    // A heading typed above the last row: it and the row are kept together, the row as it was.
+    expect(redraw(root, ["kriti: K", "S R G", "P D S+", "section: B", "G P D"])).toEqual(["cn-keep BGPD", "cn-section B"]);
+    expect(shape(root)).toBe("lead(metawrap btns grid(row)) grid(row keep(section row))");
+    expect(rows(root)).toEqual([first, second, expect.anything(), third]);
+    // The heading goes, and its wrapper with it.
+    expect(redraw(root, lines)).toEqual([]);
+    expect(shape(root)).toBe("lead(metawrap btns grid(row)) grid(row row)");
+    // A row typed above the first: the first row of before joins the rest as it is.
+    expect(redraw(root, ["kriti: K", "N", ...lines.slice(1)])).toEqual(["cn-row cn-row-flow N", "cn-avartana N", "cn-seg N", "cn-line cn-swaras N", "cn-sw N"]);
+    expect(rows(root)).toEqual([expect.anything(), first, second, third]);
+    expect(root.querySelector(".cn-lead .cn-row")).not.toBe(first);
   });
 
   it("keeps the segments of a row with lyrics that a bar typed into it does not change", () => {
@@ -447,6 +490,11 @@ describe("patching a rendered block", () => {
     ["rows and lines change places", ["S R", "Ko: Ta Ki", "G M", "Ko: Dhi"], ["G M", "Ko: Dhi", "S R", "Ko: Ta Ki Ta"]],
     ["a konnakkol line changes at its start, middle and end", ["Ko: Ta ka - | Dhi Mi ||"], ["Ko: - ka Ta || Dhi _ Mi Ki"]],
     ["a konnakkol line is emptied", ["Ko: Ta ka | Dhi"], ["Ko:"]],
+    [
+      "headings come and go, so that rows move between the lead and the rest and into and out of wrappers",
+      ["S", "R", "Ko: Ta", "G"],
+      ["kriti: K", "tala: Adi", "section: A", "sangati:", "S", "section: B", "R", "Ko: Ta", "sangati: x", "G", "section: C"],
+    ],
   ])("reaches the same element as a fresh rendering when %s, either way, with and without playback", (_name, from, to) => {
     for (const on of [false, true]) {
       playback(on);

@@ -1,6 +1,7 @@
-// How a swara row lays out its lines, on screen and on paper, as style rules.
-// The window's grids and the exported and printed pages take them from here,
-// so that a row breaks on paper by the same rules wherever it is printed.
+// How a swara row lays out its lines, on screen and on paper, and where a
+// block may break on paper, as style rules. The window's grids and the
+// exported and printed pages take them from here, so that a block breaks on
+// paper by the same rules wherever it is printed.
 
 import type { StyleRule } from "./mark-css";
 
@@ -20,6 +21,12 @@ const gridOfLines = "display:grid;grid-auto-columns:minmax(min-content,max-conte
  */
 export const rowScreenRules: readonly StyleRule[] = [
   [".cn-block", "overflow-x:auto"],
+  // What paper keeps together (the block's lead, a run of grid items) draws
+  // no box on screen: its items lay out as the grid's own, and the buttons
+  // stay at the scrolling block's left. The grid's rest follows its first
+  // run as one item follows another.
+  [".cn-lead,.cn-keep", "display:contents"],
+  [".cn-lead+.cn-grid", "margin-top:12px"],
   [".cn-row", `${gridOfLines};width:max-content`],
   [".cn-row-flow", "width:fit-content"],
   [".cn-avartana,.cn-seg,.cn-line", "display:contents"],
@@ -34,27 +41,32 @@ export const rowScreenRules: readonly StyleRule[] = [
 /** The vertical space between the lines a row continues on: less than between two rows, so that a row reads as one. */
 const continued = "row-gap:6px";
 
+/** The items of a grid, wherever a run of them is kept. */
+const items = ":is(.cn-section,.cn-sangati,.cn-row,.cn-konnakkol)";
+
 /**
  * On paper nothing scrolls, so a row wider than the page continues on the
  * next line: its segments (cut at its bars) flow like words, each a small grid
  * of its own lines' cells, and an avartana that fits the rest of a line stays
- * whole on it. A block that fits on a page is kept whole; a longer one breaks
- * between its rows, never inside one nor inside its header, and never between
- * a heading (the block's header, a section's or a sangati's) and the row after
- * it. The window's engine keeps no box with the one after it, so there only
- * keeping a short block whole keeps its header with its first row. The grid's
- * items stand in normal flow on paper, spaced as on screen: that engine
- * breaks a page inside the items of a flex container, rows and all.
+ * whole on it. A block breaks between the runs of its grid: never inside a
+ * row, nor between a heading (the block's header, a section's or a sangati's)
+ * and the row after it, which stand in one box that is not broken inside. The
+ * window's engine keeps no box with the one after it, so a box around both is
+ * what holds them together there. The grid's items stand in normal flow on
+ * paper, spaced as on screen: that engine breaks a page inside the items of a
+ * flex container, rows and all.
  */
 export const rowPaperRules: readonly StyleRule[] = [
-  [".cn-block", "overflow:visible;break-inside:avoid"],
+  [".cn-block", "overflow:visible"],
   [".cn-row", `display:flex;flex-wrap:wrap;align-items:flex-start;${continued};width:auto;break-inside:avoid`],
   [".cn-avartana", `display:flex;flex-wrap:wrap;align-items:flex-start;${continued}`],
   [".cn-seg", gridOfLines],
-  [".cn-metawrap,.cn-head,.cn-kriya,.cn-section,.cn-sangati", "break-inside:avoid;break-after:avoid"],
+  [".cn-metawrap,.cn-head,.cn-kriya,.cn-section,.cn-sangati", "break-inside:avoid"],
+  [".cn-lead,.cn-keep", "display:block;break-inside:avoid"],
   [".cn-block .cn-grid", "display:block"],
-  [".cn-block .cn-grid>*", "margin-top:0;margin-bottom:0"],
-  [".cn-block .cn-grid>*+*", "margin-top:12px"],
-  [".cn-block .cn-grid>*+.cn-section", "margin-top:18px"],
-  [".cn-block .cn-grid>:is(.cn-section,.cn-sangati)+*", "margin-top:10px"],
+  // Spaced by their own margins, which meet across the boxes that keep them.
+  [`.cn-block .cn-grid ${items}`, "margin-top:12px;margin-bottom:0"],
+  [".cn-block .cn-grid .cn-section", "margin-top:18px"],
+  [".cn-block .cn-grid :is(.cn-section,.cn-sangati)+*", "margin-top:10px"],
+  [".cn-block .cn-lead>.cn-grid>:first-child", "margin-top:0"],
 ];
