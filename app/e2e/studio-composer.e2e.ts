@@ -10,7 +10,7 @@ import type { Locator, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { editorText, openCard, openFolder, runCommand, text } from "./notes";
-import { liveGrids, shoot } from "./studio-notes";
+import { GRID_ITEMS, liveGrids, shoot } from "./studio-notes";
 
 const status = (page: Page) => text(page, "#status");
 
@@ -239,7 +239,7 @@ describe("inserts at the end of a swara line with lyrics", () => {
     await expect.poll(() => liveGrids(page).locator(".cn-konnakkol").count()).toBe(1);
     expect(await gridLyrics(page)).toEqual(lyrics);
     // The konnakkol line stands under the row it was inserted for, its meanings kept.
-    const order = await liveGrids(page).locator(".cn-grid > *").evaluateAll((items) =>
+    const order = await liveGrids(page).locator(GRID_ITEMS).evaluateAll((items) =>
       items.map((item) => (item.classList.contains("cn-row") ? `row${item.querySelector(".cn-meaning") === null ? "" : "+Me"}` : item.className)),
     );
     expect(order.slice(-3)).toEqual(["cn-section", "row+Me", "cn-konnakkol"]);

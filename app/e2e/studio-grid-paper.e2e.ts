@@ -13,6 +13,8 @@ import type { BrowserContext, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, text } from "./notes";
+import { kritiTemplateBody } from "../src/studio/grid/model/starters";
+import { kritiTable } from "../src/studio/notation/kritis";
 import { columnDrift, FILLED_KRITI, WIDE_ROWS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
@@ -288,7 +290,94 @@ describe("a composition on paper", () => {
   });
 });
 
-/** A block of many rows under a header table, each row with its number in its lyrics and its meanings: a row's lines name it on both. */
+/**
+ * Rows of Mohanam, each with its number in its lyrics and its meanings (`la3q`, `mean3q`): a row's lines name it on
+ * both, so that a page that holds one and not the other shows a row split.
+ */
+function numberedRows(count: number): string[] {
+  return Array.from({ length: count }, (_, index) => [
+    "Sw: S R G P | G P | R S ||",
+    `Sa: la${index + 1}q ri ga pa | da sa | ni pa ||`,
+    `Me: mean${index + 1}q _ _ _ | _ _ | _ _ ||`,
+  ]).flat();
+}
+
+/**
+ * Lays a page out to break as the window's engine breaks it: that engine keeps no box with the one after it, and
+ * breaks a box taller than a page wherever the page ends, as though nothing asked to keep it whole (Chromium would
+ * move it to the next page first). Printed so, a page breaks in Chromium where it breaks in the window.
+ */
+async function breakAsTheWindowDoes(paper: Page): Promise<void> {
+  await paper.evaluate((pageHeight) => {
+    const strip = (rules: CSSRuleList): void => {
+      for (const rule of rules) {
+        if (rule instanceof CSSStyleRule) {
+          rule.style.removeProperty("break-after");
+          rule.style.removeProperty("page-break-after");
+        }
+        if (rule instanceof CSSGroupingRule) strip(rule.cssRules);
+      }
+    };
+    for (const sheet of document.styleSheets) strip(sheet.cssRules);
+    for (const element of document.querySelectorAll<HTMLElement>("body *")) {
+      if (/avoid/.test(getComputedStyle(element).breakInside) && element.getBoundingClientRect().height > pageHeight) {
+        element.style.breakInside = "auto";
+      }
+    }
+  }, A4.height);
+}
+
+/** The pages of a note printed through the print path and from its exported page, as text, each printed as `prepare` lays it out. */
+async function bothPrints(
+  page: Page, bridge: { hook(name: "dialog", body: unknown): Promise<void> }, browser: BrowserContext, workspace: string, name: string,
+  prepare: (paper: Page) => Promise<void>,
+): Promise<Record<string, string[]>> {
+  const file = join(workspace, `${name}.html`);
+  await bridge.hook("dialog", { kind: "save", answer: file });
+  await page.click("#export");
+  await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+  const pages: Record<string, string[]> = {};
+  for (const [path, html] of Object.entries({ printed: await printedPage(page), exported: readFileSync(file, "utf8") })) {
+    const pdf = await printToPdf(browser, html, join(workspace, `${name}-${path}.pdf`), prepare);
+    shootPdf(pdf, `${name}-${path}`, html);
+    pages[path] = pdfPages(pdf);
+  }
+  return pages;
+}
+
+/** The page (from 0) whose text holds a word, or -1. */
+const pageOf = (pages: readonly string[], word: string): number => pages.findIndex((text) => new RegExp(`(^|\\s)${word}(\\s|$)`).test(text));
+
+/** A kriti from its template, filled with rows enough to make its block a little shorter than a printed page. */
+const KRITI_NEAR_A_PAGE = kritiTemplateBody(kritiTable.kritis.find((kriti) => kriti.id === "vatapi-ganapatim")!)
+  .replace("\n```carnatic", ["", "A few words on the kriti before its notation: who taught it, in which concert it was heard first, what to listen for in its pallavi and how its sangatis grow, enough for two lines of the page.", "", "```carnatic"].join("\n"))
+  .replace("section: Pallavi\nSw: \nSa: \n", ["section: Pallavi", ...numberedRows(5), ""].join("\n"));
+
+describe("a block that fits on a page", () => {
+  test.scoped({ notes: { "Vatapi.md": KRITI_NEAR_A_PAGE } });
+
+  test("starts under the note's title when it cannot all stand there, and breaks between its rows", async ({ page, bridge, browser, workspace }) => {
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Vatapi Ganapatim", "Vatapi.md");
+    const fits = async (paper: Page): Promise<void> => {
+      await breakAsTheWindowDoes(paper);
+      // What the test stands on: the block is shorter than a page, but not as short as the page less the title above it.
+      const [top, height] = await paper.locator(".cn-block").evaluate((block) => [block.getBoundingClientRect().top, block.getBoundingClientRect().height]);
+      expect(height).toBeLessThan(A4.height);
+      expect(top + height).toBeGreaterThan(A4.height);
+    };
+    for (const [path, pages] of Object.entries(await bothPrints(page, bridge, browser, workspace, "near-a-page", fits))) {
+      expect(pages, path).toHaveLength(2);
+      // The title, the block's header and its first row on the first page; the rest on the next, no row split.
+      expect(["Vatapi", "Dikshitar", "la1q", "mean1q"].map((word) => pageOf(pages, word)), path).toEqual([0, 0, 0, 0]);
+      expect(pageOf(pages, "CHARANAM"), path).toBe(1);
+      const split = Array.from({ length: 5 }, (_, index) => index + 1).filter((row) => pageOf(pages, `la${row}q`) !== pageOf(pages, `mean${row}q`));
+      expect(split, `${path}: rows whose lyrics and meanings are on different pages`).toEqual([]);
+    }
+  });
+});
+
+/** A block of many rows under a header (a table and its provenance line, and the tala's kriya line for its konnakkol line). */
 const LONG_BLOCK = [
   "# Many rows",
   "",
@@ -298,12 +387,10 @@ const LONG_BLOCK = [
   "raga: Mohanam",
   "tala: Adi",
   "western: relative",
+  "provenance: user-authored",
   "",
-  ...Array.from({ length: 40 }, (_, index) => [
-    `Sw: S R G P | D S+ | D P ||`,
-    `Sa: la${index + 1}q ri ga pa | da sa | ni pa ||`,
-    `Me: mean${index + 1}q _ _ _ | _ _ | _ _ ||`,
-  ]).flat(),
+  ...numberedRows(40),
+  "Ko: Ta Ka Dhi Mi | Ta Ka | Ta Ki ||",
   "```",
   "",
 ].join("\n");
@@ -311,29 +398,37 @@ const LONG_BLOCK = [
 describe("a long block on paper", () => {
   test.scoped({ notes: { "Rows.md": LONG_BLOCK } });
 
-  test("breaks between its rows, never inside one, and never between its header and its first row", async ({ page, bridge, browser, workspace }) => {
+  test.for([
+    { name: "the header's middle", at: "middle" },
+    { name: "the header's end, with no room for the first row", at: "end" },
+  ] as const)("breaks between its rows, never inside one, and never between its header and its first row, with $name at a page's foot", async ({ at }, { page, bridge, browser, workspace }) => {
     await openFolder(page, bridge, workspace);
     await openCard(page, "Many rows", "Rows.md");
-    // Room above the block for the first half of its header at the foot of the first page.
+    // Room above the block for the part of its header named at the foot of the first page.
     const pushDown = async (paper: Page): Promise<void> => {
-      await paper.evaluate((pageHeight) => {
-        const block = document.querySelector(".cn-block")!;
-        const header = block.querySelector(".cn-meta")!.getBoundingClientRect();
-        const spacer = document.createElement("div");
-        spacer.style.height = `${pageHeight - (header.top + header.bottom) / 2}px`;
-        block.before(spacer);
-      }, A4.height);
+      await breakAsTheWindowDoes(paper);
+      await paper.evaluate(
+        ([pageHeight, place]) => {
+          const block = document.querySelector(".cn-block")!;
+          const top = block.querySelector(".cn-metawrap")!.getBoundingClientRect().top;
+          const bottom = block.querySelector(".cn-kriya")!.getBoundingClientRect().bottom;
+          const spacer = document.createElement("div");
+          spacer.style.height = `${place === "middle" ? pageHeight - (top + bottom) / 2 : pageHeight - bottom - 6}px`;
+          block.before(spacer);
+        },
+        [A4.height, at] as const,
+      );
     };
-    const printed = await printedPage(page);
-    const pdf = await printToPdf(browser, printed, join(workspace, "Rows.pdf"), pushDown);
-    shootPdf(pdf, "paper-rows", printed);
-    const pages = pdfPages(pdf);
-    expect(pages.length).toBeGreaterThan(2);
-    const pageOf = (word: string) => pages.findIndex((text) => new RegExp(`\\b${word}\\b`).test(text));
-    const split = Array.from({ length: 40 }, (_, index) => index + 1).filter((row) => pageOf(`la${row}q`) !== pageOf(`mean${row}q`));
-    expect(split, "rows whose lyrics and meanings are on different pages").toEqual([]);
-    expect(pageOf("la40q")).toBe(pages.length - 1);
-    expect([pageOf("Anonymous"), pageOf("Chatushra-jaati"), pageOf("la1q")], "the pages of the header's first and last rows and of the first row").toEqual([1, 1, 1]);
+    for (const [path, pages] of Object.entries(await bothPrints(page, bridge, browser, workspace, `rows-${at}`, pushDown))) {
+      expect(pages.length, path).toBeGreaterThan(2);
+      const split = Array.from({ length: 40 }, (_, index) => index + 1).filter((row) => pageOf(pages, `la${row}q`) !== pageOf(pages, `mean${row}q`));
+      expect(split, `${path}: rows whose lyrics and meanings are on different pages`).toEqual([]);
+      expect(pageOf(pages, "la40q"), path).toBe(pages.length - 1);
+      expect(
+        ["Anonymous", "Chatushra-jaati", "USER-AUTHORED", "la1q"].map((word) => pageOf(pages, word)),
+        `${path}: the pages of the header's table, its provenance line and the first row`,
+      ).toEqual([1, 1, 1, 1]);
+    }
   });
 });
 

@@ -9,7 +9,7 @@ import type { Locator, Page } from "playwright-core";
 import { describe } from "vitest";
 import { expect, test } from "./fixtures";
 import { openCard, openFolder, text } from "./notes";
-import { columnDrift, exposeStudio, liveGrids, LONG_LYRICS, TWO_SYSTEMS } from "./studio-notes";
+import { columnDrift, exposeStudio, GRID_ITEMS, liveGrids, LONG_LYRICS, TWO_SYSTEMS } from "./studio-notes";
 
 const shots = process.env.ORLUMI_SCREENSHOTS;
 
@@ -61,9 +61,9 @@ test("each notation block shows its grid under it in the editor, with wrong swar
   await expect.poll(() => swaras(page, 0)).toMatch(/R M! N!$/);
   expect(await probe("#editor .cn-inline")).toBe("kept kept");
   // Pallavi, its row, the sangati and its row, the changed row and the konnakkol line keep their elements; the swara typed is new.
-  expect(await probe("#editor .cn-inline >> nth=0 >> .cn-grid > *")).toBe("kept kept kept kept kept kept kept");
+  expect(await probe(`#editor .cn-inline >> nth=0 >> ${GRID_ITEMS}`)).toBe("kept kept kept kept kept kept kept");
   expect(await page.locator("#editor .cn-inline .cn-grid *:not([data-probe])").allTextContents()).toEqual(["N"]);
-  expect(await probe("#editor .cn-inline >> nth=1 >> .cn-grid > *")).toBe("kept");
+  expect(await probe(`#editor .cn-inline >> nth=1 >> ${GRID_ITEMS}`)).toBe("kept");
   expect(await marks.allTextContents()).toEqual(["M", "N"]);
   // A click on a grid leaves the cursor where it was.
   await liveGrids(page).nth(1).locator(".cn-row").click();
@@ -93,7 +93,7 @@ test("rendered notation blocks become grids; an exported page shows them styled 
     return {
       grids: root.querySelectorAll(".cn-block").length,
       code: [...root.querySelectorAll("pre code")].map((code) => code.className),
-      headers: [...root.querySelectorAll(".cn-block > .cn-metawrap, .cn-block > .cn-head")].length,
+      headers: [...root.querySelectorAll(".cn-block > .cn-lead > :is(.cn-metawrap, .cn-head)")].length,
     };
   }, fragment.ok ? fragment.value : "");
   expect(shown).toEqual({ grids: 3, code: ["language-js"], headers: 3 });
@@ -201,6 +201,90 @@ describe("columns", () => {
     await offline.goto(pathToFileURL(html).href);
     expect(await columnDrift(offline.locator(".cn-row")), "exported page").toEqual(aligned);
     if (shots) await shootGrids(offline, offline.locator(".cn-block"), "long-lyrics-exported");
+    await offline.close();
+  });
+});
+
+/** A block whose parts paper keeps together in every way: the header and kriya line with headings and the first row, a section with its row, a sangati with its row, a konnakkol line, a heading at the end; its rows wider than a pane. */
+const KEPT_PARTS = [
+  "# Kept parts",
+  "",
+  "```carnatic",
+  "kriti: Parts",
+  "raga: Mohanam",
+  "tala: Adi",
+  "",
+  "section: Pallavi",
+  "sangati: first",
+  ...Array.from({ length: 3 }, () => ["Sw: S R G P D S+ D P | G P | D S+ || S+ D P G R G P D | S+ D | P G ||", "Sa: a b c d e f g h | i j | k l || m n o p q r s t | u v | w x ||"]).flat(),
+  "section: Anupallavi",
+  "Sw: G P D S+ | D P | G R ||",
+  "Ko: Ta Ka Dhi Mi | Ta Ka | Ta Ki ||",
+  "sangati:",
+  "Sw: G P D S+ | D P | G R ||",
+  "section: Charanam",
+  "```",
+  "",
+].join("\n");
+
+describe("what paper keeps together", () => {
+  test.scoped({ notes: { "Parts.md": KEPT_PARTS } });
+
+  test("draws no box on screen: the grid lays out as one, and the buttons stay at the left of a block scrolled sideways", async ({
+    page, bridge, browser, workspace,
+  }) => {
+    await page.setViewportSize({ width: 1000, height: 1600 });
+    await openFolder(page, bridge, workspace);
+    await openCard(page, "Kept parts", "Parts.md");
+    /**
+     * Where each part of the block stands, and the same block with every item in one grid and no wrapper (a copy
+     * laid out beside it): the lines of the two that differ, as sentences.
+     */
+    const asOneGrid = (target: Page, root: string) =>
+      target.locator(`${root} .cn-block`).first().evaluate((block) => {
+        const one = block.cloneNode(true) as HTMLElement;
+        const first = one.querySelector(":scope > .cn-lead > .cn-grid")!;
+        const rest = one.querySelector(":scope > .cn-grid");
+        first.append(...(rest?.childNodes ?? []));
+        rest?.remove();
+        for (const keep of first.querySelectorAll(":scope > .cn-keep")) keep.replaceWith(...keep.childNodes);
+        block.after(one);
+        // Rows out of view are laid out too, in both.
+        for (const row of [...block.querySelectorAll(".cn-row"), ...one.querySelectorAll(".cn-row")]) (row as HTMLElement).style.contentVisibility = "visible";
+        const places = (root: HTMLElement): string[] => {
+          const origin = root.getBoundingClientRect();
+          return [...root.querySelectorAll("*")]
+            .filter((element) => !/\bcn-(lead|grid|keep)\b/.test(element.className) && getComputedStyle(element).display !== "contents")
+            .map((element) => {
+              const box = element.getBoundingClientRect();
+              const at = [box.left - origin.left, box.top - origin.top, box.width, box.height].map((value) => value.toFixed(1)).join(" ");
+              return `${element.className || element.tagName} "${(element.textContent ?? "").slice(0, 16)}" ${at}`;
+            });
+        };
+        const [kept, flat] = [places(block as HTMLElement), places(one)];
+        one.remove();
+        if (kept.length !== flat.length) return [`${kept.length} parts drawn, ${flat.length} in one grid`];
+        return kept.flatMap((line, index) => (line === flat[index] ? [] : [`${line}, in one grid ${flat[index]}`]));
+      });
+    await page.click("#previewBtn");
+    await page.locator("#preview:not(.hidden):not([aria-busy]) .pv .cn-block").waitFor();
+    expect(await asOneGrid(page, "#preview .pv"), "preview").toEqual([]);
+    // Scrolled sideways, the buttons stand at the block's left as before.
+    const buttons = await page.locator("#preview .pv .cn-block").evaluate((block) => {
+      block.scrollLeft = 300;
+      const inside = block.getBoundingClientRect().left + block.clientLeft;
+      return { scrolled: block.scrollLeft, buttons: Math.round(block.querySelector(".cn-btns")!.getBoundingClientRect().left - inside) };
+    });
+    expect(buttons).toEqual({ scrolled: 300, buttons: 14 });
+
+    const html = join(workspace, "parts.html");
+    await bridge.hook("dialog", { kind: "save", answer: html });
+    await page.click("#export");
+    await expect.poll(() => text(page, "#status")).toBe("exported HTML");
+    const offline = await browser.newPage();
+    await offline.route("**/*", (route) => (route.request().url().startsWith("file:") ? route.continue() : route.abort()));
+    await offline.goto(pathToFileURL(html).href);
+    expect(await asOneGrid(offline, "body"), "exported page").toEqual([]);
     await offline.close();
   });
 });

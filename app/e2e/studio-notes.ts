@@ -267,6 +267,9 @@ export async function exposeStudio(page: Page): Promise<void> {
   await page.evaluate(`import(${JSON.stringify(studioChunk())}).then((module) => { globalThis.studio = module; })`);
 }
 
+/** The items of a grid (its sections, sangatis, rows and konnakkol lines) in order, in whatever boxes paper keeps them together. */
+export const GRID_ITEMS = ".cn-grid :is(.cn-section, .cn-sangati, .cn-row, .cn-konnakkol)";
+
 /** The live grids of the main editor. */
 export const liveGrids = (page: Page) => page.locator("#editor .cm-content .cn-block.cn-inline");
 
