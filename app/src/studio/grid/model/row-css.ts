@@ -61,7 +61,8 @@ export const rowPaperRules: readonly StyleRule[] = [
   [".cn-row", `display:flex;flex-wrap:wrap;align-items:flex-start;${continued};width:auto;break-inside:avoid`],
   [".cn-avartana", `display:flex;flex-wrap:wrap;align-items:flex-start;${continued}`],
   [".cn-seg", gridOfLines],
-  [".cn-metawrap,.cn-head,.cn-kriya,.cn-section,.cn-sangati", "break-inside:avoid"],
+  // A heading, and the remarks under the grid, are never cut in two either.
+  [".cn-metawrap,.cn-head,.cn-kriya,.cn-section,.cn-sangati,.cn-west-note,.cn-warn", "break-inside:avoid"],
   [".cn-lead,.cn-keep", "display:block;break-inside:avoid"],
   [".cn-block .cn-grid", "display:block"],
   // Spaced by their own margins, which meet across the boxes that keep them.
