@@ -125,7 +125,7 @@ function keptBox(members: HTMLElement[], wrappers: Set<HTMLElement>): HTMLElemen
  * further run of more than one item in a wrapper of its own. Items move
  * between wrappers without being drawn again.
  */
-function placeGrid(root: HTMLElement, heading: HTMLElement[], items: HTMLElement[], runs: readonly KeptRun[]): HTMLElement[] {
+function placeGrid(root: HTMLElement, above: HTMLElement[], items: HTMLElement[], runs: readonly KeptRun[]): HTMLElement[] {
   const lead = root.querySelector<HTMLElement>(`:scope > .${leadClass}`) ?? el("div", leadClass);
   const first = lead.querySelector<HTMLElement>(":scope > .cn-grid") ?? el("div", "cn-grid");
   const [firstRun, ...laterRuns] = runs;
@@ -136,7 +136,7 @@ function placeGrid(root: HTMLElement, heading: HTMLElement[], items: HTMLElement
     return { members, box: keptBox(members, wrappers) };
   });
   reconcile(first, firstRun === undefined ? [] : items.slice(firstRun.start, firstRun.end));
-  reconcile(lead, [...heading, first]);
+  reconcile(lead, [...above, first]);
   if (later.length === 0) {
     return [lead];
   }
@@ -152,22 +152,22 @@ function placeGrid(root: HTMLElement, heading: HTMLElement[], items: HTMLElement
 
 function fill(root: HTMLElement, block: NotationBlock, setting: GridSetting): void {
   const check = checkNotationBlock(block);
-  const heading: HTMLElement[] = [];
+  const above: HTMLElement[] = [];
   const header = renderNotationHeader(block.meta);
   if (header !== null) {
-    heading.push(header);
+    above.push(header);
   }
   const kriya = kriyaLine(block);
   if (kriya !== undefined) {
     const line = el("div", "cn-kriya", kriya.text);
     line.title = kriya.title;
-    heading.push(line);
+    above.push(line);
   }
   if (hasNotes(block) && setting === "window") {
-    heading.push(renderBlockButtons(block, root));
+    above.push(renderBlockButtons(block, root));
   }
   const pieces = gridPieces(block, check.bad, setting);
-  const children = placeGrid(root, heading, keyedElements(root, pieces), keptRuns(pieces.map((piece) => piece.kind)));
+  const children = placeGrid(root, above, keyedElements(root, pieces), keptRuns(pieces.map((piece) => piece.kind)));
   const remark = westernRemark(block.meta);
   if (remark !== undefined) {
     children.push(el("div", "cn-west-note", remark));
