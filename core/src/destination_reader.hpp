@@ -22,14 +22,16 @@ class DestinationReader {
   std::optional<links::Destination> read(std::size_t open) {
     if (open != m_open) {
       m_open = open;
-      m_bracketed = bracketed_after(open);
+      const std::optional<links::Destination> bracketed = bracketed_after(open);
+      m_has_bracketed = bracketed.has_value();
+      m_bracketed = bracketed.value_or(links::Destination{});
     }
-    if (m_bracketed) {
-      const std::size_t close = m_close_paren.find(m_bracketed->end);
+    if (m_has_bracketed) {
+      const std::size_t close = m_close_paren.find(m_bracketed.end);
       if (close == std::string_view::npos) {
         return std::nullopt;
       }
-      return links::Destination{m_bracketed->written, true, close + 1};
+      return links::Destination{m_bracketed.written, true, close + 1};
     }
     const std::size_t close = m_close_paren.find(open + 1);
     if (close == std::string_view::npos) {
@@ -52,7 +54,10 @@ class DestinationReader {
   std::string_view m_text;
   Finder m_close_paren;
   std::size_t m_open = std::string_view::npos;  ///< the "(" last asked about
-  std::optional<links::Destination> m_bracketed;   ///< its destination in angle brackets
+  // Its destination in angle brackets, when `m_has_bracketed`: kept as a plain
+  // value, which the optimiser can follow where it cannot an optional one.
+  bool m_has_bracketed = false;
+  links::Destination m_bracketed;
 };
 
 }  // namespace orlumi::core::detail
