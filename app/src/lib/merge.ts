@@ -1,8 +1,9 @@
 // Bringing two changes of one text together. Two editors may hold the same
-// note, and a metadata change rewrites a note's front matter on disk while an
-// editor holds it: the text written elsewhere and the editor's own unsaved
-// change both start from the text the editor loaded, and are joined here when
-// they do not touch the same part of it.
+// note: the text one writes and the other's own unsaved change both start
+// from the text that editor loaded, and are joined here when they do not
+// touch the same part of it. A metadata change instead rewrites an editor's
+// text line by line (`lineReplacements`), so that what was typed on the
+// lines it leaves alone keeps its place.
 
 import { byteToPos, isNoChange, splitEdit } from "./utf8";
 
